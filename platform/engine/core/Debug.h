@@ -1,0 +1,58 @@
+#pragma once
+// The engine's debug log: free-form lines with a level, written to stderr and
+// to a log file in the user's data directory. Sinks let tests and tools watch
+// the lines (truco-sim counts error lines as faults). Thread-safe.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogSeverity { Verbose = 0, Info = 1, Warning = 2, Error = 3 };
+
+class Debug {
+ public:
+  using Sink = std::function<void(LogSeverity, std::string_view)>;
+
+  static void Log(std::string_view line);
+  static void LogWarning(std::string_view line);
+  static void LogError(std::string_view line);
+  static void Write(LogSeverity severity, std::string_view line);
+
+  // Lines below the threshold are not written to stderr or the file; sinks
+  // still see every line.
+  static void SetThreshold(LogSeverity severity);
+  static void SetStderrEnabled(bool enabled);
+  // Opens (appends to) the log file; an empty path closes it.
+  static bool OpenFile(const std::string& path);
+
+  // Returns an id for RemoveSink.
+  static int AddSink(Sink sink);
+  static void RemoveSink(int id);
+
+  static std::uint64_t ErrorCount();
+  static void ResetErrorCount();
+};
+
+// Watches the log for its own lifetime; handy in tests.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  bool Contains(std::string_view text) const;
+  size_t Count(std::string_view text) const;
+  const std::vector<std::string>& Lines() const { return lines_; }
+  void Clear() { lines_.clear(); }
+
+ private:
+  int id_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace engine
