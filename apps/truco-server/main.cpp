@@ -1,0 +1,177 @@
+// truco-server: the room service (WebSocket) and the game backend service
+// (HTTP/JSON) on one port; --rooms or --backend runs one of them alone.
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/engine/core/Debug.h"
+#include "platform/net/HttpServer.h"
+#include "platform/net/SignedToken.h"
+#ifdef TRUCO_HAVE_ROOMS
+#include "platform/rooms/server/RoomServer.h"
+#endif
+#ifdef TRUCO_HAVE_BACKEND
+#include "platform/cloud/server/BackendService.h"
+#endif
+
+namespace {
+
+std::atomic<int> gSignal{0};
+
+void OnSignal(int signal) { gSignal = signal; }
+
+bool ParseLogLevel(const std::string& text, engine::LogSeverity* out) {
+  if (text == "verbose" || text == "debug") *out = engine::LogSeverity::Verbose;
+  else if (text == "info") *out = engine::LogSeverity::Info;
+  else if (text == "warning" || text == "warn") *out = engine::LogSeverity::Warning;
+  else if (text == "error") *out = engine::LogSeverity::Error;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"truco-server: room service and game backend service"};
+  bool roomsOnly = false;
+  bool backendOnly = false;
+  int port = 8080;
+  std::string address = "127.0.0.1";
+  std::string dataDir = "./data";
+  std::string databaseUrl;
+  std::string seedFile;
+  std::string logLevel = "info";
+  std::string roomsSecret;
+  int threads = 1;
+  app.add_flag("--rooms", roomsOnly, "run the room service");
+  app.add_flag("--backend", backendOnly, "run the game backend service");
+  app.add_option("--port", port, "TCP port (0 picks a free one)")->envname("TRUCO_PORT");
+  app.add_option("--address", address, "address to listen on")->envname("TRUCO_ADDRESS");
+  app.add_option("--data-dir", dataDir, "data directory")->envname("TRUCO_DATA_DIR");
+  app.add_option("--database", databaseUrl, "database URL (default: SQLite in the data directory)")
+      ->envname("TRUCO_DATABASE_URL");
+  app.add_option("--seed", seedFile, "seed file for the backend")->envname("TRUCO_SEED_FILE");
+  app.add_option("--log-level", logLevel, "verbose, info, warning or error")->envname("TRUCO_LOG_LEVEL");
+  app.add_option("--rooms-secret", roomsSecret, "secret shared with the backend for room tickets")
+      ->envname("TRUCO_ROOMS_SECRET");
+  app.add_option("--threads", threads, "server I/O threads")->envname("TRUCO_THREADS");
+  CLI11_PARSE(app, argc, argv);
+
+  bool runRooms = roomsOnly || !backendOnly;
+  bool runBackend = backendOnly || !roomsOnly;
+
+  engine::LogSeverity threshold;
+  if (!ParseLogLevel(logLevel, &threshold)) {
+    std::cerr << "unknown log level " << logLevel << "\n";
+    return 2;
+  }
+  engine::Debug::SetThreshold(threshold);
+  if (port < 0 || port > 65535) {
+    std::cerr << "bad port " << port << "\n";
+    return 2;
+  }
+  std::error_code fsError;
+  std::filesystem::create_directories(dataDir, fsError);
+  if (fsError) {
+    std::cerr << "cannot create data directory " << dataDir << ": " << fsError.message() << "\n";
+    return 1;
+  }
+  if (roomsSecret.empty()) {
+    // Both services in one process share a secret that lives only in memory.
+    // Alone, the room service then accepts no ticket from anyone else.
+    if (runRooms && !runBackend) {
+      engine::Debug::LogWarning("no --rooms-secret set: room tickets from other processes will be refused");
+    }
+    roomsSecret = net::SignedToken::RandomSecret();
+  }
+
+  net::HttpServerOptions options;
+  options.address = address;
+  options.port = static_cast<std::uint16_t>(port);
+  options.threads = threads;
+  net::HttpServer server(options);
+
+#ifdef TRUCO_HAVE_ROOMS
+  std::shared_ptr<rooms::RoomServer> roomServer;
+  if (runRooms) {
+    rooms::RoomServerOptions roomOptions;
+    roomOptions.ticketSecret = roomsSecret;
+    roomServer = std::make_shared<rooms::RoomServer>(roomOptions);
+    roomServer->Start();
+    server.SetWebSocketHandler("/rooms", roomServer);
+  }
+#else
+  if (runRooms && roomsOnly) {
+    std::cerr << "this build has no room service\n";
+    return 2;
+  }
+#endif
+
+#ifdef TRUCO_HAVE_BACKEND
+  std::unique_ptr<cloud::BackendService> backend;
+  if (runBackend) {
+    cloud::BackendOptions backendOptions;
+    backendOptions.dataDir = dataDir;
+    backendOptions.databaseUrl = databaseUrl;
+    backendOptions.seedFile = seedFile;
+    backendOptions.roomsSecret = roomsSecret;
+    backend = std::make_unique<cloud::BackendService>(backendOptions);
+    std::string error;
+    if (!backend->Start(&error)) {
+      std::cerr << "backend failed to start: " << error << "\n";
+      return 1;
+    }
+  }
+#else
+  if (runBackend && backendOnly) {
+    std::cerr << "this build has no backend service\n";
+    return 2;
+  }
+#endif
+
+  server.SetRequestHandler([&](const net::HttpRequest& request) -> net::HttpResponse {
+#ifdef TRUCO_HAVE_ROOMS
+    if (roomServer && (request.target == "/metrics" || request.target == "/rooms/stats")) {
+      return net::HttpResponse::Json(200, roomServer->StatsJson());
+    }
+#endif
+#ifdef TRUCO_HAVE_BACKEND
+    if (backend && (request.target == "/health" || request.target.rfind("/v1/", 0) == 0)) {
+      return backend->Handle(request);
+    }
+#endif
+    if (request.target == "/health") return net::HttpResponse::Json(200, R"({"status":"ok"})");
+    return net::HttpResponse::Error(404, "not_found", "no such route");
+  });
+
+  std::string error;
+  if (!server.Start(&error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  std::signal(SIGPIPE, SIG_IGN);
+  engine::Debug::Log("truco-server started rooms=" + std::to_string(runRooms) +
+                     " backend=" + std::to_string(runBackend) + " port=" + std::to_string(server.Port()));
+  std::cout << "listening port=" << server.Port() << std::endl;
+
+  while (gSignal == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  engine::Debug::Log("truco-server stopping signal=" + std::to_string(gSignal.load()));
+  server.Stop();
+#ifdef TRUCO_HAVE_ROOMS
+  if (roomServer) roomServer->Stop();
+#endif
+#ifdef TRUCO_HAVE_BACKEND
+  if (backend) backend->Stop();
+#endif
+  return 0;
+}

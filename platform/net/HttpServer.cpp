@@ -1,0 +1,261 @@
+#include "platform/net/HttpServer.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <optional>
+
+#include "platform/engine/core/Debug.h"
+#include "platform/net/IoThread.h"
+#include "platform/net/WebSocketSession.h"
+
+namespace net {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+bool IsParseError(const beast::error_code& ec) {
+  return ec.category() == http::make_error_code(http::error::bad_target).category();
+}
+
+std::string ToLower(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+http::response<http::string_body> ToBeast(const HttpResponse& response, unsigned version, bool keepAlive) {
+  http::response<http::string_body> out{static_cast<http::status>(response.status), version};
+  out.set(http::field::server, "truco-server");
+  out.set(http::field::content_type, response.contentType);
+  for (const auto& [name, value] : response.headers) out.set(name, value);
+  out.body() = response.body;
+  out.keep_alive(keepAlive);
+  out.prepare_payload();
+  return out;
+}
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket&& socket, std::shared_ptr<ServerShared> shared)
+      : stream_(std::move(socket)), shared_(std::move(shared)) {}
+
+  void Run() {
+    asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::DoRead, shared_from_this()));
+  }
+
+ private:
+  void DoRead() {
+    parser_.emplace();
+    parser_->body_limit(shared_->options.maxBodyBytes);
+    parser_->header_limit(static_cast<std::uint32_t>(shared_->options.maxHeaderBytes));
+    stream_.expires_after(shared_->options.idleTimeout);
+    http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpSession::OnRead, shared_from_this()));
+  }
+
+  void OnRead(beast::error_code ec, std::size_t) {
+    if (ec == http::error::end_of_stream) {
+      beast::error_code ignored;
+      stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+      return;
+    }
+    if (ec == http::error::body_limit || ec == http::error::header_limit) {
+      return Reply(HttpResponse::Error(413, "too_large", "request too large"), 11, false);
+    }
+    if (ec && IsParseError(ec)) {
+      return Reply(HttpResponse::Error(400, "bad_request", "malformed request"), 11, false);
+    }
+    if (ec) return;  // timeout, reset: nothing to answer
+
+    auto request = parser_->release();
+    std::string_view fullTarget = request.target();
+    size_t question = fullTarget.find('?');
+    std::string path(fullTarget.substr(0, question));
+
+    if (websocket::is_upgrade(request)) {
+      auto it = shared_->webSocketHandlers.find(path);
+      if (it == shared_->webSocketHandlers.end() || shared_->stopping) {
+        return Reply(HttpResponse::Error(404, "not_found", "no WebSocket endpoint here"), request.version(), false);
+      }
+      std::string remote = RemoteAddress();
+      std::make_shared<WebSocketSession>(std::move(stream_), std::move(remote), std::move(path), it->second, shared_)
+          ->Run(std::move(request));
+      return;
+    }
+
+    shared_->httpRequests.fetch_add(1, std::memory_order_relaxed);
+    HttpRequest plain;
+    plain.method = std::string(request.method_string());
+    plain.target = path;
+    if (question != std::string_view::npos) plain.query = std::string(fullTarget.substr(question + 1));
+    for (const auto& field : request) plain.headers[ToLower(field.name_string())] = std::string(field.value());
+    plain.body = std::move(request.body());
+    plain.remoteAddress = RemoteAddress();
+
+    HttpResponse response;
+    if (!shared_->requestHandler) {
+      response = HttpResponse::Error(404, "not_found", "no such route");
+    } else {
+      try {
+        response = shared_->requestHandler(plain);
+      } catch (const std::exception& e) {
+        engine::Debug::LogError(std::string("http handler threw target=") + path + " what=" + e.what());
+        response = HttpResponse::Error(500, "internal", "internal error");
+      }
+    }
+    Reply(response, request.version(), request.keep_alive() && !shared_->stopping);
+  }
+
+  std::string RemoteAddress() {
+    beast::error_code ec;
+    auto endpoint = stream_.socket().remote_endpoint(ec);
+    return ec ? std::string() : endpoint.address().to_string();
+  }
+
+  void Reply(const HttpResponse& response, unsigned version, bool keepAlive) {
+    auto message = std::make_shared<http::response<http::string_body>>(ToBeast(response, version, keepAlive));
+    stream_.expires_after(shared_->options.idleTimeout);
+    http::async_write(stream_, *message,
+                      [self = shared_from_this(), message, keepAlive](beast::error_code ec, std::size_t) {
+                        if (ec) return;
+                        if (!keepAlive) {
+                          beast::error_code ignored;
+                          self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                          return;
+                        }
+                        self->DoRead();
+                      });
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::shared_ptr<ServerShared> shared_;
+};
+
+}  // namespace
+
+struct HttpServer::Impl {
+  explicit Impl(HttpServerOptions options)
+      : io(options.threads), shared(std::make_shared<ServerShared>()) {
+    shared->options = std::move(options);
+  }
+
+  void DoAccept() {
+    acceptor->async_accept(asio::make_strand(io.Context()), [this](beast::error_code ec, tcp::socket socket) {
+      if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+      if (ec) {
+        // Out of descriptors, say: wait a little instead of spinning.
+        engine::Debug::LogWarning("http accept failed error=" + ec.message());
+        retry->expires_after(std::chrono::milliseconds(50));
+        retry->async_wait([this](beast::error_code wec) {
+          if (!wec) DoAccept();
+        });
+        return;
+      }
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<HttpSession>(std::move(socket), shared)->Run();
+      DoAccept();
+    });
+  }
+
+  IoThread io;
+  std::shared_ptr<ServerShared> shared;
+  std::optional<tcp::acceptor> acceptor;
+  std::optional<asio::steady_timer> retry;
+  std::uint16_t port = 0;
+  bool started = false;
+};
+
+HttpServer::HttpServer(HttpServerOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+HttpServer::~HttpServer() { Stop(std::chrono::milliseconds(500)); }
+
+void HttpServer::SetRequestHandler(RequestHandler handler) { impl_->shared->requestHandler = std::move(handler); }
+
+void HttpServer::SetWebSocketHandler(const std::string& path, std::shared_ptr<WebSocketHandler> handler) {
+  impl_->shared->webSocketHandlers[path] = std::move(handler);
+}
+
+bool HttpServer::Start(std::string* error) {
+  if (impl_->started) return true;
+  const auto& options = impl_->shared->options;
+  beast::error_code ec;
+  auto address = asio::ip::make_address(options.address, ec);
+  if (ec) {
+    if (error) *error = "bad address " + options.address;
+    return false;
+  }
+  tcp::endpoint endpoint(address, options.port);
+  impl_->acceptor.emplace(asio::make_strand(impl_->io.Context()));
+  impl_->retry.emplace(impl_->acceptor->get_executor());
+  auto& acceptor = *impl_->acceptor;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(options.listenBacklog, ec);
+  if (ec) {
+    if (error) *error = "cannot listen on " + options.address + ":" + std::to_string(options.port) + ": " + ec.message();
+    impl_->acceptor.reset();
+    return false;
+  }
+  impl_->port = acceptor.local_endpoint().port();
+  impl_->shared->stopping = false;
+  impl_->DoAccept();
+  impl_->io.Start();
+  impl_->started = true;
+  return true;
+}
+
+void HttpServer::Stop(std::chrono::milliseconds grace) {
+  if (!impl_->started) return;
+  impl_->started = false;
+  impl_->shared->stopping = true;
+  asio::post(impl_->acceptor->get_executor(), [this] {
+    beast::error_code ignored;
+    impl_->acceptor->close(ignored);
+    impl_->retry->cancel();
+  });
+  std::vector<std::shared_ptr<WebSocketConnection>> open;
+  {
+    std::lock_guard lock(impl_->shared->mutex);
+    for (auto& [id, weak] : impl_->shared->sessions) {
+      if (auto s = weak.lock()) open.push_back(std::move(s));
+    }
+  }
+  for (auto& s : open) s->Close();
+  open.clear();
+  {
+    std::unique_lock lock(impl_->shared->mutex);
+    impl_->shared->sessionsGone.wait_for(lock, grace, [&] { return impl_->shared->sessions.empty(); });
+  }
+  impl_->io.Stop();
+  impl_->acceptor.reset();
+  impl_->retry.reset();
+}
+
+std::uint16_t HttpServer::Port() const { return impl_->port; }
+
+HttpServerStats HttpServer::Stats() const {
+  const auto& s = *impl_->shared;
+  HttpServerStats out;
+  out.httpRequests = s.httpRequests.load();
+  out.webSocketOpened = s.webSocketOpened.load();
+  {
+    std::lock_guard lock(impl_->shared->mutex);
+    out.webSocketOpen = s.sessions.size();
+  }
+  out.framesIn = s.framesIn.load();
+  out.framesOut = s.framesOut.load();
+  out.bytesIn = s.bytesIn.load();
+  out.bytesOut = s.bytesOut.load();
+  return out;
+}
+
+}  // namespace net

@@ -1,0 +1,75 @@
+#pragma once
+// An HTTP/1.1 server with keep-alive and WebSocket upgrade on chosen paths.
+// Plain requests go to one handler function; it runs on the server's threads,
+// possibly several at once, so it must be thread-safe. Requests that are too
+// large or malformed are answered with a JSON error without calling it.
+// Configure (handlers) before Start; Start/Stop from one owning thread.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
+#include "platform/net/WebSocketHandler.h"
+
+namespace net {
+
+struct HttpServerOptions {
+  std::string address = "127.0.0.1";
+  std::uint16_t port = 0;  // 0 picks a free port; read it with Port() after Start
+  int threads = 1;
+  std::size_t maxBodyBytes = 1 << 20;
+  std::size_t maxHeaderBytes = 16 << 10;
+  std::chrono::milliseconds idleTimeout{30000};
+  // WebSocket: a frame above this closes the connection (code 1009). Services
+  // apply their own, smaller message limit and answer it with an error.
+  std::size_t maxWebSocketMessageBytes = 64 << 10;
+  // WebSocket keep-alive: the server pings after half of this without traffic
+  // and drops the peer when nothing comes back within the rest.
+  std::chrono::milliseconds webSocketIdleTimeout{20000};
+  // A peer that lets this many bytes of outgoing messages pile up is dropped.
+  std::size_t maxWebSocketBacklogBytes = 4 << 20;
+  int listenBacklog = 4096;
+};
+
+struct HttpServerStats {
+  std::uint64_t httpRequests = 0;
+  std::uint64_t webSocketOpened = 0;
+  std::uint64_t webSocketOpen = 0;
+  std::uint64_t framesIn = 0;
+  std::uint64_t framesOut = 0;
+  std::uint64_t bytesIn = 0;
+  std::uint64_t bytesOut = 0;
+};
+
+class HttpServer {
+ public:
+  using RequestHandler = std::function<HttpResponse(const HttpRequest&)>;
+
+  explicit HttpServer(HttpServerOptions options = {});
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  void SetRequestHandler(RequestHandler handler);
+  // Upgrades on exactly this path (query ignored) go to the handler.
+  void SetWebSocketHandler(const std::string& path, std::shared_ptr<WebSocketHandler> handler);
+
+  bool Start(std::string* error);
+  // Stops accepting, closes WebSocket peers with a normal close (waiting at
+  // most the grace period for them), then stops the threads.
+  void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+
+  std::uint16_t Port() const;
+  HttpServerStats Stats() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace net
