@@ -1,0 +1,181 @@
+#include "platform/engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/Check.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Object.h"
+
+namespace engine {
+namespace {
+Engine* current = nullptr;
+constexpr double kMaxFrameDelta = 1.0 / 3;  // a stall must not teleport the game
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : clock_(options.clock ? std::move(options.clock) : std::make_unique<VirtualClock>()),
+      isEditor_(options.isEditor),
+      random_(options.seed) {
+  TRUCO_CHECK(current == nullptr);
+  current = this;
+  time_.realtimeSinceStartup = 0;
+  clockStart_ = clock_->Now();
+}
+
+Engine::~Engine() {
+  DestroyEverything();
+  current = nullptr;
+}
+
+Engine& Engine::Current() {
+  TRUCO_CHECK(current != nullptr);
+  return *current;
+}
+
+bool Engine::HasCurrent() { return current != nullptr; }
+
+void Engine::DestroyEverything() {
+  tearingDown_ = true;
+  scenes_.UnloadAll();
+  while (!objects_.empty()) Object::DestroyImmediate(objects_.begin()->first);
+  behaviours_.clear();
+}
+
+Object* Engine::Adopt(std::unique_ptr<Object> object) {
+  Object* raw = object.get();
+  objects_.emplace(raw, std::move(object));
+  return raw;
+}
+
+void Engine::Release(Object* object) { objects_.erase(object); }
+
+void Engine::RegisterBehaviour(Component* c) {
+  c->behaviourIndex_ = behaviours_.size();
+  behaviours_.push_back(c);
+}
+
+void Engine::UnregisterBehaviour(Component* c) {
+  if (c->behaviourIndex_ < behaviours_.size() && behaviours_[c->behaviourIndex_] == c)
+    behaviours_[c->behaviourIndex_] = nullptr;
+  c->behaviourIndex_ = size_t(-1);
+}
+
+void Engine::QueueStart(Component* c) { pendingStart_.emplace_back(c); }
+void Engine::QueueDestroy(Object* o) { destroyObjects_.emplace_back(o); }
+void Engine::QueueDestroy(Component* c) { destroyComponents_.emplace_back(c); }
+
+void Engine::ProcessDestroyQueue() {
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    auto components = std::move(destroyComponents_);
+    destroyComponents_.clear();
+    for (auto& ref : components) {
+      Component* c = ref.get();
+      if (!c) continue;
+      Object* owner = c->gameObject();
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->StopAllTasks();
+        c->OnDisable();
+      }
+      c->StopAllTasks();
+      if (c->awakened_) c->OnDestroy();
+      UnregisterBehaviour(c);
+      auto& list = owner->components_;
+      auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+      if (it != list.end()) list.erase(it);
+    }
+    auto objects = std::move(destroyObjects_);
+    destroyObjects_.clear();
+    for (auto& ref : objects)
+      if (Object* o = ref.get()) o->RunDestruction();
+  }
+}
+
+int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  int id = nextHook_++;
+  hooks_.emplace(id, std::make_pair(phase, std::move(hook)));
+  return id;
+}
+
+void Engine::RemoveFrameHook(int id) { hooks_.erase(id); }
+
+void Engine::RunHooks(FramePhase phase) {
+  std::vector<std::function<void()>> run;
+  for (auto& [id, entry] : hooks_)
+    if (entry.first == phase) run.push_back(entry.second);
+  for (auto& hook : run) hook();
+}
+
+void Engine::Step(double dt) {
+  if (dt < 0) dt = 0;
+  clock_->Advance(dt);
+  time_.unscaledDeltaTime = dt;
+  time_.deltaTime = dt * time_.timeScale;
+  time_.time += time_.deltaTime;
+  time_.unscaledTime += dt;
+  time_.realtimeSinceStartup = clock_->Now() - clockStart_;
+  time_.frameCount++;
+  scheduler_.SetTimes(time_.time, time_.realtimeSinceStartup);
+
+  dispatcher_.Drain();
+  RunHooks(FramePhase::BeforeUpdate);
+
+  auto starting = std::move(pendingStart_);
+  pendingStart_.clear();
+  for (auto& ref : starting) {
+    Component* c = ref.get();
+    if (c && !c->started_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+
+  // Components woken during this pass wait for their Start next frame.
+  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Component* c = behaviours_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+  }
+
+  scheduler_.ResumeFrame(time_.time, time_.realtimeSinceStartup);
+
+  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Component* c = behaviours_[i];
+    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+  }
+
+  RunHooks(FramePhase::Draw);
+  scheduler_.ResumeEndOfFrame();
+  RunHooks(FramePhase::EndOfFrame);
+  ProcessDestroyQueue();
+  scenes_.ProcessLoads();
+  ProcessDestroyQueue();
+
+  // Compact the behaviour list once it is mostly holes.
+  size_t live = std::count_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return c; });
+  if (behaviours_.size() > 64 && live * 2 < behaviours_.size()) {
+    std::erase(behaviours_, nullptr);
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = i;
+  }
+}
+
+void Engine::StepFor(double seconds, double dt) {
+  double end = time_.unscaledTime + seconds;
+  while (time_.unscaledTime + 1e-9 < end) Step(dt);
+}
+
+bool Engine::StepUntil(const std::function<bool()>& done, long maxFrames, double dt) {
+  for (long i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Step(dt);
+  }
+  return done();
+}
+
+void Engine::Tick() {
+  double now = clock_->Now();
+  double dt = lastTick_ < 0 ? 1.0 / 60 : now - lastTick_;
+  lastTick_ = now;
+  Step(std::clamp(dt, 0.0, kMaxFrameDelta));
+}
+
+}  // namespace engine

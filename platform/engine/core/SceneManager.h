@@ -1,0 +1,82 @@
+#pragma once
+// Screens are builder functions registered by name, in build-list order.
+// LoadScene swaps screens at the end of the frame; LoadSceneAsync runs the
+// screen's preparation steps one per frame while the old screen keeps
+// running, with a progress value, and swaps when allowed.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/Scene.h"
+
+namespace engine {
+
+class Object;
+
+// Progress of a background load: up to 0.9 while preparing (the value stops
+// there while activation is held back), 1 when the new screen is in place.
+class AsyncOperation {
+ public:
+  float progress() const { return progress_; }
+  bool isDone() const { return done_; }
+  bool allowSceneActivation = true;
+
+ private:
+  friend class SceneManager;
+  float progress_ = 0;
+  bool done_ = false;
+  int sceneIndex_ = -1;
+  size_t stepsDone_ = 0;
+};
+
+struct SceneDefinition {
+  std::string name;
+  std::function<void(Scene&)> build;
+  // Work done before the swap, one step per frame (generating art, say).
+  std::vector<std::function<void()>> preparation;
+};
+
+class SceneManager {
+ public:
+  SceneManager();
+  ~SceneManager();
+
+  // Appends to the build list; returns its place.
+  int RegisterScene(SceneDefinition definition);
+  int RegisterScene(std::string name, std::function<void(Scene&)> build);
+  int BuildIndexOf(const std::string& name) const;
+  int sceneCountInBuildSettings() const { return int(definitions_.size()); }
+  const SceneDefinition* Definition(int buildIndex) const;
+
+  // False (and a logged error) for an unknown screen.
+  bool LoadScene(const std::string& name);
+  bool LoadScene(int buildIndex);
+  // Null (and a logged error) for an unknown screen.
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+
+  Scene* GetActiveScene() const { return active_.get(); }
+  Scene* persistentScene() const { return persistent_.get(); }
+  // The scene that new root objects go to (the one being built during a swap).
+  Scene* targetScene() const;
+  std::vector<Object*> AllRoots() const;
+
+  // Called by the engine at the end of each frame.
+  void ProcessLoads();
+  // Tears everything down (engine shutdown).
+  void UnloadAll();
+
+ private:
+  void Activate(int buildIndex);
+
+  std::vector<SceneDefinition> definitions_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  Scene* building_ = nullptr;
+  int pendingLoad_ = -1;
+  std::vector<std::shared_ptr<AsyncOperation>> asyncOps_;
+};
+
+}  // namespace engine
