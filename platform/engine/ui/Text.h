@@ -1,0 +1,32 @@
+#pragma once
+// A text drawn in the object's rect. The text may carry <color=...>…</color>
+// and <b>…</b> markup.
+
+#include <string>
+
+#include "platform/engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+
+  std::string text;
+  int fontSize = 32;
+  bool bold = false;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool wrap = true;
+  // Shrinks the font (down to minFontSize) until the text fits the rect.
+  bool bestFit = false;
+  int minFontSize = 10;
+  Color outlineColor = Color::Clear();  // alpha 0: no outline
+};
+
+}  // namespace engine
