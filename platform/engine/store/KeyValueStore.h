@@ -1,0 +1,65 @@
+#pragma once
+// The persistent key-value store: int, float and text values under text keys.
+// A read of an absent key, or of a key holding another kind, gives the default.
+//
+// The file is JSON, written atomically (temporary file, flush, rename), so a
+// crash mid-save leaves the previous file whole. A file that cannot be read
+// is moved aside (store.json.damaged-<n>), reported in the log, and the game
+// starts with an empty store rather than failing. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class KeyValueStore {
+ public:
+  using Value = std::variant<std::int32_t, float, std::string>;
+
+  struct Options {
+    std::string path;  // empty: in memory only
+    // Runs after the temporary file is written and before the rename; false
+    // abandons the save (tests use it to stand for a crash at that point).
+    std::function<bool()> beforeRename;
+  };
+
+  explicit KeyValueStore(Options options);
+  ~KeyValueStore();
+
+  // The engine's store, in the user's data directory; made on first use.
+  static KeyValueStore& Default();
+  // Replaces the engine's store (tests, --data-dir); saves the old one first.
+  static void SetDefault(std::unique_ptr<KeyValueStore> store);
+
+  std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
+  float GetFloat(const std::string& key, float defaultValue = 0) const;
+  std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+  void SetInt(const std::string& key, std::int32_t value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, const std::string& value);
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+
+  // Writes the file now; false (and a log line) when it could not.
+  bool Save();
+  bool dirty() const { return dirty_; }
+  const std::string& path() const { return options_.path; }
+  size_t size() const { return values_.size(); }
+  // The name the last damaged file was moved to, if any.
+  const std::string& quarantinedPath() const { return quarantined_; }
+
+ private:
+  void Load();
+
+  Options options_;
+  std::map<std::string, Value> values_;
+  bool dirty_ = false;
+  std::string quarantined_;
+};
+
+}  // namespace engine
