@@ -43,8 +43,11 @@ TaskHandle Component::StartTask(Task task) {
   }
   // Drop the records of tasks that already ended.
   std::erase_if(tasks_, [](const std::shared_ptr<TaskState>& t) { return t->done || t->cancelled; });
-  auto state = Engine::Current().scheduler().Start(this, std::move(task));
-  if (!state->done && !state->cancelled) tasks_.push_back(state);
+  auto& scheduler = Engine::Current().scheduler();
+  auto state = scheduler.Prepare(this, std::move(task));
+  if (state->done) return {};
+  tasks_.push_back(state);
+  scheduler.Launch(state);
   return TaskHandle(state);
 }
 

@@ -8,6 +8,9 @@
 namespace engine {
 
 std::coroutine_handle<> Task::FinalAwaiter::await_suspend(Handle h) noexcept {
+  // Run inline, control goes back to the parent's await_suspend, which sees
+  // the child done and carries on without suspending.
+  if (h.promise().runningInline) return std::noop_coroutine();
   if (auto next = h.promise().continuation) return next;
   if (auto* state = h.promise().state) state->done = true;
   return std::noop_coroutine();
@@ -25,10 +28,15 @@ void Task::promise_type::unhandled_exception() {
   std::terminate();
 }
 
-std::coroutine_handle<> Task::Awaiter::await_suspend(Handle parent) noexcept {
-  child.promise().state = parent.promise().state;
-  child.promise().continuation = parent;
-  return child;
+bool Task::Awaiter::await_suspend(Handle parent) noexcept {
+  auto& promise = child.promise();
+  promise.state = parent.promise().state;
+  promise.continuation = parent;
+  promise.runningInline = true;
+  child.resume();
+  if (child.done()) return false;
+  promise.runningInline = false;
+  return true;
 }
 
 Task& Task::operator=(Task&& other) noexcept {

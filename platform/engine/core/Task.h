@@ -39,6 +39,7 @@ class Task {
   struct promise_type {
     TaskState* state = nullptr;  // the root task this frame runs under
     std::coroutine_handle<> continuation;
+    bool runningInline = false;  // started by the awaiting parent, not the scheduler
     Task get_return_object() { return Task(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -50,7 +51,7 @@ class Task {
   struct Awaiter {
     Handle child;
     bool await_ready() noexcept { return !child || child.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    bool await_suspend(Handle parent) noexcept;
     void await_resume() noexcept {}
   };
 

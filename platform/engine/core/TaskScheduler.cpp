@@ -20,7 +20,7 @@ TaskScheduler::~TaskScheduler() {
   }
 }
 
-std::shared_ptr<TaskState> TaskScheduler::Start(Component* owner, Task task) {
+std::shared_ptr<TaskState> TaskScheduler::Prepare(Component* owner, Task task) {
   auto state = std::make_shared<TaskState>();
   state->scheduler = this;
   state->owner = owner;
@@ -32,8 +32,16 @@ std::shared_ptr<TaskState> TaskScheduler::Start(Component* owner, Task task) {
   state->root.promise().state = state.get();
   state->resumePoint = state->root;
   liveTasks_++;
-  Resume(Entry{state, state->waitSeq});
   return state;
+}
+
+void TaskScheduler::Launch(const std::shared_ptr<TaskState>& state) {
+  if (state->done) return;
+  if (state->cancelled) {
+    Finish(state);
+    return;
+  }
+  Resume(Entry{state, state->waitSeq});
 }
 
 TaskScheduler::Entry TaskScheduler::MakeEntry(TaskState* state) {

@@ -19,8 +19,11 @@ class TaskScheduler {
   TaskScheduler(const TaskScheduler&) = delete;
   TaskScheduler& operator=(const TaskScheduler&) = delete;
 
-  // Starts a root task owned by `owner` and runs it to its first wait.
-  std::shared_ptr<TaskState> Start(Component* owner, Task task);
+  // Makes the record of a root task owned by `owner`; Launch then runs it to
+  // its first wait. Two steps, so the owner knows the task before its first
+  // step runs (that step may disable the owner).
+  std::shared_ptr<TaskState> Prepare(Component* owner, Task task);
+  void Launch(const std::shared_ptr<TaskState>& state);
 
   // Frame phases, called by the Engine.
   void ResumeFrame(double gameTime, double realTime);

@@ -312,6 +312,18 @@ std::vector<std::uint8_t> Painter::ToRgba() const {
   return out;
 }
 
+std::shared_ptr<Sprite> Painter::ToSprite(std::string name) const {
+  auto sprite = std::make_shared<Sprite>(std::move(name), width_, height_);
+  std::vector<std::uint8_t> rgba = ToRgba();
+  std::uint32_t* out = sprite->pixels().data();
+  for (size_t i = 0, n = size_t(width_) * height_; i < n; ++i) {
+    const std::uint8_t* px = &rgba[i * 4];
+    out[i] = std::uint32_t(px[0]) | (std::uint32_t(px[1]) << 8) | (std::uint32_t(px[2]) << 16) |
+             (std::uint32_t(px[3]) << 24);
+  }
+  return sprite;
+}
+
 bool Painter::WritePng(const std::string& path) const {
   cairo_surface_flush(surface_);
   return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/engine/core/Math.h"
+#include "platform/engine/ui/Sprite.h"
 
 namespace engine {
 
@@ -90,6 +91,7 @@ class Painter {
 
   // Straight (not premultiplied) RGBA8, rows top to bottom.
   std::vector<std::uint8_t> ToRgba() const;
+  std::shared_ptr<Sprite> ToSprite(std::string name) const;
   bool WritePng(const std::string& path) const;
 
  private:

@@ -1,0 +1,95 @@
+#include "platform/engine/store/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/engine/core/Debug.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeyValueStoreTest : public ::testing::Test {
+ protected:
+  KeyValueStoreTest() {
+    const char* base = std::getenv("TRUCO_TEST_TMP");
+    dir = fs::path(base ? base : fs::temp_directory_path().string()) /
+          ("kvstore-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    path = (dir / "store.json").string();
+  }
+  ~KeyValueStoreTest() override { fs::remove_all(dir); }
+  fs::path dir;
+  std::string path;
+};
+
+TEST_F(KeyValueStoreTest, EveryKindRoundTripsThroughTheFile) {
+  {
+    KeyValueStore store({path});
+    store.SetInt("creditos", -25);
+    store.SetFloat("volume", 0.25f);
+    store.SetFloat("big", 3.4028235e38f);
+    store.SetString("pname", "João \"Zé\" Ç\n");
+    ASSERT_TRUE(store.Save());
+  }
+  KeyValueStore store({path});
+  EXPECT_EQ(store.GetInt("creditos"), -25);
+  EXPECT_FLOAT_EQ(store.GetFloat("volume"), 0.25f);
+  EXPECT_FLOAT_EQ(store.GetFloat("big"), 3.4028235e38f);
+  EXPECT_EQ(store.GetString("pname"), "João \"Zé\" Ç\n");
+}
+
+TEST_F(KeyValueStoreTest, AbsentKeysAndKeysOfAnotherKindReadAsTheDefault) {
+  KeyValueStore store({path});
+  store.SetInt("n", 3);
+  EXPECT_EQ(store.GetInt("missing", 7), 7);
+  EXPECT_FLOAT_EQ(store.GetFloat("n", 0.5f), 0.5f);
+  EXPECT_EQ(store.GetString("n", "x"), "x");
+  EXPECT_TRUE(store.HasKey("n"));
+  store.DeleteKey("n");
+  EXPECT_FALSE(store.HasKey("n"));
+  store.SetString("a", "1");
+  store.SetInt("b", 1);
+  store.DeleteAll();
+  EXPECT_EQ(store.size(), 0u);
+}
+
+TEST_F(KeyValueStoreTest, ASaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) {
+  {
+    KeyValueStore store({path});
+    store.SetInt("creditos", 100);
+    ASSERT_TRUE(store.Save());
+  }
+  {
+    KeyValueStore store({path, [] { return false; }});
+    store.SetInt("creditos", 999);
+    EXPECT_FALSE(store.Save());
+  }
+  KeyValueStore store({path});
+  EXPECT_EQ(store.GetInt("creditos"), 100);
+}
+
+TEST_F(KeyValueStoreTest, ADamagedFileIsKeptAsideAndAnEmptyStoreStarts) {
+  for (std::string garbage : {"{\"format\":1,\"values\":{\"a\":{\"t\":\"i\"", "not json at all",
+                              "{\"format\":1,\"values\":{\"a\":{\"t\":\"i\",\"v\":\"text\"}}}"}) {
+    { std::ofstream(path) << garbage; }
+    LogCapture capture;
+    KeyValueStore store({path});
+    EXPECT_EQ(store.size(), 0u);
+    ASSERT_FALSE(store.quarantinedPath().empty());
+    std::ifstream kept(store.quarantinedPath());
+    std::string content((std::istreambuf_iterator<char>(kept)), {});
+    EXPECT_EQ(content, garbage);
+    EXPECT_TRUE(capture.Contains("damaged"));
+    store.SetInt("fresh", 1);
+    EXPECT_TRUE(store.Save());
+  }
+  EXPECT_TRUE(fs::exists(path + ".damaged-3")) << "earlier copies are never overwritten";
+}
+
+}  // namespace
+}  // namespace engine
