@@ -177,21 +177,33 @@ void Painter::SoftShadow(const std::function<void(cairo_t*)>& path, double blurR
   cairo_set_matrix(mc, &m);
   cairo_new_path(mc);
   path(mc);
+  double x0, y0, x1, y1;
+  cairo_identity_matrix(mc);
+  cairo_fill_extents(mc, &x0, &y0, &x1, &y1);
   cairo_set_source_rgba(mc, 0, 0, 0, 1);
   cairo_fill(mc);
   cairo_destroy(mc);
   cairo_surface_flush(mask);
 
-  unsigned char* data = cairo_image_surface_get_data(mask);
-  int stride = cairo_image_surface_get_stride(mask);
-  std::vector<float> a(size_t(w) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) a[size_t(y) * w + x] = data[y * stride + x] / 255.0f;
-  BoxBlurA8(a, w, h, std::max(1, int(std::lround(blurRadius / 2))));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      data[y * stride + x] = (unsigned char)std::clamp(int(a[size_t(y) * w + x] * 255.0f + 0.5f), 0, 255);
-  cairo_surface_mark_dirty(mask);
+  // Blur only the shape's box grown by the blur's reach.
+  int radius = std::max(1, int(std::lround(blurRadius / 2)));
+  int reach = radius * 3 + 2;
+  int bx0 = std::clamp(int(std::floor(x0)) - reach, 0, w), by0 = std::clamp(int(std::floor(y0)) - reach, 0, h);
+  int bx1 = std::clamp(int(std::ceil(x1)) + reach, 0, w), by1 = std::clamp(int(std::ceil(y1)) + reach, 0, h);
+  int bw = bx1 - bx0, bh = by1 - by0;
+  if (bw > 0 && bh > 0) {
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    int stride = cairo_image_surface_get_stride(mask);
+    std::vector<float> a(size_t(bw) * bh);
+    for (int y = 0; y < bh; ++y)
+      for (int x = 0; x < bw; ++x) a[size_t(y) * bw + x] = data[(by0 + y) * stride + bx0 + x] / 255.0f;
+    BoxBlurA8(a, bw, bh, radius);
+    for (int y = 0; y < bh; ++y)
+      for (int x = 0; x < bw; ++x)
+        data[(by0 + y) * stride + bx0 + x] =
+            (unsigned char)std::clamp(int(a[size_t(y) * bw + x] * 255.0f + 0.5f), 0, 255);
+    cairo_surface_mark_dirty(mask);
+  }
 
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
