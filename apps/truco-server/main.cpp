@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
   std::string logLevel = "info";
   std::string roomsSecret;
   int threads = 1;
+  double roomsRate = 100;
+  int roomsMaxRooms = 100000;
+  int roomsMaxPlayers = 16;
   app.add_flag("--rooms", roomsOnly, "run the room service");
   app.add_flag("--backend", backendOnly, "run the game backend service");
   app.add_option("--port", port, "TCP port (0 picks a free one)")->envname("TRUCO_PORT");
@@ -62,6 +65,10 @@ int main(int argc, char** argv) {
   app.add_option("--rooms-secret", roomsSecret, "secret shared with the backend for room tickets")
       ->envname("TRUCO_ROOMS_SECRET");
   app.add_option("--threads", threads, "server I/O threads")->envname("TRUCO_THREADS");
+  app.add_option("--rooms-max-rate", roomsRate, "messages per second per room connection")
+      ->envname("TRUCO_ROOMS_MAX_RATE");
+  app.add_option("--rooms-max-rooms", roomsMaxRooms, "rooms per server")->envname("TRUCO_ROOMS_MAX_ROOMS");
+  app.add_option("--rooms-max-players", roomsMaxPlayers, "members per room")->envname("TRUCO_ROOMS_MAX_PLAYERS");
   CLI11_PARSE(app, argc, argv);
 
   bool runRooms = roomsOnly || !backendOnly;
@@ -103,6 +110,10 @@ int main(int argc, char** argv) {
   if (runRooms) {
     rooms::RoomServerOptions roomOptions;
     roomOptions.ticketSecret = roomsSecret;
+    roomOptions.limits.messagesPerSecond = roomsRate;
+    roomOptions.limits.messageBurst = roomsRate * 2;
+    roomOptions.limits.maxRooms = static_cast<std::size_t>(roomsMaxRooms);
+    roomOptions.limits.maxPlayersPerRoom = roomsMaxPlayers;
     roomServer = std::make_shared<rooms::RoomServer>(roomOptions);
     roomServer->Start();
     server.SetWebSocketHandler("/rooms", roomServer);

@@ -1,0 +1,58 @@
+#pragma once
+// A message from a client to the room server, decoded. Which fields matter
+// depends on op; the codec fills only those.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/rooms/protocol/RoomOptions.h"
+#include "platform/rooms/protocol/Value.h"
+
+namespace rooms {
+
+constexpr int kProtocolVersion = 1;
+
+enum class ClientOp {
+  Hello, Ping, Nick, LobbyJoin, LobbyLeave, Create, Join, JoinRandom, Leave,
+  Props, RoomState, Spawn, Destroy, Own, Rpc, Event
+};
+
+// Who receives a remote call or an event.
+enum class Target { All, Others, Master, Actor };
+
+struct ClientMessage {
+  ClientOp op = ClientOp::Ping;
+  std::int64_t rid = 0;  // request id, echoed in the answer or error
+
+  // hello
+  int version = kProtocolVersion;
+  std::string ticket;
+  // hello, nick
+  std::string nick;
+  // create, join, joinRandom
+  std::string roomName;
+  RoomOptions options;
+  ValueMap filter;          // joinRandom: properties that must match
+  int filterMaxPlayers = 0;  // joinRandom: 0 = any
+  // props: 0 for the room, else an actor number
+  int actor = 0;
+  ValueMap properties;  // Null values delete keys
+  // roomState
+  std::optional<bool> open;
+  std::optional<bool> visible;
+  // spawn, destroy, own, rpc
+  int view = 0;
+  std::string templateName;
+  ValueArray data;  // spawn: creation data; rpc: arguments
+  int toActor = 0;  // own: new owner; rpc/event with Target::Actor
+  std::string method;
+  Target target = Target::All;
+  // event
+  int code = 0;
+  Value content;
+  // ping
+  std::int64_t pingId = 0;
+};
+
+}  // namespace rooms

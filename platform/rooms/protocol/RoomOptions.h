@@ -1,0 +1,24 @@
+#pragma once
+// The options a room is created with. Times are in milliseconds; 0 means no
+// grace: a cut player leaves at once, an empty room closes at once.
+
+#include <string>
+#include <vector>
+
+#include "platform/rooms/protocol/Value.h"
+
+namespace rooms {
+
+struct RoomOptions {
+  int maxPlayers = 0;  // 0: the server's limit
+  bool isVisible = true;
+  bool isOpen = true;
+  int playerTtlMs = 0;
+  int emptyRoomTtlMs = 0;
+  // Objects of a player who leaves stay in the room, without an owner.
+  bool keepObjectsOfLeaver = false;
+  ValueMap customProperties;
+  std::vector<std::string> lobbyProperties;  // keys shown in the lobby's room list
+};
+
+}  // namespace rooms

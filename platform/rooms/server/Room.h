@@ -1,0 +1,63 @@
+#pragma once
+// The state of one room, as the room manager keeps it. Plain data: the rules
+// that change it live in RoomManager, which owns every Room.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/rooms/protocol/RoomOptions.h"
+#include "platform/rooms/protocol/Value.h"
+
+namespace rooms {
+
+struct RoomMember {
+  int actor = 0;
+  std::string userId;
+  std::string nick;
+  ValueMap properties;
+  bool active = true;
+  std::uint64_t session = 0;  // 0 while inactive
+  std::int64_t inactiveSinceMs = 0;
+};
+
+struct RoomObject {
+  int view = 0;
+  std::string templateName;
+  ValueArray data;
+  int owner = 0;  // 0: nobody (its owner left a room that keeps objects)
+  int creator = 0;
+};
+
+struct Room {
+  std::string name;
+  RoomOptions options;  // options.customProperties is the live property set
+  std::map<int, RoomMember> members;  // by actor number
+  std::vector<RoomObject> objects;    // in creation order
+  int nextActor = 1;
+  int master = 0;
+  std::int64_t emptySinceMs = 0;
+  std::uint64_t messages = 0;
+
+  RoomMember* Member(int actor) {
+    auto it = members.find(actor);
+    return it == members.end() ? nullptr : &it->second;
+  }
+  bool IsActive(int actor) const {
+    auto it = members.find(actor);
+    return it != members.end() && it->second.active;
+  }
+  RoomObject* Object(int view) {
+    for (auto& o : objects)
+      if (o.view == view) return &o;
+    return nullptr;
+  }
+  int ActiveCount() const {
+    int n = 0;
+    for (const auto& [a, m] : members) n += m.active ? 1 : 0;
+    return n;
+  }
+};
+
+}  // namespace rooms

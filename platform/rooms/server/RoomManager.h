@@ -1,0 +1,141 @@
+#pragma once
+// The room service's rules, with no sockets: sessions, the lobby, rooms and
+// their members, properties, network objects, remote calls and events, and
+// the times to live. The transport feeds it frames and disconnects and sends
+// what it puts in the outbox, in order. Time is passed in on every call, so
+// tests drive it virtually. Not thread-safe: one caller at a time.
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/rooms/protocol/ClientMessage.h"
+#include "platform/rooms/server/Room.h"
+
+namespace rooms {
+
+struct RoomLimits {
+  std::size_t maxMessageBytes = 16 * 1024;
+  std::size_t maxRooms = 100000;
+  int maxPlayersPerRoom = 16;
+  std::size_t maxObjectsPerRoom = 512;
+  std::size_t maxPropertiesPerMap = 256;
+  double messagesPerSecond = 100;  // per connection, sustained
+  double messageBurst = 200;
+  int maxPlayerTtlMs = 5 * 60 * 1000;
+  int maxEmptyRoomTtlMs = 5 * 60 * 1000;
+};
+
+struct RoomManagerOptions {
+  std::string ticketSecret;
+  RoomLimits limits;
+  std::uint64_t seed = 1;  // for generated room names and random joins
+};
+
+// A clock reading: monotonic milliseconds for times to live, Unix seconds for
+// ticket expiry.
+struct Now {
+  std::int64_t ms = 0;
+  std::int64_t unixSeconds = 0;
+};
+
+struct Delivery {
+  std::uint64_t session = 0;
+  std::shared_ptr<const std::string> frame;  // null with close
+  bool close = false;  // close the connection after what is queued
+};
+using Outbox = std::vector<Delivery>;
+
+struct RoomManagerStats {
+  std::uint64_t sessions = 0;
+  std::uint64_t rooms = 0;
+  std::uint64_t members = 0;
+  std::uint64_t lobby = 0;
+  std::uint64_t messagesIn = 0;
+  std::uint64_t messagesOut = 0;
+  std::uint64_t errors = 0;
+  std::uint64_t rateLimited = 0;
+  std::uint64_t roomsCreated = 0;
+  std::uint64_t rejoins = 0;
+};
+
+class RoomManager {
+ public:
+  explicit RoomManager(RoomManagerOptions options);
+
+  void Connect(std::uint64_t session, const Now& now);
+  void Receive(std::uint64_t session, std::string_view frame, bool binary, const Now& now, Outbox& out);
+  void Disconnect(std::uint64_t session, const Now& now, Outbox& out);
+  // Expires inactive members and empty rooms, sends batched room-list updates.
+  void Tick(const Now& now, Outbox& out);
+
+  RoomManagerStats Stats() const;
+  const Room* FindRoom(const std::string& name) const;
+
+ private:
+  struct Session {
+    std::uint64_t id = 0;
+    bool authenticated = false;
+    std::string userId;
+    std::string nick;
+    bool inLobby = false;
+    std::string room;  // empty when in no room
+    int actor = 0;
+    double tokens = 0;
+    std::int64_t refillMs = 0;
+    std::uint64_t dropped = 0;
+  };
+
+  void Handle(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
+  void OnHello(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
+  void OnNick(Session& s, const ClientMessage& m, Outbox& out);
+  void OnLobbyJoin(Session& s, Outbox& out);
+  void OnCreate(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
+  void OnJoin(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
+  void OnJoinRandom(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
+  void OnLeave(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
+  void OnProps(Session& s, Room& room, const ClientMessage& m, Outbox& out);
+  void OnRoomState(Session& s, Room& room, const ClientMessage& m, Outbox& out);
+  void OnSpawn(Session& s, Room& room, const ClientMessage& m, Outbox& out);
+  void OnDestroy(Session& s, Room& room, const ClientMessage& m, Outbox& out);
+  void OnOwn(Session& s, Room& room, const ClientMessage& m, Outbox& out);
+  void OnRpc(Session& s, Room& room, const ClientMessage& m, Outbox& out);
+  void OnEvent(Session& s, Room& room, const ClientMessage& m, Outbox& out);
+
+  // Puts the session into the room as a new or returning member.
+  void Enter(Session& s, Room& room, const Now& now, bool created, std::int64_t rid, Outbox& out);
+  void RemoveMember(Room& room, int actor, const Now& now, Outbox& out);
+  void MakeInactive(Room& room, int actor, const Now& now, Outbox& out);
+  void ChooseMaster(Room& room, Outbox& out);
+  void CloseIfEmpty(Room& room, const Now& now);
+  void DeleteRoom(const std::string& name);
+  bool AllowRate(Session& s, const Now& now);
+
+  void Send(Outbox& out, std::uint64_t session, std::shared_ptr<const std::string> frame);
+  void SendError(Outbox& out, std::uint64_t session, std::int64_t rid, std::string_view op,
+                 std::string_view code, std::string_view message);
+  // To every active member, optionally skipping one actor.
+  void Broadcast(Room& room, const std::shared_ptr<const std::string>& frame, Outbox& out, int except = 0);
+  void SendToActor(Room& room, int actor, const std::shared_ptr<const std::string>& frame, Outbox& out);
+  void MarkListed(const Room& room);
+
+  Room* CurrentRoom(Session& s);
+  std::string NewRoomName();
+
+  RoomManagerOptions options_;
+  std::mt19937_64 rng_;
+  std::unordered_map<std::uint64_t, Session> sessions_;
+  std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+  std::unordered_set<std::uint64_t> lobby_;
+  std::set<std::string> listDirty_;   // rooms whose lobby entry changed
+  std::set<std::string> timed_;       // rooms with a pending time to live
+  RoomManagerStats stats_;
+};
+
+}  // namespace rooms

@@ -1,0 +1,156 @@
+#include "platform/rooms/server/RoomServer.h"
+
+#include <unistd.h>
+
+#include <boost/json.hpp>
+#include <chrono>
+#include <fstream>
+
+#include "platform/engine/core/Debug.h"
+
+namespace rooms {
+
+namespace {
+
+double ResidentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+RoomServer::RoomServer(RoomServerOptions options)
+    : options_(options), manager_(RoomManagerOptions{options.ticketSecret, options.limits, options.seed}) {}
+
+RoomServer::~RoomServer() { Stop(); }
+
+Now RoomServer::Clock() const {
+  using namespace std::chrono;
+  Now now;
+  now.ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  now.unixSeconds = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+  return now;
+}
+
+void RoomServer::Start() {
+  if (ticker_.joinable()) return;
+  stopping_ = false;
+  ticker_ = std::thread([this] { TickLoop(); });
+}
+
+void RoomServer::Stop() {
+  {
+    std::lock_guard lock(tickMutex_);
+    stopping_ = true;
+  }
+  tickWake_.notify_all();
+  if (ticker_.joinable()) ticker_.join();
+}
+
+void RoomServer::TickLoop() {
+  auto lastStats = std::chrono::steady_clock::now();
+  std::uint64_t lastIn = 0, lastOut = 0;
+  std::unique_lock tickLock(tickMutex_);
+  while (!stopping_) {
+    tickWake_.wait_for(tickLock, std::chrono::milliseconds(options_.tickMs));
+    if (stopping_) break;
+    tickLock.unlock();
+    {
+      Outbox out;
+      std::unique_lock lock(mutex_);
+      manager_.Tick(Clock(), out);
+      auto stats = manager_.Stats();
+      Flush(lock, out);
+      auto now = std::chrono::steady_clock::now();
+      double seconds = std::chrono::duration<double>(now - lastStats).count();
+      if (seconds >= 1.0) {
+        std::lock_guard rl(rateMutex_);
+        inPerSecond_ = static_cast<double>(stats.messagesIn - lastIn) / seconds;
+        outPerSecond_ = static_cast<double>(stats.messagesOut - lastOut) / seconds;
+        lastIn = stats.messagesIn;
+        lastOut = stats.messagesOut;
+        lastStats = now;
+      }
+    }
+    tickLock.lock();
+  }
+}
+
+void RoomServer::Flush(std::unique_lock<std::mutex>& lock, Outbox& out) {
+  if (out.empty()) {
+    lock.unlock();
+    return;
+  }
+  std::vector<Outgoing> sends;
+  sends.reserve(out.size());
+  for (auto& d : out) {
+    auto it = connections_.find(d.session);
+    if (it == connections_.end()) continue;
+    sends.push_back({it->second, std::move(d.frame), d.close});
+  }
+  // Take the send lock before letting go of the state lock, so frames leave in
+  // the order the manager made them.
+  std::lock_guard sendLock(sendMutex_);
+  lock.unlock();
+  for (auto& s : sends) {
+    if (s.frame) s.connection->Send(std::move(s.frame));
+    if (s.close) s.connection->Close();
+  }
+}
+
+void RoomServer::OnOpen(const std::shared_ptr<net::WebSocketConnection>& connection) {
+  std::unique_lock lock(mutex_);
+  connections_[connection->Id()] = connection;
+  manager_.Connect(connection->Id(), Clock());
+}
+
+void RoomServer::OnMessage(const std::shared_ptr<net::WebSocketConnection>& connection, std::string_view data,
+                           bool binary) {
+  Outbox out;
+  std::unique_lock lock(mutex_);
+  manager_.Receive(connection->Id(), data, binary, Clock(), out);
+  Flush(lock, out);
+}
+
+void RoomServer::OnClose(const std::shared_ptr<net::WebSocketConnection>& connection, std::string_view reason) {
+  Outbox out;
+  std::unique_lock lock(mutex_);
+  manager_.Disconnect(connection->Id(), Clock(), out);
+  connections_.erase(connection->Id());
+  if (!reason.empty()) {
+    engine::Debug::Write(engine::LogSeverity::Verbose, "rooms connection closed id=" + std::to_string(connection->Id()) +
+                                                           " reason=" + std::string(reason));
+  }
+  Flush(lock, out);
+}
+
+RoomManagerStats RoomServer::Stats() const {
+  std::lock_guard lock(mutex_);
+  return manager_.Stats();
+}
+
+std::string RoomServer::StatsJson() const {
+  RoomManagerStats s = Stats();
+  boost::json::object o;
+  o["connections"] = s.sessions;
+  o["rooms"] = s.rooms;
+  o["players"] = s.members;
+  o["lobby"] = s.lobby;
+  o["messages_in"] = s.messagesIn;
+  o["messages_out"] = s.messagesOut;
+  o["errors"] = s.errors;
+  o["rate_limited"] = s.rateLimited;
+  o["rooms_created"] = s.roomsCreated;
+  o["rejoins"] = s.rejoins;
+  {
+    std::lock_guard rl(rateMutex_);
+    o["messages_in_per_s"] = inPerSecond_;
+    o["messages_out_per_s"] = outPerSecond_;
+  }
+  o["rss_mb"] = ResidentMegabytes();
+  return boost::json::serialize(o);
+}
+
+}  // namespace rooms

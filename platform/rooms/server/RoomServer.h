@@ -1,0 +1,75 @@
+#pragma once
+// The room service's transport: a WebSocket handler that feeds the room
+// manager and sends what it answers. All room state sits behind one mutex;
+// frames are built under it and sent after it is released, in the order they
+// were made (a second lock hands the order over), so no lock is held while
+// sockets are written and per-room order holds even with several threads.
+// A ticker thread drives the times to live.
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/net/WebSocketHandler.h"
+#include "platform/rooms/server/RoomManager.h"
+
+namespace rooms {
+
+struct RoomServerOptions {
+  std::string ticketSecret;
+  RoomLimits limits;
+  std::uint64_t seed = 1;
+  int tickMs = 50;
+};
+
+class RoomServer : public net::WebSocketHandler {
+ public:
+  explicit RoomServer(RoomServerOptions options);
+  ~RoomServer() override;
+
+  void Start();
+  void Stop();
+
+  void OnOpen(const std::shared_ptr<net::WebSocketConnection>& connection) override;
+  void OnMessage(const std::shared_ptr<net::WebSocketConnection>& connection, std::string_view data,
+                 bool binary) override;
+  void OnClose(const std::shared_ptr<net::WebSocketConnection>& connection, std::string_view reason) override;
+
+  // Connections, rooms, members and message rates as JSON, for /metrics.
+  std::string StatsJson() const;
+  RoomManagerStats Stats() const;
+
+ private:
+  struct Outgoing {
+    std::shared_ptr<net::WebSocketConnection> connection;
+    std::shared_ptr<const std::string> frame;
+    bool close = false;
+  };
+
+  // Called with mutex_ held (through lock); releases it before sending.
+  void Flush(std::unique_lock<std::mutex>& lock, Outbox& out);
+  Now Clock() const;
+  void TickLoop();
+
+  RoomServerOptions options_;
+  mutable std::mutex mutex_;  // guards manager_ and connections_
+  RoomManager manager_;
+  std::unordered_map<std::uint64_t, std::shared_ptr<net::WebSocketConnection>> connections_;
+  std::mutex sendMutex_;
+
+  std::thread ticker_;
+  std::mutex tickMutex_;
+  std::condition_variable tickWake_;
+  bool stopping_ = false;
+
+  // Rates over the last stats interval, filled by the ticker.
+  mutable std::mutex rateMutex_;
+  double inPerSecond_ = 0;
+  double outPerSecond_ = 0;
+};
+
+}  // namespace rooms
