@@ -1,0 +1,69 @@
+#pragma once
+// The error vocabulary of the backend API, shared by the server and the client
+// SDK. Each code has a stable name and number (what the game matches on, e.g.
+// 1119 "device already linked", 1014 "no linked device") and an HTTP status.
+// On the wire: {"error":{"code":"InsufficientFunds","number":1059,"message":"..."}}.
+// The server throws ApiError from deep inside a transaction, which rolls it back.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace cloud {
+
+enum class ErrorCode {
+  InvalidRequest,
+  InvalidJson,
+  BodyTooLarge,
+  UnknownRoute,
+  MethodNotAllowed,
+  NotAuthenticated,
+  SessionExpired,
+  NotPermitted,
+  AccountNotFound,
+  InvalidCredential,
+  InvalidDisplayName,
+  InvalidKey,
+  ValueTooLarge,
+  TooManyKeys,
+  CurrencyNotFound,
+  InsufficientFunds,
+  AmountOutOfRange,
+  ClientGrantsDisabled,
+  CatalogNotFound,
+  ItemNotFound,
+  WrongPrice,
+  PurchaseIdReused,
+  ItemInstanceNotFound,
+  ItemNotConsumable,
+  NoRemainingUses,
+  StatisticNotFound,
+  StatisticVersionClosed,
+  IdentityAlreadyLinked,
+  AccountNotLinked,
+  LastIdentity,
+  ServiceUnavailable,
+  Internal,
+  NetworkError,  // client side only: no answer from the service
+};
+
+class ApiError : public std::runtime_error {
+ public:
+  ApiError(ErrorCode code, std::string message)
+      : std::runtime_error(message), code_(code), message_(std::move(message)) {}
+
+  ErrorCode Code() const { return code_; }
+  const std::string& Message() const { return message_; }
+
+  static std::string_view Name(ErrorCode code);
+  static int Number(ErrorCode code);
+  static int HttpStatus(ErrorCode code);
+  static std::optional<ErrorCode> FromName(std::string_view name);
+
+ private:
+  ErrorCode code_;
+  std::string message_;
+};
+
+}  // namespace cloud

@@ -1,0 +1,47 @@
+#pragma once
+// The storage seam of the backend service: one interface, an embedded SQLite
+// engine (the default, a file in the data directory) and PostgreSQL for
+// deployments that outgrow one machine. Queries are written once, with $1..$n
+// placeholders; each engine binds the parameters itself. Thread-safe: any
+// server thread may call Transact.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cloud/db/SqlTypes.h"
+
+namespace cloud {
+
+// One connection inside one transaction.
+class SqlSession {
+ public:
+  virtual ~SqlSession() = default;
+  virtual SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+};
+
+enum class SqlDialect { Sqlite, Postgres };
+
+class Database {
+ public:
+  virtual ~Database() = default;
+
+  // Connects and applies the schema migrations that are missing.
+  virtual bool Open(std::string* error) = 0;
+  virtual void Close() = 0;
+  virtual SqlDialect Dialect() const = 0;
+
+  // Runs work in one transaction: committed when it returns, rolled back when
+  // it throws (the exception goes on to the caller). Work may run more than
+  // once when the engine reports a conflict, so it must only touch the session.
+  virtual void Transact(const std::function<void(SqlSession&)>& work) = 0;
+
+  // "sqlite:PATH", "postgresql://..." / "postgres://..." or an empty URL for
+  // SQLite in dataDir/backend.sqlite3. Null with *error set for other schemes.
+  static std::unique_ptr<Database> Create(const std::string& url, const std::string& dataDir,
+                                          std::string* error);
+};
+
+}  // namespace cloud

@@ -1,0 +1,126 @@
+#include "platform/cloud/db/Schema.h"
+
+namespace cloud {
+namespace {
+
+// %ID% is the one dialect difference: an auto-numbered primary key.
+constexpr const char* kMigration1 = R"SQL(
+CREATE TABLE accounts (
+  id TEXT PRIMARY KEY,
+  display_name TEXT NOT NULL DEFAULT '',
+  avatar_url TEXT NOT NULL DEFAULT '',
+  language TEXT NOT NULL DEFAULT '',
+  created_at BIGINT NOT NULL);
+CREATE TABLE identities (
+  kind TEXT NOT NULL,
+  external_id TEXT NOT NULL,
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  linked_at BIGINT NOT NULL,
+  linked_seq BIGINT NOT NULL,
+  PRIMARY KEY (kind, external_id));
+CREATE INDEX identities_account ON identities (account_id, kind, linked_seq);
+CREATE TABLE sessions (
+  token_hash TEXT PRIMARY KEY,
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  expires_at BIGINT NOT NULL);
+CREATE INDEX sessions_account ON sessions (account_id, expires_at);
+CREATE TABLE user_data (
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  data_key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  is_public SMALLINT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (account_id, data_key));
+CREATE TABLE balances (
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  currency TEXT NOT NULL,
+  amount BIGINT NOT NULL CHECK (amount >= 0),
+  PRIMARY KEY (account_id, currency));
+CREATE TABLE ledger (
+  id %ID%,
+  account_id TEXT NOT NULL,
+  currency TEXT NOT NULL,
+  delta BIGINT NOT NULL,
+  balance BIGINT NOT NULL,
+  reason TEXT NOT NULL,
+  created_at BIGINT NOT NULL);
+CREATE INDEX ledger_account ON ledger (account_id, id);
+CREATE TABLE inventory (
+  instance_id TEXT PRIMARY KEY,
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  item_id TEXT NOT NULL,
+  remaining_uses BIGINT,
+  created_at BIGINT NOT NULL);
+CREATE INDEX inventory_account ON inventory (account_id, item_id);
+CREATE TABLE purchases (
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  purchase_id TEXT NOT NULL,
+  item_id TEXT NOT NULL,
+  currency TEXT NOT NULL,
+  price BIGINT NOT NULL,
+  instance_id TEXT NOT NULL DEFAULT '',
+  created_at BIGINT NOT NULL,
+  PRIMARY KEY (account_id, purchase_id));
+CREATE TABLE statistics (
+  name TEXT NOT NULL,
+  version BIGINT NOT NULL,
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  value BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (name, version, account_id));
+CREATE INDEX statistics_rank ON statistics (name, version, value DESC, updated_at, account_id);
+CREATE TABLE events (
+  id %ID%,
+  account_id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  body TEXT NOT NULL,
+  created_at BIGINT NOT NULL);
+CREATE TABLE support_messages (
+  id %ID%,
+  account_id TEXT NOT NULL,
+  fields TEXT NOT NULL,
+  remote_address TEXT NOT NULL,
+  created_at BIGINT NOT NULL)
+)SQL";
+
+std::string ForDialect(std::string text, SqlDialect dialect) {
+  const std::string id = dialect == SqlDialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT"
+                                                       : "BIGSERIAL PRIMARY KEY";
+  for (size_t at = text.find("%ID%"); at != std::string::npos; at = text.find("%ID%", at)) {
+    text.replace(at, 4, id);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> Schema::Migrations(SqlDialect dialect) {
+  return {ForDialect(kMigration1, dialect)};
+}
+
+int Schema::Migrate(SqlSession& session, SqlDialect dialect) {
+  session.Exec("CREATE TABLE IF NOT EXISTS schema_version (version BIGINT NOT NULL)");
+  SqlResult current = session.Exec("SELECT version FROM schema_version");
+  int version = 0;
+  if (current.Empty()) {
+    session.Exec("INSERT INTO schema_version (version) VALUES (0)");
+  } else {
+    version = static_cast<int>(current.rows[0].Int(0));
+  }
+  const std::vector<std::string> migrations = Migrations(dialect);
+  for (size_t i = static_cast<size_t>(version); i < migrations.size(); ++i) {
+    const std::string& text = migrations[i];
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find(";\n", start);
+      if (end == std::string::npos) end = text.size();
+      std::string statement = text.substr(start, end - start);
+      if (statement.find_first_not_of(" \n\t") != std::string::npos) session.Exec(statement);
+      start = end + 2;
+    }
+    session.Exec("UPDATE schema_version SET version = $1", {static_cast<std::int64_t>(i + 1)});
+  }
+  return static_cast<int>(migrations.size());
+}
+
+}  // namespace cloud

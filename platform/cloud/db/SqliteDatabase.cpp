@@ -1,0 +1,173 @@
+#include "platform/cloud/db/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+
+#include "platform/cloud/db/Schema.h"
+
+namespace cloud {
+namespace {
+
+// Queries are written with PostgreSQL's $n; SQLite reads ?n the same way.
+std::string ToSqlitePlaceholders(std::string_view sql) {
+  std::string out(sql);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\'') {  // skip string literals
+      size_t close = out.find('\'', i + 1);
+      if (close == std::string::npos) break;
+      i = close;
+    } else if (out[i] == '$' && i + 1 < out.size() && out[i + 1] >= '0' && out[i + 1] <= '9') {
+      out[i] = '?';
+    }
+  }
+  return out;
+}
+
+void ExecPlain(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string text = message ? message : "sqlite error";
+    sqlite3_free(message);
+    throw SqlError(text);
+  }
+}
+
+}  // namespace
+
+class SqliteDatabase::Session : public SqlSession {
+ public:
+  explicit Session(SqliteDatabase& owner) : owner_(owner) {}
+
+  SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params) override {
+    sqlite3_stmt* stmt = owner_.Prepare(sql);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    for (size_t i = 0; i < params.size(); ++i) {
+      const int index = static_cast<int>(i + 1);
+      int rc = SQLITE_OK;
+      if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+        rc = sqlite3_bind_int64(stmt, index, *n);
+      } else if (const auto* s = std::get_if<std::string>(&params[i])) {
+        rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+      } else {
+        rc = sqlite3_bind_null(stmt, index);
+      }
+      if (rc != SQLITE_OK) throw SqlError(sqlite3_errmsg(owner_.db_));
+    }
+    SqlResult result;
+    const int columns = sqlite3_column_count(stmt);
+    for (;;) {
+      const int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) {
+        std::string message = sqlite3_errmsg(owner_.db_);
+        sqlite3_reset(stmt);
+        throw SqlError(message);
+      }
+      SqlRow row;
+      row.cells.reserve(columns);
+      for (int c = 0; c < columns; ++c) {
+        switch (sqlite3_column_type(stmt, c)) {
+          case SQLITE_NULL: row.cells.emplace_back(std::monostate{}); break;
+          case SQLITE_INTEGER: row.cells.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, c))); break;
+          default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+            row.cells.emplace_back(std::string(text ? text : "", sqlite3_column_bytes(stmt, c)));
+          }
+        }
+      }
+      result.rows.push_back(std::move(row));
+    }
+    result.affected = sqlite3_changes(owner_.db_);
+    sqlite3_reset(stmt);
+    return result;
+  }
+
+ private:
+  SqliteDatabase& owner_;
+};
+
+SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {}
+
+SqliteDatabase::~SqliteDatabase() { Close(); }
+
+bool SqliteDatabase::Open(std::string* error) {
+  {
+    std::lock_guard lock(mutex_);
+    if (path_ != ":memory:") {
+      std::error_code ec;
+      const auto parent = std::filesystem::path(path_).parent_path();
+      if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    }
+    if (sqlite3_open_v2(path_.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      if (error) *error = "cannot open " + path_ + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+      sqlite3_close(db_);
+      db_ = nullptr;
+      return false;
+    }
+    try {
+      // Another process on the same file waits up to 5 s instead of failing.
+      sqlite3_busy_timeout(db_, 5000);
+      ExecPlain(db_, "PRAGMA journal_mode=WAL");
+      // In WAL mode NORMAL survives a crash of the server; only a power cut can
+      // lose the last commits.
+      ExecPlain(db_, "PRAGMA synchronous=NORMAL");
+      ExecPlain(db_, "PRAGMA foreign_keys=ON");
+    } catch (const SqlError& e) {
+      if (error) *error = e.what();
+      return false;
+    }
+  }
+  try {
+    Transact([](SqlSession& s) { Schema::Migrate(s, SqlDialect::Sqlite); });
+  } catch (const SqlError& e) {
+    if (error) *error = std::string("migration failed: ") + e.what();
+    return false;
+  }
+  return true;
+}
+
+void SqliteDatabase::Close() {
+  std::lock_guard lock(mutex_);
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  statements_.clear();
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+sqlite3_stmt* SqliteDatabase::Prepare(std::string_view sql) {
+  auto it = statements_.find(std::string(sql));
+  if (it != statements_.end()) return it->second;
+  const std::string text = ToSqlitePlaceholders(sql);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                         &stmt, nullptr) != SQLITE_OK) {
+    throw SqlError(std::string(sqlite3_errmsg(db_)) + " in: " + text);
+  }
+  statements_.emplace(std::string(sql), stmt);
+  return stmt;
+}
+
+void SqliteDatabase::Transact(const std::function<void(SqlSession&)>& work) {
+  std::lock_guard lock(mutex_);
+  if (!db_) throw SqlError("database is not open");
+  ExecPlain(db_, "BEGIN IMMEDIATE");
+  Session session(*this);
+  try {
+    work(session);
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  try {
+    ExecPlain(db_, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace cloud

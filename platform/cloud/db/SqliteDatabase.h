@@ -1,0 +1,41 @@
+#pragma once
+// SQLite engine: one connection in WAL mode, transactions taken one at a time
+// (BEGIN IMMEDIATE under a mutex), prepared statements kept per SQL text.
+// One writer at a time is what SQLite allows anyway; on one machine it is
+// fast enough that a pool would only add lock waits.
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "platform/cloud/db/Database.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cloud {
+
+class SqliteDatabase : public Database {
+ public:
+  // ":memory:" gives a private in-memory database (tests).
+  explicit SqliteDatabase(std::string path);
+  ~SqliteDatabase() override;
+
+  bool Open(std::string* error) override;
+  void Close() override;
+  SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
+  void Transact(const std::function<void(SqlSession&)>& work) override;
+
+ private:
+  class Session;
+
+  sqlite3_stmt* Prepare(std::string_view sql);
+
+  std::string path_;
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace cloud

@@ -1,0 +1,125 @@
+#include "platform/cloud/server/BackendService.h"
+
+#include <boost/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/cloud/api/ApiError.h"
+#include "platform/cloud/db/Database.h"
+#include "platform/cloud/server/BackendRoutes.h"
+#include "platform/cloud/server/BackendStore.h"
+#include "platform/cloud/server/SeedData.h"
+#include "platform/cloud/server/SignedTokenVerifier.h"
+#include "platform/engine/core/Debug.h"
+
+#ifndef TRUCO_BACKEND_SEED
+#define TRUCO_BACKEND_SEED "assets/backend/seed.json"
+#endif
+
+namespace cloud {
+namespace json = boost::json;
+
+namespace {
+
+net::HttpResponse ErrorReply(ErrorCode code, std::string_view message) {
+  json::object error{{"code", ApiError::Name(code)}, {"number", ApiError::Number(code)}, {"message", message}};
+  return net::HttpResponse::Json(ApiError::HttpStatus(code), json::serialize(json::object{{"error", std::move(error)}}));
+}
+
+std::int64_t SystemNow() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+BackendService::BackendService(BackendOptions options) : options_(std::move(options)) {}
+
+BackendService::~BackendService() { Stop(); }
+
+std::int64_t BackendService::Now() const { return options_.clock ? options_.clock() : SystemNow(); }
+
+bool BackendService::Start(std::string* error) {
+  seed_ = std::make_unique<SeedData>();
+  std::string seedFile = options_.seedFile;
+  if (seedFile.empty()) {
+    // Run from a checkout: the repository's seed, else the one the build knows.
+    seedFile = std::filesystem::exists("assets/backend/seed.json") ? "assets/backend/seed.json" : TRUCO_BACKEND_SEED;
+  }
+  if (!seed_->Load(seedFile, error)) return false;
+
+  db_ = Database::Create(options_.databaseUrl, options_.dataDir, error);
+  if (!db_) return false;
+  if (!db_->Open(error)) return false;
+  store_ = std::make_unique<BackendStore>(*db_, *seed_);
+  if (!options_.verifier) {
+    options_.verifier = std::make_shared<SignedTokenVerifier>(options_.identitySecret, [this] { return Now(); });
+  }
+  routes_ = std::make_unique<BackendRoutes>(*store_, *seed_, options_, *options_.verifier);
+  running_ = true;
+  engine::Debug::Log(std::string("backend started database=") +
+                     (db_->Dialect() == SqlDialect::Sqlite ? "sqlite" : "postgres") + " seed=" + seedFile +
+                     " currencies=" + std::to_string(seed_->Currencies().size()) +
+                     " socialSignIn=" + (options_.identitySecret.empty() && !options_.verifier ? "off" : "on"));
+  return true;
+}
+
+void BackendService::Stop() {
+  if (!running_.exchange(false)) return;
+  // Requests still inside Handle finish against the open database: the
+  // transport is stopped before the service.
+  if (db_) db_->Close();
+  engine::Debug::Log("backend stopped requests=" + std::to_string(requests_.load()));
+}
+
+BackendStats BackendService::Stats() const { return {requests_.load(), clientErrors_.load(), serverErrors_.load()}; }
+
+net::HttpResponse BackendService::Handle(const net::HttpRequest& request) {
+  const auto started = std::chrono::steady_clock::now();
+  ++requests_;
+  net::HttpResponse response;
+  std::string failure;
+  if (!running_) {
+    response = ErrorReply(ErrorCode::ServiceUnavailable, "Service is stopping");
+  } else if (request.target == "/health") {
+    response = net::HttpResponse::Json(200, json::serialize(json::object{
+        {"status", "ok"}, {"database", db_->Dialect() == SqlDialect::Sqlite ? "sqlite" : "postgres"}}));
+  } else if (request.target == "/v1/stats") {
+    const StoreCounts counts = store_->Counts(Now());
+    response = net::HttpResponse::Json(200, json::serialize(json::object{
+        {"requests", requests_.load()}, {"clientErrors", clientErrors_.load()},
+        {"serverErrors", serverErrors_.load()}, {"accounts", counts.accounts},
+        {"activeSessions", counts.activeSessions}, {"supportMessages", counts.supportMessages}}));
+  } else if (request.body.size() > options_.maxBodyBytes) {
+    response = ErrorReply(ErrorCode::BodyTooLarge, "Request body is larger than " +
+                                                       std::to_string(options_.maxBodyBytes) + " bytes");
+  } else {
+    try {
+      response = routes_->Handle(request, Now());
+    } catch (const ApiError& e) {
+      response = ErrorReply(e.Code(), e.Message());
+    } catch (const std::exception& e) {
+      failure = e.what();
+      response = ErrorReply(ErrorCode::Internal, "Internal error");
+    }
+  }
+  if (response.status >= 500) ++serverErrors_;
+  else if (response.status >= 400) ++clientErrors_;
+
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  // Paths only: bodies and headers carry tokens and credentials.
+  std::string line = "backend request method=" + request.method + " path=" + request.target.substr(0, 100) +
+                     " status=" + std::to_string(response.status) + " ms=" + std::to_string(ms);
+  if (!failure.empty()) {
+    engine::Debug::LogError(line + " error=" + failure);
+  } else if (response.status >= 400) {
+    engine::Debug::Write(engine::LogSeverity::Info, line);
+  } else {
+    engine::Debug::Write(engine::LogSeverity::Verbose, line);
+  }
+  return response;
+}
+
+}  // namespace cloud

@@ -1,0 +1,83 @@
+#pragma once
+// The game backend service: HTTP/JSON routes under /v1/ (and /health) over
+// the account logic of BackendStore. The transport (net::HttpServer) calls
+// Handle from its threads, possibly several at once; Handle is thread-safe.
+// docs/backend-api.md lists every route with an example exchange.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
+
+namespace cloud {
+
+class Database;
+class BackendStore;
+class BackendRoutes;
+class IdentityVerifier;
+class SeedData;
+
+struct BackendOptions {
+  std::string dataDir = "./data";
+  std::string databaseUrl;  // empty: SQLite in dataDir
+  std::string seedFile;     // empty: assets/backend/seed.json of this checkout
+  std::string roomsSecret;  // signs room tickets
+  // Signs social credentials (see SignedTokenVerifier); empty refuses them.
+  std::string identitySecret;
+  // Bearer key of the operator routes (support messages); empty closes them.
+  std::string operatorKey;
+  std::int64_t sessionSeconds = 24 * 3600;
+  std::int64_t roomTicketSeconds = 300;
+  // Clients add coins themselves for match wins, rewards and pots; a call may
+  // add at most this much. The largest reward the game pays is a 3000 pot.
+  bool allowClientGrants = true;
+  std::int64_t maxGrantPerCall = 5000;
+  std::size_t maxBodyBytes = 64 * 1024;
+  std::size_t maxUserDataKeys = 100;
+  std::size_t maxUserDataValueBytes = 4096;
+  // Unix milliseconds; null is the system clock. Tests inject their own.
+  std::function<std::int64_t()> clock;
+  // Null: a SignedTokenVerifier with identitySecret.
+  std::shared_ptr<IdentityVerifier> verifier;
+  int postgresPoolSize = 8;
+};
+
+struct BackendStats {
+  std::uint64_t requests = 0;
+  std::uint64_t clientErrors = 0;  // 4xx answers
+  std::uint64_t serverErrors = 0;  // 5xx answers
+};
+
+class BackendService {
+ public:
+  explicit BackendService(BackendOptions options);
+  ~BackendService();
+  BackendService(const BackendService&) = delete;
+  BackendService& operator=(const BackendService&) = delete;
+
+  // Loads the seed, opens the database and applies migrations.
+  bool Start(std::string* error);
+  net::HttpResponse Handle(const net::HttpRequest& request);
+  void Stop();
+
+  BackendStats Stats() const;
+
+ private:
+  std::int64_t Now() const;
+
+  BackendOptions options_;
+  std::unique_ptr<SeedData> seed_;
+  std::unique_ptr<Database> db_;
+  std::unique_ptr<BackendStore> store_;
+  std::unique_ptr<BackendRoutes> routes_;
+  std::atomic<bool> running_{false};
+  std::atomic<std::uint64_t> requests_{0};
+  std::atomic<std::uint64_t> clientErrors_{0};
+  std::atomic<std::uint64_t> serverErrors_{0};
+};
+
+}  // namespace cloud

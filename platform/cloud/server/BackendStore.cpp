@@ -1,0 +1,494 @@
+#include "platform/cloud/server/BackendStore.h"
+
+#include <algorithm>
+
+#include "platform/cloud/api/ApiError.h"
+#include "platform/cloud/server/Crypto.h"
+
+namespace cloud {
+namespace {
+
+using I = std::int64_t;
+
+template <class F>
+auto Run(Database& db, F&& work) {
+  using R = decltype(work(std::declval<SqlSession&>()));
+  std::optional<R> out;
+  db.Transact([&](SqlSession& s) { out = work(s); });
+  return std::move(*out);
+}
+
+template <class F>
+void RunVoid(Database& db, F&& work) {
+  db.Transact([&](SqlSession& s) { work(s); });
+}
+
+std::optional<I> OptionalInt(const SqlRow& row, size_t i) {
+  if (row.IsNull(i)) return std::nullopt;
+  return row.Int(i);
+}
+
+SqlValue Value(const std::optional<I>& v) { return v ? SqlValue(*v) : SqlNull(); }
+
+void RequireAccount(SqlSession& s, const std::string& playerId) {
+  if (s.Exec("SELECT 1 FROM accounts WHERE id = $1", {playerId}).Empty()) {
+    throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+  }
+}
+
+I NextLinkSeq(SqlSession& s, const std::string& playerId) {
+  SqlResult r = s.Exec("SELECT COALESCE(MAX(linked_seq), 0) FROM identities WHERE account_id = $1", {playerId});
+  return r.rows[0].Int(0) + 1;
+}
+
+constexpr const char* kBoardColumns =
+    "SELECT s.account_id, a.display_name, a.avatar_url, s.value FROM statistics s "
+    "JOIN accounts a ON a.id = s.account_id WHERE s.name = $1 AND s.version = $2 "
+    "ORDER BY s.value DESC, s.updated_at ASC, s.account_id ASC LIMIT $3 OFFSET $4";
+
+std::vector<BoardEntry> ReadBoard(SqlSession& s, const std::string& name, I version, I start, I count) {
+  SqlResult r = s.Exec(kBoardColumns, {name, version, count, start});
+  std::vector<BoardEntry> out;
+  out.reserve(r.rows.size());
+  for (size_t i = 0; i < r.rows.size(); ++i) {
+    const SqlRow& row = r.rows[i];
+    out.push_back({row.Text(0), row.Text(1), row.Text(2), start + static_cast<I>(i), row.Int(3)});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string_view IdentityKindName(IdentityKind kind) {
+  switch (kind) {
+    case IdentityKind::Android: return "android";
+    case IdentityKind::Facebook: return "facebook";
+    case IdentityKind::Google: return "google";
+  }
+  return "android";
+}
+
+BackendStore::BackendStore(Database& db, const SeedData& seed) : db_(db), seed_(seed) {}
+
+SignIn BackendStore::SignInWith(IdentityKind kind, const std::string& externalId, bool create,
+                                const std::string& tokenHash, I sessionExpiresAt, I now) {
+  const std::string kindName(IdentityKindName(kind));
+  return Run(db_, [&](SqlSession& s) {
+    SignIn result;
+    SqlResult found = s.Exec("SELECT account_id FROM identities WHERE kind = $1 AND external_id = $2",
+                             {kindName, externalId});
+    if (!found.Empty()) {
+      result.playerId = found.rows[0].Text(0);
+    } else {
+      if (!create) throw ApiError(ErrorCode::AccountNotFound, "User not found");
+      const std::string id = Crypto::RandomHex(8);
+      s.Exec("INSERT INTO accounts (id, created_at) VALUES ($1, $2)", {id, now});
+      SqlResult linked = s.Exec(
+          "INSERT INTO identities (kind, external_id, account_id, linked_at, linked_seq) "
+          "VALUES ($1, $2, $3, $4, 1) ON CONFLICT (kind, external_id) DO NOTHING",
+          {kindName, externalId, id, now});
+      if (linked.affected == 0) {
+        // Another sign-in created this identity's account at the same moment.
+        s.Exec("DELETE FROM accounts WHERE id = $1", {id});
+        found = s.Exec("SELECT account_id FROM identities WHERE kind = $1 AND external_id = $2",
+                       {kindName, externalId});
+        if (found.Empty()) throw ApiError(ErrorCode::ServiceUnavailable, "Try again");
+        result.playerId = found.rows[0].Text(0);
+      } else {
+        for (const CurrencyInfo& c : seed_.Currencies()) {
+          s.Exec("INSERT INTO balances (account_id, currency, amount) VALUES ($1, $2, $3)",
+                 {id, c.code, c.initialBalance});
+          if (c.initialBalance != 0) {
+            s.Exec("INSERT INTO ledger (account_id, currency, delta, balance, reason, created_at) "
+                   "VALUES ($1, $2, $3, $3, 'initial', $4)",
+                   {id, c.code, c.initialBalance, now});
+          }
+        }
+        result.playerId = id;
+        result.created = true;
+      }
+    }
+    s.Exec("DELETE FROM sessions WHERE account_id = $1 AND expires_at <= $2", {result.playerId, now});
+    s.Exec("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)",
+           {tokenHash, result.playerId, sessionExpiresAt});
+    return result;
+  });
+}
+
+std::optional<std::string> BackendStore::SessionAccount(const std::string& tokenHash, I now) {
+  return Run(db_, [&](SqlSession& s) -> std::optional<std::string> {
+    SqlResult r = s.Exec("SELECT account_id FROM sessions WHERE token_hash = $1 AND expires_at > $2",
+                         {tokenHash, now});
+    if (r.Empty()) return std::nullopt;
+    return r.rows[0].Text(0);
+  });
+}
+
+AccountInfo BackendStore::Account(const std::string& playerId) {
+  return Run(db_, [&](SqlSession& s) {
+    SqlResult r = s.Exec("SELECT id, created_at, display_name, avatar_url, language FROM accounts WHERE id = $1",
+                         {playerId});
+    if (r.Empty()) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+    AccountInfo info;
+    info.playerId = r.rows[0].Text(0);
+    info.createdAt = r.rows[0].Int(1);
+    info.displayName = r.rows[0].Text(2);
+    info.avatarUrl = r.rows[0].Text(3);
+    info.language = r.rows[0].Text(4);
+    SqlResult ids = s.Exec(
+        "SELECT kind, external_id FROM identities WHERE account_id = $1 ORDER BY linked_seq ASC", {playerId});
+    for (const SqlRow& row : ids.rows) {
+      const std::string kind = row.Text(0);
+      if (kind == "android") info.androidDeviceId = row.Text(1);  // the last one wins
+      if (kind == "facebook") info.facebookId = row.Text(1);
+      if (kind == "google") info.googleId = row.Text(1);
+    }
+    return info;
+  });
+}
+
+bool BackendStore::AccountExists(const std::string& playerId) {
+  return Run(db_, [&](SqlSession& s) {
+    return !s.Exec("SELECT 1 FROM accounts WHERE id = $1", {playerId}).Empty();
+  });
+}
+
+void BackendStore::SetDisplayName(const std::string& playerId, const std::string& name) {
+  RunVoid(db_, [&](SqlSession& s) {
+    if (s.Exec("UPDATE accounts SET display_name = $1 WHERE id = $2", {name, playerId}).affected == 0) {
+      throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+    }
+  });
+}
+
+void BackendStore::SetAvatarUrl(const std::string& playerId, const std::string& url) {
+  RunVoid(db_, [&](SqlSession& s) {
+    if (s.Exec("UPDATE accounts SET avatar_url = $1 WHERE id = $2", {url, playerId}).affected == 0) {
+      throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+    }
+  });
+}
+
+void BackendStore::SetLanguage(const std::string& playerId, const std::string& language) {
+  RunVoid(db_, [&](SqlSession& s) {
+    if (s.Exec("UPDATE accounts SET language = $1 WHERE id = $2", {language, playerId}).affected == 0) {
+      throw ApiError(ErrorCode::AccountNotFound, "Account not found");
+    }
+  });
+}
+
+std::map<std::string, UserDataValue> BackendStore::UserData(const std::string& playerId,
+                                                            const std::vector<std::string>& keys,
+                                                            bool publicOnly) {
+  return Run(db_, [&](SqlSession& s) {
+    RequireAccount(s, playerId);
+    std::map<std::string, UserDataValue> out;
+    auto take = [&](const SqlRow& row) {
+      const bool isPublic = row.Int(2) != 0;
+      if (publicOnly && !isPublic) return;
+      out[row.Text(0)] = {row.Text(1), isPublic};
+    };
+    if (keys.empty()) {
+      for (const SqlRow& row :
+           s.Exec("SELECT data_key, value, is_public FROM user_data WHERE account_id = $1", {playerId}).rows) {
+        take(row);
+      }
+    } else {
+      for (const std::string& key : keys) {
+        SqlResult r = s.Exec(
+            "SELECT data_key, value, is_public FROM user_data WHERE account_id = $1 AND data_key = $2",
+            {playerId, key});
+        if (!r.Empty()) take(r.rows[0]);
+      }
+    }
+    return out;
+  });
+}
+
+void BackendStore::SetUserData(const std::string& playerId,
+                               const std::map<std::string, std::optional<std::string>>& values,
+                               bool isPublic, size_t maxKeys, I now) {
+  RunVoid(db_, [&](SqlSession& s) {
+    RequireAccount(s, playerId);
+    for (const auto& [key, value] : values) {
+      if (!value) {
+        s.Exec("DELETE FROM user_data WHERE account_id = $1 AND data_key = $2", {playerId, key});
+        continue;
+      }
+      s.Exec("INSERT INTO user_data (account_id, data_key, value, is_public, updated_at) "
+             "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (account_id, data_key) DO UPDATE SET "
+             "value = excluded.value, is_public = excluded.is_public, updated_at = excluded.updated_at",
+             {playerId, key, *value, I{isPublic ? 1 : 0}, now});
+    }
+    SqlResult count = s.Exec("SELECT COUNT(*) FROM user_data WHERE account_id = $1", {playerId});
+    if (static_cast<size_t>(count.rows[0].Int(0)) > maxKeys) {
+      throw ApiError(ErrorCode::TooManyKeys,
+                     "An account keeps at most " + std::to_string(maxKeys) + " user data keys");
+    }
+  });
+}
+
+std::map<std::string, I> BackendStore::Balances(const std::string& playerId) {
+  return Run(db_, [&](SqlSession& s) {
+    std::map<std::string, I> out;
+    for (const SqlRow& row :
+         s.Exec("SELECT currency, amount FROM balances WHERE account_id = $1", {playerId}).rows) {
+      out[row.Text(0)] = row.Int(1);
+    }
+    return out;
+  });
+}
+
+I BackendStore::ChangeBalance(const std::string& playerId, const std::string& currency, I delta,
+                              const std::string& reason, I now) {
+  return Run(db_, [&](SqlSession& s) {
+    SqlResult r = delta >= 0
+        ? s.Exec("UPDATE balances SET amount = amount + $1 WHERE account_id = $2 AND currency = $3 "
+                 "RETURNING amount", {delta, playerId, currency})
+        : s.Exec("UPDATE balances SET amount = amount - $1 WHERE account_id = $2 AND currency = $3 "
+                 "AND amount >= $1 RETURNING amount", {-delta, playerId, currency});
+    if (r.Empty()) {
+      if (s.Exec("SELECT 1 FROM balances WHERE account_id = $1 AND currency = $2", {playerId, currency}).Empty()) {
+        throw ApiError(ErrorCode::CurrencyNotFound, "Currency not found: " + currency);
+      }
+      throw ApiError(ErrorCode::InsufficientFunds, "Insufficient funds");
+    }
+    const I balance = r.rows[0].Int(0);
+    s.Exec("INSERT INTO ledger (account_id, currency, delta, balance, reason, created_at) "
+           "VALUES ($1, $2, $3, $4, $5, $6)", {playerId, currency, delta, balance, reason, now});
+    return balance;
+  });
+}
+
+std::vector<BackendStore::LedgerEntry> BackendStore::Ledger(const std::string& playerId, size_t limit) {
+  return Run(db_, [&](SqlSession& s) {
+    std::vector<LedgerEntry> out;
+    for (const SqlRow& row :
+         s.Exec("SELECT currency, delta, balance, reason, created_at FROM ledger WHERE account_id = $1 "
+                "ORDER BY id DESC LIMIT $2", {playerId, static_cast<I>(limit)}).rows) {
+      out.push_back({row.Text(0), row.Int(1), row.Int(2), row.Text(3), row.Int(4)});
+    }
+    return out;
+  });
+}
+
+std::vector<ItemInstance> BackendStore::Inventory(const std::string& playerId) {
+  return Run(db_, [&](SqlSession& s) {
+    std::vector<ItemInstance> out;
+    for (const SqlRow& row :
+         s.Exec("SELECT instance_id, item_id, remaining_uses FROM inventory WHERE account_id = $1 "
+                "ORDER BY created_at, instance_id", {playerId}).rows) {
+      out.push_back({row.Text(0), row.Text(1), OptionalInt(row, 2)});
+    }
+    return out;
+  });
+}
+
+PurchaseResult BackendStore::Purchase(const std::string& playerId, const std::string& purchaseId,
+                                      const CatalogItem& item, const std::string& currency, I price, I now) {
+  return Run(db_, [&](SqlSession& s) {
+    PurchaseResult result;
+    // The purchase row goes first: a second request with the same id waits
+    // here for the first and then finds it.
+    SqlResult claimed = s.Exec(
+        "INSERT INTO purchases (account_id, purchase_id, item_id, currency, price, created_at) "
+        "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (account_id, purchase_id) DO NOTHING",
+        {playerId, purchaseId, item.itemId, currency, price, now});
+    if (claimed.affected == 0) {
+      SqlResult before = s.Exec(
+          "SELECT item_id, instance_id FROM purchases WHERE account_id = $1 AND purchase_id = $2",
+          {playerId, purchaseId});
+      if (before.Empty() || before.rows[0].Text(0) != item.itemId) {
+        throw ApiError(ErrorCode::PurchaseIdReused, "Purchase id already used for another item");
+      }
+      result.repeated = true;
+      result.instance = {before.rows[0].Text(1), item.itemId, std::nullopt};
+      SqlResult current = s.Exec("SELECT remaining_uses FROM inventory WHERE instance_id = $1 AND account_id = $2",
+                                 {result.instance.instanceId, playerId});
+      if (!current.Empty()) result.instance.remainingUses = OptionalInt(current.rows[0], 0);
+      else if (item.uses) result.instance.remainingUses = 0;  // used up since
+      SqlResult bal = s.Exec("SELECT amount FROM balances WHERE account_id = $1 AND currency = $2",
+                             {playerId, currency});
+      result.balance = bal.Empty() ? 0 : bal.rows[0].Int(0);
+      return result;
+    }
+    SqlResult paid = s.Exec("UPDATE balances SET amount = amount - $1 WHERE account_id = $2 AND currency = $3 "
+                            "AND amount >= $1 RETURNING amount", {price, playerId, currency});
+    if (paid.Empty()) {
+      if (s.Exec("SELECT 1 FROM balances WHERE account_id = $1 AND currency = $2", {playerId, currency}).Empty()) {
+        throw ApiError(ErrorCode::CurrencyNotFound, "Currency not found: " + currency);
+      }
+      throw ApiError(ErrorCode::InsufficientFunds, "Insufficient funds");
+    }
+    result.balance = paid.rows[0].Int(0);
+    s.Exec("INSERT INTO ledger (account_id, currency, delta, balance, reason, created_at) "
+           "VALUES ($1, $2, $3, $4, $5, $6)",
+           {playerId, currency, -price, result.balance, "purchase " + item.itemId + " " + purchaseId, now});
+    // Items with uses stack on one instance per item id.
+    SqlResult stack;
+    if (item.uses) {
+      stack = s.Exec("SELECT instance_id FROM inventory WHERE account_id = $1 AND item_id = $2 "
+                     "AND remaining_uses IS NOT NULL ORDER BY created_at, instance_id LIMIT 1",
+                     {playerId, item.itemId});
+    }
+    if (!stack.Empty()) {
+      result.instance.instanceId = stack.rows[0].Text(0);
+      SqlResult updated = s.Exec(
+          "UPDATE inventory SET remaining_uses = remaining_uses + $1 WHERE instance_id = $2 RETURNING remaining_uses",
+          {*item.uses, result.instance.instanceId});
+      result.instance.remainingUses = updated.rows[0].Int(0);
+    } else {
+      result.instance.instanceId = Crypto::RandomHex(8);
+      result.instance.remainingUses = item.uses;
+      s.Exec("INSERT INTO inventory (instance_id, account_id, item_id, remaining_uses, created_at) "
+             "VALUES ($1, $2, $3, $4, $5)",
+             {result.instance.instanceId, playerId, item.itemId, Value(item.uses), now});
+    }
+    result.instance.itemId = item.itemId;
+    s.Exec("UPDATE purchases SET instance_id = $1 WHERE account_id = $2 AND purchase_id = $3",
+           {result.instance.instanceId, playerId, purchaseId});
+    return result;
+  });
+}
+
+ConsumeResult BackendStore::Consume(const std::string& playerId, const std::string& instanceId, I count) {
+  return Run(db_, [&](SqlSession& s) {
+    SqlResult r = s.Exec(
+        "UPDATE inventory SET remaining_uses = remaining_uses - $1 WHERE instance_id = $2 AND account_id = $3 "
+        "AND remaining_uses >= $1 RETURNING remaining_uses, item_id",
+        {count, instanceId, playerId});
+    if (r.Empty()) {
+      SqlResult found = s.Exec("SELECT remaining_uses FROM inventory WHERE instance_id = $1 AND account_id = $2",
+                               {instanceId, playerId});
+      if (found.Empty()) throw ApiError(ErrorCode::ItemInstanceNotFound, "Item instance not found");
+      if (found.rows[0].IsNull(0)) throw ApiError(ErrorCode::ItemNotConsumable, "Item has no uses to consume");
+      throw ApiError(ErrorCode::NoRemainingUses, "Not enough remaining uses");
+    }
+    ConsumeResult result{instanceId, r.rows[0].Text(1), r.rows[0].Int(0)};
+    if (result.remainingUses == 0) {
+      s.Exec("DELETE FROM inventory WHERE instance_id = $1", {instanceId});
+    }
+    return result;
+  });
+}
+
+void BackendStore::SetStatistic(const std::string& playerId, const std::string& name, I version, I value, I now) {
+  RunVoid(db_, [&](SqlSession& s) {
+    // updated_at only moves when the value does, so a tie keeps its order.
+    s.Exec("INSERT INTO statistics (name, version, account_id, value, updated_at) VALUES ($1, $2, $3, $4, $5) "
+           "ON CONFLICT (name, version, account_id) DO UPDATE SET value = excluded.value, "
+           "updated_at = CASE WHEN statistics.value = excluded.value THEN statistics.updated_at "
+           "ELSE excluded.updated_at END",
+           {name, version, playerId, value, now});
+  });
+}
+
+std::vector<StatisticValue> BackendStore::Statistics(const std::string& playerId,
+                                                     const std::vector<std::string>& names, I version) {
+  return Run(db_, [&](SqlSession& s) {
+    std::vector<StatisticValue> out;
+    for (const std::string& name : names) {
+      SqlResult r = s.Exec("SELECT value FROM statistics WHERE name = $1 AND version = $2 AND account_id = $3",
+                           {name, version, playerId});
+      if (!r.Empty()) out.push_back({name, version, r.rows[0].Int(0)});
+    }
+    return out;
+  });
+}
+
+std::vector<BoardEntry> BackendStore::Leaderboard(const std::string& name, I version, I start, I count) {
+  return Run(db_, [&](SqlSession& s) { return ReadBoard(s, name, version, start, count); });
+}
+
+std::vector<BoardEntry> BackendStore::LeaderboardAround(const std::string& playerId, const std::string& name,
+                                                        I version, I count) {
+  return Run(db_, [&](SqlSession& s) {
+    SqlResult own = s.Exec("SELECT value, updated_at FROM statistics WHERE name = $1 AND version = $2 AND account_id = $3",
+                           {name, version, playerId});
+    if (own.Empty()) return std::vector<BoardEntry>{};
+    const I value = own.rows[0].Int(0);
+    const I updated = own.rows[0].Int(1);
+    SqlResult ahead = s.Exec(
+        "SELECT COUNT(*) FROM statistics WHERE name = $1 AND version = $2 AND (value > $3 OR "
+        "(value = $3 AND (updated_at < $4 OR (updated_at = $4 AND account_id < $5))))",
+        {name, version, value, updated, playerId});
+    const I position = ahead.rows[0].Int(0);
+    const I start = std::max<I>(0, position - (count - 1) / 2);
+    return ReadBoard(s, name, version, start, count);
+  });
+}
+
+void BackendStore::Link(const std::string& playerId, IdentityKind kind, const std::string& externalId,
+                        bool force, I now) {
+  const std::string kindName(IdentityKindName(kind));
+  RunVoid(db_, [&](SqlSession& s) {
+    RequireAccount(s, playerId);
+    const I seq = NextLinkSeq(s, playerId);
+    SqlResult owner = s.Exec("SELECT account_id FROM identities WHERE kind = $1 AND external_id = $2",
+                             {kindName, externalId});
+    if (!owner.Empty() && owner.rows[0].Text(0) != playerId && !force) {
+      throw ApiError(ErrorCode::IdentityAlreadyLinked, "This identity is already linked to another account");
+    }
+    if (kind != IdentityKind::Android) {
+      // One Facebook and one Google identity per account: a new one replaces it.
+      s.Exec("DELETE FROM identities WHERE account_id = $1 AND kind = $2 AND external_id <> $3",
+             {playerId, kindName, externalId});
+    }
+    s.Exec("INSERT INTO identities (kind, external_id, account_id, linked_at, linked_seq) VALUES ($1, $2, $3, $4, $5) "
+           "ON CONFLICT (kind, external_id) DO UPDATE SET account_id = excluded.account_id, "
+           "linked_at = excluded.linked_at, linked_seq = excluded.linked_seq",
+           {kindName, externalId, playerId, now, seq});
+  });
+}
+
+void BackendStore::UnlinkAndroid(const std::string& playerId) {
+  RunVoid(db_, [&](SqlSession& s) {
+    SqlResult last = s.Exec("SELECT external_id FROM identities WHERE account_id = $1 AND kind = 'android' "
+                            "ORDER BY linked_seq DESC LIMIT 1", {playerId});
+    if (last.Empty()) throw ApiError(ErrorCode::AccountNotLinked, "No Android device is linked to this account");
+    SqlResult total = s.Exec("SELECT COUNT(*) FROM identities WHERE account_id = $1", {playerId});
+    if (total.rows[0].Int(0) <= 1) {
+      throw ApiError(ErrorCode::LastIdentity, "The account's only sign-in cannot be unlinked");
+    }
+    s.Exec("DELETE FROM identities WHERE kind = 'android' AND external_id = $1", {last.rows[0].Text(0)});
+  });
+}
+
+void BackendStore::AddEvent(const std::string& playerId, const std::string& name, const std::string& body, I now) {
+  RunVoid(db_, [&](SqlSession& s) {
+    s.Exec("INSERT INTO events (account_id, name, body, created_at) VALUES ($1, $2, $3, $4)",
+           {playerId, name, body, now});
+  });
+}
+
+void BackendStore::AddSupportMessage(const std::string& playerId, const std::string& fields,
+                                     const std::string& remoteAddress, I now) {
+  RunVoid(db_, [&](SqlSession& s) {
+    s.Exec("INSERT INTO support_messages (account_id, fields, remote_address, created_at) VALUES ($1, $2, $3, $4)",
+           {playerId, fields, remoteAddress, now});
+  });
+}
+
+std::vector<SupportMessage> BackendStore::SupportMessages(I afterId, size_t limit) {
+  return Run(db_, [&](SqlSession& s) {
+    std::vector<SupportMessage> out;
+    for (const SqlRow& row :
+         s.Exec("SELECT id, account_id, fields, remote_address, created_at FROM support_messages "
+                "WHERE id > $1 ORDER BY id LIMIT $2", {afterId, static_cast<I>(limit)}).rows) {
+      out.push_back({row.Int(0), row.Text(1), row.Text(2), row.Text(3), row.Int(4)});
+    }
+    return out;
+  });
+}
+
+StoreCounts BackendStore::Counts(I now) {
+  return Run(db_, [&](SqlSession& s) {
+    StoreCounts c;
+    c.accounts = s.Exec("SELECT COUNT(*) FROM accounts").rows[0].Int(0);
+    c.activeSessions = s.Exec("SELECT COUNT(*) FROM sessions WHERE expires_at > $1", {now}).rows[0].Int(0);
+    c.supportMessages = s.Exec("SELECT COUNT(*) FROM support_messages").rows[0].Int(0);
+    return c;
+  });
+}
+
+}  // namespace cloud

@@ -1,0 +1,179 @@
+#include "platform/cloud/server/BackendService.h"
+
+#include <boost/json.hpp>
+
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "tests/platform/cloud/BackendFixture.h"
+
+namespace cloud::testing {
+namespace {
+namespace json = boost::json;
+
+using BackendEconomy = BackendFixture;
+
+json::object Buy(const std::string& item, std::int64_t price, const std::string& purchaseId = "") {
+  json::object o{{"catalog", "Catalog"}, {"itemId", item}, {"currency", "GO"}, {"price", price}};
+  if (!purchaseId.empty()) o["purchaseId"] = purchaseId;
+  return o;
+}
+
+
+TEST_P(BackendEconomy, CurrencyChangesAreCappedAndKeptInTheLedger) {
+  const std::string token = Guest("coins_Game");
+  struct Case {
+    const char* path;
+    std::int64_t amount;
+    int status;
+    const char* code;
+    std::int64_t balance;
+  };
+  const Case cases[] = {
+      {"/v1/currency/add", 50, 200, "", 1050},
+      {"/v1/currency/subtract", 200, 200, "", 850},
+      {"/v1/currency/subtract", 851, 400, "InsufficientFunds", 850},
+      {"/v1/currency/add", 0, 400, "AmountOutOfRange", 850},
+      {"/v1/currency/add", -5, 400, "AmountOutOfRange", 850},
+      {"/v1/currency/add", 5001, 400, "AmountOutOfRange", 850},
+      {"/v1/currency/add", 5000, 200, "", 5850},
+      {"/v1/currency/subtract", 5850, 200, "", 0},
+  };
+  for (const Case& c : cases) {
+    Reply r = Post(c.path, {{"currency", "GO"}, {"amount", c.amount}, {"reason", "match win"}}, token);
+    EXPECT_EQ(r.status, c.status) << c.path << " " << c.amount;
+    EXPECT_EQ(r.ErrorCode(), c.code);
+    EXPECT_EQ(Get("/v1/currency", token)["balances"].at("GO").as_int64(), c.balance);
+  }
+  Reply ledger = Get("/v1/currency/ledger", token);
+  const json::array& entries = ledger["entries"].as_array();
+  ASSERT_EQ(entries.size(), 5u);  // initial + four accepted changes, newest first
+  EXPECT_EQ(entries[0].at("change").as_int64(), -5850);
+  EXPECT_EQ(entries[0].at("balance").as_int64(), 0);
+  EXPECT_EQ(entries[3].at("reason").as_string(), "match win");
+  EXPECT_EQ(entries[4].at("reason").as_string(), "initial");
+  EXPECT_EQ(Post("/v1/currency/add", {{"currency", "XX"}, {"amount", 1}}, token).ErrorCode(), "CurrencyNotFound");
+}
+
+class BackendNoGrants : public BackendFixture {
+  void Configure(BackendOptions& o) override { o.allowClientGrants = false; }
+};
+
+TEST_P(BackendNoGrants, ClientGrantsCanBeSwitchedOff) {
+  const std::string token = Guest("nogrant_Game");
+  EXPECT_EQ(Post("/v1/currency/add", {{"currency", "GO"}, {"amount", 10}}, token).ErrorCode(), "ClientGrantsDisabled");
+  EXPECT_EQ(Post("/v1/currency/subtract", {{"currency", "GO"}, {"amount", 10}}, token).status, 200);
+}
+
+TEST_P(BackendEconomy, PurchaseChecksPriceAndBalanceAndStacksUses) {
+  const std::string token = Guest("shop_Game");
+  Reply catalog = Get("/v1/catalog?version=Catalog");
+  ASSERT_EQ(catalog.status, 200);
+  ASSERT_EQ(catalog["items"].as_array().size(), 5u);
+  EXPECT_EQ(catalog["items"].at(0).at("prices").at(0).at("currency").as_string(), "GO");
+
+  struct Case {
+    json::object request;
+    int status;
+    const char* code;
+  };
+  const Case refused[] = {
+      {Buy("tradiciona01", 1), 400, "WrongPrice"},
+      {Buy("legendary01", 5000), 400, "InsufficientFunds"},
+      {Buy("nosuchitem", 10), 404, "ItemNotFound"},
+      {{{"catalog", "Other"}, {"itemId", "tradiciona01"}, {"currency", "GO"}, {"price", 500}}, 404, "CatalogNotFound"},
+  };
+  for (const Case& c : refused) {
+    Reply r = Post("/v1/inventory/purchase", c.request, token);
+    EXPECT_EQ(r.status, c.status) << json::serialize(c.request);
+    EXPECT_EQ(r.ErrorCode(), c.code);
+  }
+  Reply inv = Get("/v1/inventory", token);
+  EXPECT_TRUE(inv["items"].as_array().empty());
+  EXPECT_EQ(inv["balances"].at("GO").as_int64(), 1000);
+
+  Reply first = Post("/v1/inventory/purchase", Buy("tradiciona01", 500, "buy-1"), token);
+  ASSERT_EQ(first.status, 200) << json::serialize(first.body);
+  EXPECT_EQ(first["balance"].as_int64(), 500);
+  EXPECT_EQ(first["items"].at(0).at("remainingUses").as_int64(), 1);
+  Reply repeated = Post("/v1/inventory/purchase", Buy("tradiciona01", 500, "buy-1"), token);
+  ASSERT_EQ(repeated.status, 200);
+  EXPECT_TRUE(repeated["repeated"].as_bool());
+  EXPECT_EQ(repeated["balance"].as_int64(), 500);
+  EXPECT_EQ(Post("/v1/inventory/purchase", Buy("especial01", 1000, "buy-1"), token).ErrorCode(), "PurchaseIdReused");
+  Reply second = Post("/v1/inventory/purchase", Buy("tradiciona01", 500, "buy-2"), token);
+  ASSERT_EQ(second.status, 200);
+  EXPECT_EQ(second["items"].at(0).at("instanceId"), first["items"].at(0).at("instanceId"));
+  EXPECT_EQ(second["items"].at(0).at("remainingUses").as_int64(), 2);
+  EXPECT_EQ(second["balance"].as_int64(), 0);
+  // The cup's prize is listed at 0 coins, so it is granted with no balance.
+  EXPECT_EQ(Post("/v1/inventory/purchase", Buy("packworldcup", 0), token).status, 200);
+  EXPECT_EQ(Get("/v1/inventory", token)["items"].as_array().size(), 2u);
+}
+
+TEST_P(BackendEconomy, ConsumeLowersUsesAndRefusesBelowZero) {
+  const std::string token = Guest("open_Game");
+  Reply bought = Post("/v1/inventory/purchase", Buy("tradiciona01", 500), token);
+  ASSERT_EQ(Post("/v1/inventory/purchase", Buy("tradiciona01", 500), token).status, 200);
+  const std::string instance(bought["items"].at(0).at("instanceId").as_string());
+
+  EXPECT_EQ(Post("/v1/inventory/consume", {{"instanceId", instance}, {"count", 3}}, token).ErrorCode(), "NoRemainingUses");
+  Reply one = Post("/v1/inventory/consume", {{"instanceId", instance}}, token);
+  ASSERT_EQ(one.status, 200);
+  EXPECT_EQ(one["remainingUses"].as_int64(), 1);
+  EXPECT_EQ(one["itemId"].as_string(), "tradiciona01");
+  // Another account cannot use this instance.
+  const std::string other = Guest("thief_Game");
+  EXPECT_EQ(Post("/v1/inventory/consume", {{"instanceId", instance}}, other).ErrorCode(), "ItemInstanceNotFound");
+  Reply last = Post("/v1/inventory/consume", {{"instanceId", instance}}, token);
+  EXPECT_EQ(last["remainingUses"].as_int64(), 0);
+  // Used up: the instance is gone.
+  EXPECT_TRUE(Get("/v1/inventory", token)["items"].as_array().empty());
+  EXPECT_EQ(Post("/v1/inventory/consume", {{"instanceId", instance}}, token).ErrorCode(), "ItemInstanceNotFound");
+}
+
+TEST_P(BackendEconomy, ConcurrentPurchasesNeverOverdrawNorLoseAPayment) {
+  const std::string token = Guest("rush_Game");
+  ASSERT_EQ(Post("/v1/currency/add", {{"currency", "GO"}, {"amount", 5000}}, token).status, 200);  // 6000: 12 packs
+  constexpr int kThreads = 8;
+  constexpr int kIds = 20;
+  std::atomic<int> granted{0};
+  std::atomic<int> refused{0};
+  std::atomic<int> other{0};
+  std::mutex mutex;
+  std::set<std::string> paidIds;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kIds; ++i) {
+        // Every thread tries the same purchase ids, in a different order.
+        const std::string id = "p" + std::to_string((i + t * 3) % kIds);
+        Reply r = Post("/v1/inventory/purchase", Buy("tradiciona01", 500, id), token);
+        if (r.status == 200 && !r["repeated"].as_bool()) {
+          ++granted;
+          std::lock_guard lock(mutex);
+          paidIds.insert(id);
+        } else if (r.ErrorCode() == "InsufficientFunds") {
+          ++refused;
+        } else if (r.status != 200) {
+          ++other;
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(other.load(), 0);
+  EXPECT_EQ(granted.load(), 12);
+  EXPECT_EQ(paidIds.size(), 12u);
+  Reply inv = Get("/v1/inventory", token);
+  EXPECT_EQ(inv["balances"].at("GO").as_int64(), 0);
+  ASSERT_EQ(inv["items"].as_array().size(), 1u);
+  EXPECT_EQ(inv["items"].at(0).at("remainingUses").as_int64(), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BackendEconomy, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, BackendNoGrants, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace
+}  // namespace cloud::testing

@@ -1,0 +1,118 @@
+#include "platform/cloud/server/WeeklyClock.h"
+
+#include <boost/json.hpp>
+
+#include "platform/cloud/server/BackendRoutes.h"
+#include "tests/platform/cloud/BackendFixture.h"
+
+namespace cloud::testing {
+namespace {
+namespace json = boost::json;
+
+TEST(WeeklyClock, VersionsChangeAtMondayMidnightUtc) {
+  struct Case {
+    std::int64_t before, at;
+  };
+  const Case mondays[] = {
+      {UtcMs(1970, 1, 4, 23, 59, 59), UtcMs(1970, 1, 5)},
+      {UtcMs(2026, 12, 27, 23, 59, 59), UtcMs(2026, 12, 28)},
+      {UtcMs(2024, 3, 3, 23, 59, 59), UtcMs(2024, 3, 4)},
+      {UtcMs(1969, 12, 28, 23, 59, 59), UtcMs(1969, 12, 29)},
+  };
+  for (const Case& c : mondays) {
+    const std::int64_t v = WeeklyClock::VersionAt(c.at);
+    EXPECT_EQ(WeeklyClock::VersionAt(c.before), v - 1) << BackendRoutes::FormatTime(c.at);
+    EXPECT_EQ(WeeklyClock::VersionAt(c.before + 1000 - 1), v - 1);
+    EXPECT_EQ(WeeklyClock::VersionStart(v), c.at);
+    EXPECT_EQ(WeeklyClock::NextReset(c.before), c.at);
+    EXPECT_EQ(WeeklyClock::VersionAt(c.at + WeeklyClock::kWeekMs - 1), v);
+  }
+}
+
+using BackendLeaderboard = BackendFixture;
+
+json::object Score(std::int64_t value, std::optional<std::int64_t> version = std::nullopt) {
+  json::object entry{{"name", "Leaderboard"}, {"value", value}};
+  if (version) entry["version"] = *version;
+  return {{"statistics", json::array{entry}}};
+}
+
+TEST_P(BackendLeaderboard, WeeklyVersionsPositionsTiesAndTheClosedWeek) {
+  now_ = UtcMs(2026, 12, 27, 20);  // Sunday evening
+  const std::int64_t week = WeeklyClock::VersionAt(now_);
+  std::map<std::string, std::string> tokens, ids;
+  for (const char* name : {"Ana", "Bia", "Caio", "Duda"}) {
+    tokens[name] = Guest(std::string(name) + "_Game", &ids[name]);
+    ASSERT_EQ(Post("/v1/profile/display-name", {{"displayName", std::string(name) + "zinha"}}, tokens[name]).status, 200);
+    ASSERT_EQ(Post("/v1/profile/avatar-url", {{"avatarUrl", std::string("https://img.example/") + name}}, tokens[name]).status, 200);
+  }
+  auto post = [&](const char* who, std::int64_t value) {
+    now_ += 1000;
+    ASSERT_EQ(Post("/v1/statistics/update", Score(value), tokens[who]).status, 200);
+  };
+  post("Ana", 10);
+  post("Bia", 20);
+  post("Caio", 20);  // ties with Bia, who got there first
+  post("Duda", 5);
+  post("Ana", 10);   // the same value again keeps Ana's place in a tie
+
+  Reply board = Post("/v1/leaderboard", {{"statistic", "Leaderboard"}, {"maxResults", 20}}, tokens["Ana"]);
+  ASSERT_EQ(board.status, 200) << json::serialize(board.body);
+  EXPECT_EQ(board["version"].as_int64(), week);
+  EXPECT_EQ(board["nextReset"].as_string(), "2026-12-28T00:00:00Z");
+  const char* order[] = {"Bia", "Caio", "Ana", "Duda"};
+  const json::array& entries = board["entries"].as_array();
+  ASSERT_EQ(entries.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(entries[i].at("playerId").as_string(), ids[order[i]]);
+    EXPECT_EQ(entries[i].at("position").as_int64(), static_cast<std::int64_t>(i));
+  }
+  EXPECT_EQ(entries[0].at("displayName").as_string(), "Biazinha");
+  EXPECT_EQ(entries[0].at("avatarUrl").as_string(), "https://img.example/Bia");
+
+  Reply page = Post("/v1/leaderboard", {{"statistic", "Leaderboard"}, {"startPosition", 2}, {"maxResults", 1}}, tokens["Ana"]);
+  ASSERT_EQ(page["entries"].as_array().size(), 1u);
+  EXPECT_EQ(page["entries"].at(0).at("playerId").as_string(), ids["Ana"]);
+  EXPECT_EQ(page["entries"].at(0).at("position").as_int64(), 2);
+
+  Reply me = Post("/v1/leaderboard/around", {{"statistic", "Leaderboard"}, {"maxResults", 1}}, tokens["Caio"]);
+  ASSERT_EQ(me["entries"].as_array().size(), 1u);
+  EXPECT_EQ(me["entries"].at(0).at("position").as_int64(), 1);
+  EXPECT_EQ(me["entries"].at(0).at("value").as_int64(), 20);
+  Reply near = Post("/v1/leaderboard/around", {{"statistic", "Leaderboard"}, {"maxResults", 3}}, tokens["Ana"]);
+  ASSERT_EQ(near["entries"].as_array().size(), 3u);
+  EXPECT_EQ(near["entries"].at(0).at("playerId").as_string(), ids["Caio"]);
+
+  // Monday 00:00 UTC: a new week; last week's board stays as it was.
+  now_ = UtcMs(2026, 12, 28);
+  Reply fresh = Post("/v1/leaderboard", {{"statistic", "Leaderboard"}}, tokens["Ana"]);
+  EXPECT_EQ(fresh["version"].as_int64(), week + 1);
+  EXPECT_TRUE(fresh["entries"].as_array().empty());
+  EXPECT_EQ(fresh["nextReset"].as_string(), "2027-01-04T00:00:00Z");
+  EXPECT_TRUE(Post("/v1/leaderboard/around", {{"statistic", "Leaderboard"}, {"maxResults", 1}}, tokens["Ana"])["entries"]
+                  .as_array().empty());
+
+  Reply closed = Post("/v1/statistics/update", Score(99, week), tokens["Duda"]);
+  EXPECT_EQ(closed.status, 409);
+  EXPECT_EQ(closed.ErrorCode(), "StatisticVersionClosed");
+  EXPECT_NE(closed.ErrorMessage().find("closed"), std::string::npos);
+  ASSERT_EQ(Post("/v1/statistics/update", Score(5), tokens["Duda"]).status, 200);
+
+  Reply last = Post("/v1/leaderboard", {{"statistic", "Leaderboard"}, {"version", week}, {"maxResults", 20}}, tokens["Duda"]);
+  ASSERT_EQ(last["entries"].as_array().size(), 4u);
+  EXPECT_EQ(last["entries"].at(3).at("playerId").as_string(), ids["Duda"]);
+  EXPECT_EQ(last["entries"].at(3).at("value").as_int64(), 5);
+  EXPECT_EQ(Post("/v1/leaderboard", {{"statistic", "Leaderboard"}}, tokens["Duda"])["entries"].as_array().size(), 1u);
+
+  // The sign-in data carries this week's value only.
+  Reply signIn = Post("/v1/login/android", {{"androidId", "Bia_Game"}, {"infoRequest", {{"statistics", json::array{"Leaderboard"}}}}});
+  EXPECT_TRUE(signIn["info"].at("statistics").as_array().empty());
+
+  EXPECT_EQ(Post("/v1/leaderboard", {{"statistic", "Other"}}, tokens["Ana"]).ErrorCode(), "StatisticNotFound");
+  EXPECT_EQ(Post("/v1/leaderboard", {{"statistic", "Leaderboard"}, {"version", week + 2}}, tokens["Ana"]).status, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BackendLeaderboard, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace
+}  // namespace cloud::testing
