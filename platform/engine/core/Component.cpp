@@ -41,8 +41,12 @@ TaskHandle Component::StartTask(Task task) {
                       (object_ ? object_->name() : std::string("?")) + "' is not active");
     return {};
   }
-  // Drop the records of tasks that already ended.
-  std::erase_if(tasks_, [](const std::shared_ptr<TaskState>& t) { return t->done || t->cancelled; });
+  // Drop the records of ended tasks now and then; amortised, so owners of
+  // thousands of tasks do not pay for a sweep on every start.
+  if (tasks_.size() >= 2 * tasksAfterSweep_ + 8) {
+    std::erase_if(tasks_, [](const std::shared_ptr<TaskState>& t) { return t->done || t->cancelled; });
+    tasksAfterSweep_ = tasks_.size();
+  }
   auto& scheduler = Engine::Current().scheduler();
   auto state = scheduler.Prepare(this, std::move(task));
   if (state->done) return {};

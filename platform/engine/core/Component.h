@@ -62,6 +62,7 @@ class Component {
   size_t behaviourIndex_ = size_t(-1);
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
   std::vector<std::shared_ptr<TaskState>> tasks_;
+  size_t tasksAfterSweep_ = 0;
 };
 
 }  // namespace engine

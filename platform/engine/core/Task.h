@@ -82,6 +82,10 @@ struct TaskState : std::enable_shared_from_this<TaskState> {
   Task::Handle root;
   std::coroutine_handle<> resumePoint;  // innermost suspended frame
   std::uint64_t waitSeq = 0;            // invalidates stale queue entries
+  // Queue entries that point here; while there are any the state keeps itself
+  // alive, so the queues can hold plain pointers.
+  std::uint32_t queued = 0;
+  std::shared_ptr<TaskState> keepAlive;
   bool running = false;
   bool done = false;
   bool cancelled = false;

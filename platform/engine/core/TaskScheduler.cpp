@@ -6,7 +6,10 @@ namespace engine {
 
 TaskScheduler::~TaskScheduler() {
   auto drop = [](std::vector<Entry>& list) {
-    for (auto& e : list) e.state->DestroyFrames();
+    for (auto& e : list) {
+      e.state->DestroyFrames();
+      Drop(e);
+    }
     list.clear();
   };
   drop(nextFrame_);
@@ -14,10 +17,22 @@ TaskScheduler::~TaskScheduler() {
   drop(conditions_);
   for (TimerHeap* heap : {&gameTimers_, &realTimers_}) {
     while (!heap->empty()) {
-      heap->top().entry.state->DestroyFrames();
+      Entry e = heap->top().entry;
       heap->pop();
+      e.state->DestroyFrames();
+      Drop(e);
     }
   }
+}
+
+void TaskScheduler::Drop(const Entry& entry) {
+  TaskState* state = entry.state;
+  if (--state->queued == 0) state->keepAlive.reset();  // may free the state: last
+}
+
+void TaskScheduler::Take(const Entry& entry) {
+  Resume(entry);
+  Drop(entry);
 }
 
 std::shared_ptr<TaskState> TaskScheduler::Prepare(Component* owner, Task task) {
@@ -38,14 +53,15 @@ std::shared_ptr<TaskState> TaskScheduler::Prepare(Component* owner, Task task) {
 void TaskScheduler::Launch(const std::shared_ptr<TaskState>& state) {
   if (state->done) return;
   if (state->cancelled) {
-    Finish(state);
+    Finish(*state);
     return;
   }
-  Resume(Entry{state, state->waitSeq});
+  Resume(Entry{state.get(), state->waitSeq});
 }
 
 TaskScheduler::Entry TaskScheduler::MakeEntry(TaskState* state) {
-  return Entry{state->shared_from_this(), ++state->waitSeq};
+  if (state->queued++ == 0) state->keepAlive = state->shared_from_this();
+  return Entry{state, ++state->waitSeq};
 }
 
 void TaskScheduler::AddNextFrame(TaskState* state) { nextFrame_.push_back(MakeEntry(state)); }
@@ -59,7 +75,7 @@ void TaskScheduler::AddRealTimer(TaskState* state, double deadline) {
 }
 
 void TaskScheduler::Resume(const Entry& entry) {
-  TaskState* state = entry.state.get();
+  TaskState* state = entry.state;
   if (state->done || state->cancelled || entry.seq != state->waitSeq || !state->resumePoint) return;
   TRUCO_CHECK(!state->running);
   state->running = true;
@@ -67,26 +83,26 @@ void TaskScheduler::Resume(const Entry& entry) {
   resumptions_++;
   state->resumePoint.resume();
   state->running = false;
-  if (state->done || state->cancelled) Finish(entry.state);
+  if (state->done || state->cancelled) Finish(*state);
 }
 
-void TaskScheduler::Finish(const std::shared_ptr<TaskState>& state) {
-  if (!state->root) return;
-  state->DestroyFrames();
+void TaskScheduler::Finish(TaskState& state) {
+  if (!state.root) return;
+  state.DestroyFrames();
   liveTasks_--;
 }
 
 void TaskScheduler::Cancel(const std::shared_ptr<TaskState>& state) {
   if (!state || state->done || state->cancelled) return;
   state->cancelled = true;
-  if (!state->running) Finish(state);
+  if (!state->running) Finish(*state);
 }
 
 void TaskScheduler::ResumeList(std::vector<Entry>& list) {
   // Swap first: what the resumed tasks queue now belongs to a later pass.
   scratch_.clear();
   scratch_.swap(list);
-  for (auto& entry : scratch_) Resume(entry);
+  for (auto& entry : scratch_) Take(entry);
   scratch_.clear();
 }
 
@@ -95,7 +111,7 @@ void TaskScheduler::ResumeTimers(TimerHeap& heap, double now) {
   while (!heap.empty() && heap.top().deadline <= now) {
     Entry entry = heap.top().entry;
     heap.pop();
-    Resume(entry);
+    Take(entry);
   }
 }
 
@@ -109,15 +125,18 @@ void TaskScheduler::ResumeFrame(double gameTime, double realTime) {
   std::vector<Entry> checking, kept;
   checking.swap(conditions_);
   for (auto& entry : checking) {
-    TaskState* state = entry.state.get();
-    if (state->done || state->cancelled || entry.seq != state->waitSeq) continue;
+    TaskState* state = entry.state;
+    if (state->done || state->cancelled || entry.seq != state->waitSeq) {
+      Drop(entry);
+      continue;
+    }
     bool over = true;
     if (state->condition) {
       bool holds = state->condition();
       over = state->conditionIsWhile ? !holds : holds;
     }
     if (over)
-      Resume(entry);
+      Take(entry);
     else
       kept.push_back(entry);
   }

@@ -52,7 +52,7 @@ class TaskScheduler {
 
  private:
   struct Entry {
-    std::shared_ptr<TaskState> state;
+    TaskState* state;
     std::uint64_t seq;
   };
   struct Timer {
@@ -67,7 +67,10 @@ class TaskScheduler {
 
   Entry MakeEntry(TaskState* state);
   void Resume(const Entry& entry);
-  void Finish(const std::shared_ptr<TaskState>& state);
+  // Resumes if still current, then drops the entry's hold on the state.
+  void Take(const Entry& entry);
+  static void Drop(const Entry& entry);
+  void Finish(TaskState& state);
   void ResumeList(std::vector<Entry>& list);
   void ResumeTimers(TimerHeap& heap, double now);
 
