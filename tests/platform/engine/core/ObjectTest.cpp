@@ -23,8 +23,8 @@ struct Recorder : Component {
 class ObjectTest : public ::testing::Test {
  protected:
   ObjectTest() { Recorder::sharedLog = &log; }
+  std::vector<std::string> log;  // before the engine: teardown still logs
   Engine engine;
-  std::vector<std::string> log;
 
   Recorder* Add(Object* o, std::string name) {
     auto* r = o->AddComponent<Recorder>();
