@@ -9,7 +9,12 @@
 // first record of the resource folder "Logg" (assets/resources/Logg/*.json,
 // by file name); with none, nothing is filtered. When no engine is running
 // (tools, servers) the same resource record filters the lines, with no
-// object made. Main thread only.
+// object made. Inside the editor (EngineOptions::isEditor) tags are shown
+// bold, and red or yellow for errors and warnings.
+//
+// A class that logs declares its tag as
+//   static constexpr const char* Tag = "FacebookManager";
+// which is how LoggSettings::DetectTags finds it. Main thread only.
 
 #include <optional>
 #include <string_view>
