@@ -136,6 +136,25 @@ TEST_F(LoggTest, OneInstanceMadeOnFirstUseAndKept) {
   EXPECT_EQ(engine::FindObjectsOfType<Logg>(true).size(), 1u);
 }
 
+// Managers log from OnDestroy while the engine tears every object down,
+// after Logg itself may already be gone.
+struct LogsOnDestroy : engine::Component {
+  void OnDestroy() override { Logg::LogInfo("T", "bye"); }
+};
+
+TEST_F(LoggTest, LoggingDuringTeardownIsSafe) {
+  engine::LogCapture log;
+  {
+    engine::Engine engine;
+    Logg::LogInfo("T", "hello");
+    engine::Object::Create("early")->AddComponent<LogsOnDestroy>();
+    auto* keeper = engine::Object::Create("kept");
+    keeper->AddComponent<LogsOnDestroy>();
+    keeper->DontDestroyOnLoad();
+  }
+  EXPECT_EQ(log.Count("T bye"), 2u);
+}
+
 TEST_F(LoggTest, EditorDecoratesTags) {
   engine::EngineOptions options;
   options.isEditor = true;
