@@ -56,6 +56,20 @@ TEST_F(ResourceDir, BuildVersionReadsTheResourceOrZero) {
   EXPECT_EQ(BuildVersionHelper::GetBuildVersionInfo(), "Versão " + BuildVersionHelper::ApplicationVersion() + " Build 412");
 }
 
+TEST_F(ResourceDir, ResourceNamesStayInsideTheRoot) {
+  std::filesystem::create_directories(dir_ / "Logg");
+  Write("Logg/a.json", "{}");
+  Write("Name.json", "json");
+  Write("Name.txt", "text");
+  std::ofstream(dir_.parent_path() / "outside.txt") << "secret";
+  EXPECT_EQ(Resources::LoadText("Name"), "text");  // .txt first
+  for (const char* name : {"../outside", "Logg/a", "", "..", "/etc/passwd"})
+    EXPECT_FALSE(Resources::LoadText(name)) << name;
+  EXPECT_EQ(Resources::LoadFolder("Logg", ".json").size(), 1u);
+  EXPECT_TRUE(Resources::LoadFolder("../" + dir_.filename().string(), ".json").empty());
+  std::filesystem::remove(dir_.parent_path() / "outside.txt");
+}
+
 TEST_F(ResourceDir, ConfigWithoutResourceOrTitleDataHasBuiltInValues) {
   EXPECT_EQ(ConfigData<TableConfig>::Instance().prize, 50);
   EXPECT_EQ(ConfigData<TableConfig>::DefaultInstance().title, "Mesa");
