@@ -155,7 +155,7 @@ void RoomManager::Receive(std::uint64_t session, std::string_view frame, bool bi
     ++stats_.rateLimited;
     // One error per dropped burst is enough; a peer that keeps flooding is cut.
     if (s.dropped++ % 64 == 0) SendError(out, session, 0, "", "rate_limited", "too many messages");
-    if (s.dropped > 10 * static_cast<std::uint64_t>(options_.limits.messageBurst)) {
+    if (s.dropped == 10 * static_cast<std::uint64_t>(options_.limits.messageBurst) + 1) {
       engine::Debug::LogWarning("rooms closing flooding session=" + std::to_string(session));
       out.push_back({session, nullptr, true});
     }

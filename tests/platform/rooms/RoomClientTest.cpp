@@ -1,0 +1,352 @@
+// The client SDK against a real room server on a loopback port: several
+// clients, properties, remote calls, events, objects and ownership, then the
+// faults (cut sockets, rejoin, empty rooms, refused calls, bad frames).
+
+#include "platform/rooms/client/RoomClient.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "platform/net/HttpServer.h"
+#include "platform/net/WebSocketClient.h"
+#include "platform/rooms/server/RoomServer.h"
+#include "tests/platform/rooms/RoomHarness.h"
+
+namespace rooms {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr const char* kSecret = "loopback-secret";
+
+// Remembers every callback as a line, in order.
+class Recorder : public RoomClientListener {
+ public:
+  std::vector<std::string> lines;
+  std::vector<std::string> rpcs;  // "method from=N"
+  std::vector<NetworkObject> instantiated;
+  int disconnects = 0;
+  DisconnectCause cause = DisconnectCause::None;
+
+  bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  void OnConnectedToMaster() override { lines.push_back("connected"); }
+  void OnDisconnected(DisconnectCause c, const std::string&) override {
+    ++disconnects;
+    cause = c;
+    lines.push_back(std::string("disconnected ") + DisconnectCauseName(c));
+  }
+  void OnJoinedLobby() override { lines.push_back("lobby"); }
+  void OnRoomListUpdate(const std::vector<RoomInfo>& rooms) override {
+    for (const auto& r : rooms) lines.push_back("list " + r.name + " " + std::to_string(r.playerCount));
+  }
+  void OnCreatedRoom() override { lines.push_back("created"); }
+  void OnJoinedRoom() override { lines.push_back("joined"); }
+  void OnJoinRoomFailed(const std::string& code, const std::string&) override { lines.push_back("join failed " + code); }
+  void OnLeftRoom() override { lines.push_back("left room"); }
+  void OnPlayerEnteredRoom(const Player& p) override { lines.push_back("entered " + std::to_string(p.actorNumber)); }
+  void OnPlayerLeftRoom(const Player& p) override {
+    lines.push_back(std::string(p.isInactive ? "inactive " : "gone ") + std::to_string(p.actorNumber));
+  }
+  void OnMasterClientSwitched(const Player& p) override { lines.push_back("master " + std::to_string(p.actorNumber)); }
+  void OnRoomPropertiesUpdate(const ValueMap& changed, int by) override {
+    for (const auto& [k, v] : changed) lines.push_back("room prop " + k + "=" + v.DebugString() + " by " + std::to_string(by));
+  }
+  void OnPlayerPropertiesUpdate(const Player& p, const ValueMap& changed, int by) override {
+    for (const auto& [k, v] : changed)
+      lines.push_back("player prop " + std::to_string(p.actorNumber) + " " + k + " by " + std::to_string(by));
+  }
+  void OnNetworkInstantiate(const NetworkObject& o) override { instantiated.push_back(o); }
+  void OnNetworkDestroy(const NetworkObject& o) override { lines.push_back("destroyed " + std::to_string(o.viewId)); }
+  void OnOwnershipTransferred(const NetworkObject& o, int previous) override {
+    lines.push_back("owner " + std::to_string(o.viewId) + " " + std::to_string(previous) + "->" + std::to_string(o.ownerActor));
+  }
+  void OnRpc(const NetworkObject&, const std::string& method, const ValueArray& args, int sender) override {
+    rpcs.push_back(method + " from=" + std::to_string(sender) + (args.empty() ? "" : " " + args[0].DebugString()));
+  }
+  void OnEvent(int code, const Value& content, int sender) override {
+    lines.push_back("event " + std::to_string(code) + " " + content.DebugString() + " from " + std::to_string(sender));
+  }
+  void OnError(const std::string& op, const std::string& code, const std::string&) override {
+    lines.push_back("error " + op + " " + code);
+  }
+};
+
+class RoomClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RoomServerOptions options;
+    options.ticketSecret = kSecret;
+    options.tickMs = 10;
+    options.limits.maxMessageBytes = 4096;
+    rooms_ = std::make_shared<RoomServer>(options);
+    rooms_->Start();
+    net::HttpServerOptions http;
+    http.maxWebSocketMessageBytes = 16384;
+    server_ = std::make_unique<net::HttpServer>(http);
+    server_->SetWebSocketHandler("/rooms", rooms_);
+    std::string error;
+    ASSERT_TRUE(server_->Start(&error)) << error;
+    url_ = "ws://127.0.0.1:" + std::to_string(server_->Port()) + "/rooms";
+    io_.Start();
+  }
+  void TearDown() override {
+    clients_.clear();
+    server_->Stop(500ms);
+    rooms_->Stop();
+    io_.Stop();
+  }
+
+  struct Client {
+    std::unique_ptr<RoomClient> client;
+    std::unique_ptr<Recorder> recorder;
+    RoomClient* operator->() { return client.get(); }
+  };
+
+  // Drains the dispatcher until the condition holds; false after 5 s.
+  bool WaitUntil(const std::function<bool()>& condition) {
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      dispatcher_.Drain();
+      if (condition()) return true;
+      std::this_thread::sleep_for(1ms);  // yield to the I/O threads; not a synchronisation
+    }
+    dispatcher_.Drain();
+    return condition();
+  }
+
+  Client& Connect(const std::string& user) {
+    auto& c = clients_.emplace_back();
+    c.client = std::make_unique<RoomClient>(dispatcher_, io_);
+    c.recorder = std::make_unique<Recorder>();
+    c.client->AddListener(c.recorder.get());
+    EXPECT_TRUE(c.client->Connect(url_, TestTicket(user, kSecret), user));
+    EXPECT_TRUE(WaitUntil([&] { return c.client->IsConnectedAndReady(); })) << user;
+    return c;
+  }
+
+  Client& Join(const std::string& user, const std::string& room) {
+    Client& c = Connect(user);
+    EXPECT_TRUE(c->JoinRoom(room));
+    EXPECT_TRUE(WaitUntil([&] { return c->InRoom(); })) << user;
+    return c;
+  }
+
+  Client& Create(const std::string& user, const std::string& room, RoomOptions options) {
+    Client& c = Connect(user);
+    EXPECT_TRUE(c->CreateRoom(room, options));
+    EXPECT_TRUE(WaitUntil([&] { return c->InRoom(); })) << user;
+    return c;
+  }
+
+  engine::Dispatcher dispatcher_;
+  net::IoThread io_;
+  std::shared_ptr<RoomServer> rooms_;
+  std::unique_ptr<net::HttpServer> server_;
+  std::string url_;
+  std::deque<Client> clients_;
+};
+
+RoomOptions TableOptions(int maxPlayers, int playerTtlMs = 0, int emptyTtlMs = 0) {
+  RoomOptions o;
+  o.maxPlayers = maxPlayers;
+  o.playerTtlMs = playerTtlMs;
+  o.emptyRoomTtlMs = emptyTtlMs;
+  o.keepObjectsOfLeaver = true;
+  o.customProperties = {{"modalidade", Value(1)}, {"CurrentPlayers", Value(0)}};
+  o.lobbyProperties = {"modalidade", "CurrentPlayers"};
+  return o;
+}
+
+TEST_F(RoomClientTest, SixClientsShareStateCallsEventsAndObjects) {
+  Client& master = Create("p1", "mesa", TableOptions(6));
+  EXPECT_TRUE(master->IsMasterClient());
+  std::vector<Client*> all{&master};
+  for (int i = 2; i <= 5; ++i) all.push_back(&Join("p" + std::to_string(i), "mesa"));
+  ASSERT_TRUE(WaitUntil([&] { return master->CurrentRoom()->PlayerCount() == 5; }));
+  EXPECT_EQ((*all[3])->LocalActor(), 4);
+  EXPECT_FALSE((*all[3])->IsMasterClient());
+  EXPECT_EQ((*all[3])->MasterClient()->nickName, "p1");
+
+  // Properties: everyone, the sender included, sees the change stamped.
+  (*all[2])->SetRoomProperties({{"CurrentPlayers", Value(5)}});
+  (*all[1])->SetPlayerProperties(2, {{"avatar", Value(7)}});
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto* c : all)
+      if (!c->recorder->Has("room prop CurrentPlayers={\"i\":5} by 3") || !c->recorder->Has("player prop 2 avatar by 2"))
+        return false;
+    return true;
+  }));
+
+  // Objects with creation data, then remote calls to each kind of target, in order.
+  ValueArray data{Value(12), Value(3), Value(false), Value("p2"), Value(""), Value(true), Value(""), Value(-1), Value()};
+  int view = (*all[1])->Instantiate("PlayerBehaviourOnline", data);
+  EXPECT_EQ(view, 2001);
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto* c : all)
+      if (c->recorder->instantiated.empty()) return false;
+    return true;
+  }));
+  EXPECT_EQ(master.recorder->instantiated[0].creationData, data);
+  for (int i = 0; i < 20; ++i) (*all[1])->Rpc(view, "RpcPlayCard", Target::Others, {Value(i)});
+  (*all[1])->Rpc(view, "RpcChatInline", Target::All, {Value("oi")});
+  (*all[1])->Rpc(view, "RpcAskSyncGame", Target::Master, {});
+  (*all[1])->Rpc(view, "RpcOnlyFour", Target::Actor, {}, 4);
+  (*all[1])->RaiseEvent(1, Value(2), Target::All);
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto* c : all)
+      if (!c->recorder->Has("event 1 {\"i\":2} from 2")) return false;
+    return true;
+  }));
+  for (size_t i = 0; i < all.size(); ++i) {
+    std::vector<std::string> expected;
+    int actor = static_cast<int>(i) + 1;
+    if (actor != 2)
+      for (int k = 0; k < 20; ++k) expected.push_back("RpcPlayCard from=2 {\"i\":" + std::to_string(k) + "}");
+    expected.push_back("RpcChatInline from=2 {\"s\":\"oi\"}");
+    if (actor == 1) expected.push_back("RpcAskSyncGame from=2");
+    if (actor == 4) expected.push_back("RpcOnlyFour from=2");
+    EXPECT_EQ(all[i]->recorder->rpcs, expected) << "actor " << actor;
+  }
+
+  // Ownership to the master, then a late joiner sees the object as it is now.
+  (*all[4])->TransferOwnership(view, 1);
+  ASSERT_TRUE(WaitUntil([&] { return master.recorder->Has("owner 2001 2->1"); }));
+  int masterView = master->Instantiate("Bot", {Value(101)});
+  ASSERT_TRUE(WaitUntil([&] { return all[4]->recorder->instantiated.size() == 2; }));
+  Client& late = Join("p6", "mesa");
+  ASSERT_EQ(late.recorder->instantiated.size(), 2u);
+  EXPECT_EQ(late.recorder->instantiated[0].viewId, view);
+  EXPECT_EQ(late.recorder->instantiated[0].ownerActor, 1);
+  EXPECT_EQ(late.recorder->instantiated[0].creationData, data);
+  EXPECT_EQ(late.recorder->instantiated[1].viewId, masterView);
+  ASSERT_TRUE(WaitUntil([&] { return master.recorder->Has("entered 6"); }));
+}
+
+TEST_F(RoomClientTest, LobbyListsRoomsAndJoinRandomUsesTheFilter) {
+  Client& watcher = Connect("vera");
+  ASSERT_TRUE(watcher->JoinLobby());
+  ASSERT_TRUE(WaitUntil([&] { return watcher->InLobby(); }));
+  Client& owner = Create("p1", "mesa", TableOptions(4));
+  ASSERT_TRUE(WaitUntil([&] { return watcher.recorder->Has("list mesa 1"); }));
+  ASSERT_EQ(watcher->RoomList().size(), 1u);
+  EXPECT_EQ(watcher->RoomList()[0].customProperties.at("modalidade"), Value(1));
+  EXPECT_EQ(watcher->RoomList()[0].maxPlayers, 4);
+
+  Client& seeker = Connect("p2");
+  seeker->JoinRandomRoom({{"modalidade", Value(1)}}, 4);
+  ASSERT_TRUE(WaitUntil([&] { return seeker->InRoom(); }));
+  EXPECT_EQ(seeker->CurrentRoom()->name, "mesa");
+  ASSERT_TRUE(WaitUntil([&] { return watcher.recorder->Has("list mesa 2"); }));
+  owner->LeaveRoom();
+  seeker->LeaveRoom();
+  ASSERT_TRUE(WaitUntil([&] { return watcher->RoomList().empty(); }));
+}
+
+TEST_F(RoomClientTest, CutMasterGoesInactiveThenComesBackOrIsDroppedAfterItsTimeToLive) {
+  Client& a = Create("ana", "mesa", TableOptions(4, 300, 0));
+  Client& b = Join("bia", "mesa");
+  Client& c = Join("caio", "mesa");
+  int seat = a->Instantiate("PlayerBehaviourOnline", {});
+  ASSERT_TRUE(WaitUntil([&] { return c.recorder->instantiated.size() == 1; }));
+
+  a->DropConnection();
+  ASSERT_TRUE(WaitUntil([&] { return b.recorder->Has("inactive 1") && b.recorder->Has("master 2"); }));
+  EXPECT_TRUE(b->IsMasterClient());
+  EXPECT_TRUE(b->CurrentRoom()->FindPlayer(1)->isInactive);
+  ASSERT_TRUE(WaitUntil([&] { return a.recorder->disconnects == 1; }));
+  EXPECT_EQ(a.recorder->cause, DisconnectCause::ConnectionLost);
+
+  // While ana is away the master may act for her seat; a plain member may not.
+  b->Rpc(seat, "RpcBotPlay", Target::Others, {});
+  c->Rpc(seat, "RpcForged", Target::Others, {});
+  ASSERT_TRUE(WaitUntil([&] { return c.recorder->Has("error rpc not_allowed"); }));
+  ASSERT_TRUE(WaitUntil([&] { return !c.recorder->rpcs.empty(); }));
+  EXPECT_EQ(c.recorder->rpcs, std::vector<std::string>{"RpcBotPlay from=2"});
+
+  // Back within the time to live: the same actor and the seat it left.
+  Client& back = Join("ana", "mesa");
+  EXPECT_EQ(back->LocalActor(), 1);
+  ASSERT_EQ(back.recorder->instantiated.size(), 1u);
+  EXPECT_EQ(back.recorder->instantiated[0].viewId, seat);
+  ASSERT_TRUE(WaitUntil([&] { return b.recorder->Has("entered 1"); }));
+
+  // Cut again and stay away: after the time to live she is gone for good.
+  back->DropConnection();
+  ASSERT_TRUE(WaitUntil([&] { return c.recorder->Has("gone 1"); }));
+  Client& late = Join("ana", "mesa");
+  EXPECT_EQ(late->LocalActor(), 4);
+  EXPECT_EQ(late->CurrentRoom()->FindObject(seat)->ownerActor, 0);
+}
+
+TEST_F(RoomClientTest, EmptyRoomLivesForItsTimeToLiveThenCloses) {
+  Client& a = Create("ana", "vazia", TableOptions(4, 0, 200));
+  a->LeaveRoom();
+  ASSERT_TRUE(WaitUntil([&] { return a.recorder->Has("left room"); }));
+  a->JoinRoom("vazia");  // still there
+  ASSERT_TRUE(WaitUntil([&] { return a->InRoom(); }));
+  a->LeaveRoom();
+  ASSERT_TRUE(WaitUntil([&] { return rooms_->Stats().rooms == 0; }));
+  a->JoinRoom("vazia");
+  ASSERT_TRUE(WaitUntil([&] { return a.recorder->Has("join failed room_not_found"); }));
+}
+
+TEST_F(RoomClientTest, BadFramesGetErrorsAndNeitherConnectionNorServerFalls) {
+  Client& member = Create("ana", "mesa", TableOptions(4));
+  std::mutex mutex;
+  std::vector<std::string> got;
+  bool closed = false;
+  net::WebSocketClient::Handlers handlers;
+  handlers.onMessage = [&](std::string_view d, bool) {
+    std::lock_guard lock(mutex);
+    got.emplace_back(d);
+  };
+  handlers.onClose = [&](const std::string&) {
+    std::lock_guard lock(mutex);
+    closed = true;
+  };
+  net::WebSocketClient raw(io_, {}, handlers);
+  ASSERT_TRUE(raw.Connect(url_));
+  auto count = [&](const std::string& needle) {
+    std::lock_guard lock(mutex);
+    return std::count_if(got.begin(), got.end(), [&](const std::string& s) { return s.find(needle) != std::string::npos; });
+  };
+  const std::string frames[] = {"garbage", "{\"t\":\"hello\",\"ticket\":\"", "\x7f\x00\x01", std::string(5000, '{'),
+                                R"({"t":"warp"})", R"({"t":"join","name":"mesa"})"};
+  for (const auto& f : frames) raw.Send(f);
+  raw.SendBinary("binary");
+  ASSERT_TRUE(WaitUntil([&] { return count("\"t\":\"error\"") == 7; }));
+  EXPECT_EQ(count("too_large"), 1);
+  EXPECT_EQ(count("unknown_type"), 1);
+  EXPECT_EQ(count("not_authenticated"), 1);
+  raw.Send(R"({"t":"ping","id":5})");
+  ASSERT_TRUE(WaitUntil([&] { return count("pong") == 1; }));
+
+  // Past the transport's frame limit the connection is closed, the server stays.
+  raw.Send(std::string(20000, 'x'));
+  ASSERT_TRUE(WaitUntil([&] {
+    std::lock_guard lock(mutex);
+    return closed;
+  }));
+  member->SetRoomProperties({{"still", Value(true)}});
+  ASSERT_TRUE(WaitUntil([&] { return member.recorder->Has("room prop still={\"b\":true} by 1"); }));
+}
+
+TEST_F(RoomClientTest, BadTicketEndsAsAuthenticationFailure) {
+  auto& c = clients_.emplace_back();
+  c.client = std::make_unique<RoomClient>(dispatcher_, io_);
+  c.recorder = std::make_unique<Recorder>();
+  c.client->AddListener(c.recorder.get());
+  ASSERT_TRUE(c.client->Connect(url_, TestTicket("eve", "not-the-secret"), "eve"));
+  ASSERT_TRUE(WaitUntil([&] { return c.recorder->disconnects == 1; }));
+  EXPECT_EQ(c.recorder->cause, DisconnectCause::AuthenticationFailed);
+  EXPECT_FALSE(c.client->IsConnected());
+}
+
+}  // namespace
+}  // namespace rooms

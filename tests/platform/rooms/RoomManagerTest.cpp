@@ -1,0 +1,370 @@
+#include "platform/rooms/server/RoomManager.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/rooms/RoomHarness.h"
+
+namespace rooms {
+namespace {
+
+using Types = std::vector<std::string>;
+
+RoomOptions Options(int maxPlayers, int playerTtlMs = 0, int emptyTtlMs = 0, bool keep = false) {
+  RoomOptions o;
+  o.maxPlayers = maxPlayers;
+  o.playerTtlMs = playerTtlMs;
+  o.emptyRoomTtlMs = emptyTtlMs;
+  o.keepObjectsOfLeaver = keep;
+  return o;
+}
+
+std::string Code(const boost::json::object& error) {
+  return error.contains("code") ? std::string(error.at("code").as_string()) : "";
+}
+
+TEST(RoomManagerTest, HelloNeedsAValidUnexpiredTicket) {
+  RoomHarness h;
+  struct Case {
+    const char* what;
+    std::string ticket;
+    bool ok;
+  } cases[] = {
+      {"valid", TestTicket("ana", RoomHarness::kSecret), true},
+      {"other secret", TestTicket("ana", "wrong"), false},
+      {"expired", TestTicket("ana", RoomHarness::kSecret, 1700000000), false},
+      {"no user", net::SignedToken::Sign(R"({"exp":1900000000})", RoomHarness::kSecret), false},
+      {"payload not json", net::SignedToken::Sign("hello", RoomHarness::kSecret), false},
+      {"empty", "", false},
+  };
+  for (const auto& c : cases) {
+    auto id = h.Open();
+    ClientMessage join;
+    join.op = ClientOp::Join;
+    join.roomName = "x";
+    h.Send(id, join);
+    EXPECT_EQ(Code(h.First(id, "error")), "not_authenticated") << c.what;
+    ClientMessage hello;
+    hello.op = ClientOp::Hello;
+    hello.ticket = c.ticket;
+    h.Send(id, hello);
+    auto got = h.Types(id);
+    EXPECT_EQ(got, c.ok ? Types{"welcome"} : Types{"error"}) << c.what;
+    EXPECT_EQ(h.closed.count(id), c.ok ? 0u : 1u) << c.what;
+  }
+}
+
+TEST(RoomManagerTest, MembersGetActorsMasterAndSeeEachOtherComeAndGo) {
+  RoomHarness h;
+  auto a = h.Login("ana"), b = h.Login("bia"), c = h.Login("caio");
+  h.Create(a, "mesa", Options(2));
+  auto joined = h.First(a, "joined");
+  EXPECT_EQ(joined.at("actor").as_int64(), 1);
+  EXPECT_TRUE(joined.at("created").as_bool());
+  EXPECT_EQ(joined.at("room").at("master").as_int64(), 1);
+
+  h.Join(b, "mesa");
+  EXPECT_EQ(h.First(b, "joined").at("actor").as_int64(), 2);
+  EXPECT_EQ(h.First(a, "player.entered").at("player").at("nick").as_string(), "bia");
+
+  h.Join(c, "mesa");
+  EXPECT_EQ(Code(h.First(c, "error")), "room_full");
+  h.Create(c, "mesa", Options(2));
+  EXPECT_EQ(Code(h.First(c, "error")), "name_taken");
+  h.Join(c, "nowhere");
+  EXPECT_EQ(Code(h.First(c, "error")), "room_not_found");
+
+  // The master leaves: the other member becomes master.
+  h.Leave(a);
+  EXPECT_EQ(h.Types(a), Types{"left"});
+  EXPECT_EQ(h.Types(b), (Types{"player.left", "master"}));
+  h.Join(c, "mesa");
+  EXPECT_EQ(h.First(c, "joined").at("actor").as_int64(), 3);  // actor numbers are never reused
+
+  h.Leave(b);
+  h.Leave(c);
+  EXPECT_EQ(h.manager.FindRoom("mesa"), nullptr);  // no empty-room time to live
+}
+
+TEST(RoomManagerTest, CutMemberStaysInactiveForItsTimeToLiveAndMayComeBack) {
+  RoomHarness h;
+  auto a = h.Login("ana"), b = h.Login("bia"), c = h.Login("caio");
+  h.Create(a, "mesa", Options(4, 5000, 2000, true));
+  h.Join(b, "mesa");
+  h.Join(c, "mesa");
+  h.Spawn(a, 1001, "Seat");
+  h.Take(a), h.Take(b), h.Take(c);
+
+  h.Cut(a);  // the master vanishes
+  EXPECT_EQ(h.Types(b), (Types{"player.inactive", "master"}));
+  EXPECT_EQ(h.manager.FindRoom("mesa")->master, 2);
+  h.Advance(4999);
+  EXPECT_TRUE(h.Types(b).empty());
+
+  // Back within the time to live: same actor, same objects, not master any more.
+  auto a2 = h.Login("ana");
+  h.Join(a2, "mesa");
+  auto joined = h.First(a2, "joined");
+  EXPECT_EQ(joined.at("actor").as_int64(), 1);
+  EXPECT_TRUE(joined.at("rejoined").as_bool());
+  EXPECT_EQ(joined.at("objects").as_array().size(), 1u);
+  EXPECT_EQ(joined.at("room").at("master").as_int64(), 2);
+  EXPECT_TRUE(h.First(b, "player.entered").at("rejoined").as_bool());
+
+  // Cut again and wait it out: removed, its object kept without owner.
+  h.Take(c);
+  h.Cut(a2);
+  h.Advance(5000);
+  auto types = h.Types(c);
+  EXPECT_EQ(types, (Types{"player.inactive", "player.left"}));
+  EXPECT_EQ(h.manager.FindRoom("mesa")->objects.at(0).owner, 0);
+  auto a3 = h.Login("ana");
+  h.Join(a3, "mesa");
+  auto again = h.First(a3, "joined");
+  EXPECT_EQ(again.at("actor").as_int64(), 4);  // the old actor is gone
+  EXPECT_FALSE(again.at("rejoined").as_bool());
+}
+
+TEST(RoomManagerTest, SameUserOnANewConnectionTakesItsActorOver) {
+  RoomHarness h;
+  auto a = h.Login("ana"), b = h.Login("bia");
+  h.Create(a, "mesa", Options(2, 5000));
+  h.Join(b, "mesa");
+  h.Take(a);
+  auto a2 = h.Login("ana");
+  h.Join(a2, "mesa");  // the room is full, but this is ana coming back
+  EXPECT_EQ(h.First(a2, "joined").at("actor").as_int64(), 1);
+  EXPECT_EQ(h.First(a, "left").at("cause").as_string(), "replaced");
+  h.Cut(a);  // the old socket dying late must not touch the member
+  EXPECT_TRUE(h.manager.FindRoom("mesa")->IsActive(1));
+}
+
+TEST(RoomManagerTest, EmptyRoomLivesForItsTimeToLive) {
+  RoomHarness h;
+  auto a = h.Login("ana"), b = h.Login("bia");
+  h.Create(a, "mesa", Options(4, 0, 2000));
+  h.Leave(a);
+  h.Advance(1999);
+  h.Join(b, "mesa");
+  EXPECT_EQ(h.Types(b), Types{"joined"});
+  h.Leave(b);
+  h.Advance(2000);
+  EXPECT_EQ(h.manager.FindRoom("mesa"), nullptr);
+  h.Join(b, "mesa");
+  EXPECT_EQ(Code(h.First(b, "error")), "room_not_found");
+}
+
+TEST(RoomManagerTest, RemoteCallsAreCheckedAgainstOwnerAndMaster) {
+  RoomHarness h;
+  auto a = h.Login("ana"), b = h.Login("bia"), c = h.Login("caio");
+  h.Create(a, "mesa", Options(4, 5000));
+  h.Join(b, "mesa");
+  h.Join(c, "mesa");
+  h.Spawn(b, 2001, "Seat");
+  h.Spawn(c, 3001, "Seat");
+  h.Cut(c);  // 3001 now has an inactive owner
+  h.Take(a), h.Take(b);
+
+  struct Case {
+    const char* what;
+    std::uint64_t sender;
+    int view;
+    Target target;
+    int toActor;
+    bool allowed;
+  } cases[] = {
+      {"owner to others", b, 2001, Target::Others, 0, true},
+      {"master through an active owner's view", a, 2001, Target::All, 0, false},
+      {"master answering the view's owner", a, 2001, Target::Actor, 2, true},
+      {"master for an inactive owner", a, 3001, Target::All, 0, true},
+      {"non-master for an inactive owner", b, 3001, Target::All, 0, false},
+      {"unknown view", a, 9001, Target::All, 0, false},
+  };
+  for (const auto& k : cases) {
+    h.Take(a), h.Take(b);
+    h.Rpc(k.sender, k.view, "RpcX", k.target, k.toActor);
+    auto got = h.Take(k.sender);
+    bool refused = !got.empty() && got.front().at("t").as_string() == "error";
+    EXPECT_EQ(!refused, k.allowed) << k.what;
+  }
+  // A call through someone else's view by a plain member.
+  auto d = h.Login("davi");
+  h.Join(d, "mesa");
+  h.Take(d);
+  h.Rpc(d, 2001, "RpcX", Target::All);
+  EXPECT_EQ(Code(h.First(d, "error")), "not_allowed");
+}
+
+TEST(RoomManagerTest, RemoteCallTargetsReachTheRightMembersInOrder) {
+  RoomHarness h;
+  auto a = h.Login("ana"), b = h.Login("bia"), c = h.Login("caio");
+  h.Create(a, "mesa", Options(4));
+  h.Join(b, "mesa");
+  h.Join(c, "mesa");
+  h.Spawn(b, 2001, "Seat");
+  h.Take(a), h.Take(b), h.Take(c);
+  h.Rpc(b, 2001, "ToAll", Target::All);
+  h.Rpc(b, 2001, "ToOthers", Target::Others);
+  h.Rpc(b, 2001, "ToMaster", Target::Master);
+  h.Rpc(b, 2001, "ToCaio", Target::Actor, 3);
+  auto methods = [&](std::uint64_t id) {
+    std::vector<std::string> out;
+    for (const auto& m : h.Take(id)) {
+      EXPECT_EQ(m.at("from").as_int64(), 2);
+      out.emplace_back(m.at("m").as_string());
+    }
+    return out;
+  };
+  EXPECT_EQ(methods(a), (Types{"ToAll", "ToOthers", "ToMaster"}));
+  EXPECT_EQ(methods(b), (Types{"ToAll"}));
+  EXPECT_EQ(methods(c), (Types{"ToAll", "ToOthers", "ToCaio"}));
+}
+
+TEST(RoomManagerTest, OwnershipMovesOnlyByTheOwnerOrToTheMaster) {
+  RoomHarness h;
+  auto a = h.Login("ana"), b = h.Login("bia"), c = h.Login("caio");
+  h.Create(a, "mesa", Options(4));
+  h.Join(b, "mesa");
+  h.Join(c, "mesa");
+  h.Spawn(b, 2001, "Seat");
+  auto own = [&](std::uint64_t sender, int to) {
+    h.Take(sender);
+    ClientMessage m;
+    m.op = ClientOp::Own;
+    m.view = 2001;
+    m.toActor = to;
+    h.Send(sender, m);
+    auto got = h.Take(sender);
+    return !got.empty() && got.front().at("t").as_string() == "owner";
+  };
+  EXPECT_FALSE(own(c, 3));  // grabbing it
+  EXPECT_TRUE(own(c, 1));   // handing it to the master
+  EXPECT_EQ(h.manager.FindRoom("mesa")->objects[0].owner, 1);
+  EXPECT_TRUE(own(a, 3));   // the owner gives it away
+  EXPECT_EQ(h.manager.FindRoom("mesa")->objects[0].owner, 3);
+}
+
+TEST(RoomManagerTest, LateJoinerGetsObjectsInCreationOrderAndLeaverObjectsFollowTheOption) {
+  for (bool keep : {false, true}) {
+    RoomHarness h;
+    auto a = h.Login("ana"), b = h.Login("bia"), c = h.Login("caio");
+    h.Create(a, "mesa", Options(4, 0, 0, keep));
+    h.Join(b, "mesa");
+    h.Spawn(b, 2001, "Seat", {Value(7), Value("bia"), Value()});
+    h.Spawn(a, 1001, "Seat");
+    h.Spawn(b, 2002, "Bot");
+    h.Spawn(b, 2002, "Dup");
+    EXPECT_EQ(Code(h.First(b, "error")), "view_taken");
+    h.Spawn(a, 2003, "Forged");
+    EXPECT_EQ(Code(h.First(a, "error")), "bad_view");
+
+    h.Join(c, "mesa");
+    std::vector<int> views;
+    auto joined = h.First(c, "joined");
+    for (const auto& o : joined.at("objects").as_array()) views.push_back(static_cast<int>(o.at("view").as_int64()));
+    EXPECT_EQ(views, (std::vector<int>{2001, 1001, 2002})) << keep;
+    auto data = ArrayFromJson(joined.at("objects").as_array()[0].at("data"));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(*data, (ValueArray{Value(7), Value("bia"), Value()}));
+
+    h.Leave(b);
+    const Room* room = h.manager.FindRoom("mesa");
+    EXPECT_EQ(room->objects.size(), keep ? 3u : 1u);
+    if (keep) EXPECT_EQ(room->objects[0].owner, 0);
+  }
+}
+
+TEST(RoomManagerTest, PropertiesReachEveryoneStampedAndTheLobbySeesOnlyItsKeys) {
+  RoomHarness h;
+  auto a = h.Login("ana"), b = h.Login("bia"), watcher = h.Login("vera");
+  ClientMessage lobby;
+  lobby.op = ClientOp::LobbyJoin;
+  h.Send(watcher, lobby);
+  EXPECT_EQ(h.Types(watcher), (Types{"lobby.joined", "rooms"}));
+
+  RoomOptions o = Options(4);
+  o.customProperties = {{"modalidade", Value(1)}, {"secret", Value("x")}};
+  o.lobbyProperties = {"modalidade", "CurrentPlayers"};
+  h.Create(a, "mesa", o);
+  h.Join(b, "mesa");
+  h.Take(a), h.Take(b);
+
+  ClientMessage props;
+  props.op = ClientOp::Props;
+  props.properties = {{"CurrentPlayers", Value(2)}, {"secret", Value()}};
+  h.Send(b, props);
+  for (auto id : {a, b}) {
+    auto m = h.First(id, "props");
+    EXPECT_EQ(m.at("by").as_int64(), 2);
+    EXPECT_EQ(*MapFromJson(m.at("set")), props.properties);
+  }
+  EXPECT_EQ(h.manager.FindRoom("mesa")->options.customProperties.count("secret"), 0u);
+
+  h.Advance(50);  // room-list changes go out in batches
+  auto list = h.First(watcher, "rooms");
+  ASSERT_EQ(list.at("rooms").as_array().size(), 1u);
+  auto entry = list.at("rooms").as_array()[0].as_object();
+  EXPECT_EQ(entry.at("players").as_int64(), 2);
+  EXPECT_EQ(*MapFromJson(entry.at("props")), (ValueMap{{"modalidade", Value(1)}, {"CurrentPlayers", Value(2)}}));
+
+  // Player properties of another member are allowed and stamped the same way.
+  props.actor = 1;
+  props.properties = {{"avatar", Value(12)}};
+  h.Send(b, props);
+  EXPECT_EQ(h.First(a, "props").at("actor").as_int64(), 1);
+  EXPECT_EQ(h.manager.FindRoom("mesa")->members.at(1).properties.at("avatar"), Value(12));
+}
+
+TEST(RoomManagerTest, JoinRandomHonoursTheFilterAndSkipsFullOrClosedRooms) {
+  RoomHarness h;
+  auto make = [&](const std::string& name, int variant, int max) {
+    auto id = h.Login("owner-" + name);
+    RoomOptions o = Options(max);
+    o.customProperties = {{"modalidade", Value(variant)}};
+    h.Create(id, name, o);
+    return id;
+  };
+  make("p1", 1, 2);
+  make("p2", 2, 2);
+  auto full = h.Login("x");
+  h.Join(full, "p1");  // p1 is now full
+  auto seeker = h.Login("seeker");
+  ClientMessage m;
+  m.op = ClientOp::JoinRandom;
+  m.filter = {{"modalidade", Value(1)}};
+  h.Send(seeker, m);
+  EXPECT_EQ(Code(h.First(seeker, "error")), "no_match");
+  m.filter = {{"modalidade", Value(2)}};
+  h.Send(seeker, m);
+  EXPECT_EQ(h.First(seeker, "joined").at("room").at("name").as_string(), "p2");
+}
+
+TEST(RoomManagerTest, LimitsAnswerWithErrorsAndFloodersAreCut) {
+  RoomLimits limits;
+  limits.maxRooms = 1;
+  limits.maxMessageBytes = 256;
+  limits.messagesPerSecond = 10;
+  limits.messageBurst = 5;
+  RoomHarness h(limits);
+  auto a = h.Login("ana"), b = h.Login("bia");
+  h.Advance(1000);
+  h.Create(a, "one", Options(2));
+  h.Create(b, "two", Options(2));
+  EXPECT_EQ(Code(h.First(b, "error")), "limit_rooms");
+  h.Raw(b, std::string(300, ' '));
+  EXPECT_EQ(Code(h.First(b, "error")), "too_large");
+  h.Advance(1000);
+  int limited = 0;
+  for (int i = 0; i < 200; ++i) {
+    ClientMessage ping;
+    ping.op = ClientOp::Ping;
+    h.Send(b, ping);
+    for (const auto& m : h.Take(b))
+      if (m.at("t").as_string() == "error" && Code(m) == "rate_limited") ++limited;
+  }
+  EXPECT_GE(limited, 1);
+  EXPECT_EQ(h.closed.count(b), 1u);
+  EXPECT_EQ(h.closed.count(a), 0u);
+}
+
+}  // namespace
+}  // namespace rooms
