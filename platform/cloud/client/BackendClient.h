@@ -1,0 +1,119 @@
+#pragma once
+// The client SDK of the game backend: one call per API route, each sent once
+// (no retry, no queue), with its result delivered to onSuccess or onError.
+// Callbacks run wherever the HttpClient delivers them: on the main thread
+// when it was given the engine's dispatcher, as the game does. The session
+// token lives here and is never logged. Main thread only (the calls and the
+// session state); the network work happens on the I/O thread.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cloud/client/BackendTypes.h"
+
+namespace boost::json {
+class object;
+}
+
+namespace net {
+class HttpClient;
+}
+
+namespace cloud {
+
+class BackendClient {
+ public:
+  using OnError = std::function<void(const ServiceError&)>;
+  template <class T>
+  using On = std::function<void(const T&)>;
+  using OnDone = std::function<void()>;
+
+  // baseUrl like "http://127.0.0.1:8080" (no trailing slash needed).
+  BackendClient(net::HttpClient& http, std::string baseUrl);
+  ~BackendClient();
+
+  bool IsLoggedIn() const { return !token_.empty(); }
+  const std::string& PlayerId() const { return playerId_; }
+  // Forgets the session; answers of calls still in flight are still delivered.
+  void LogOut();
+  const std::string& BaseUrl() const { return baseUrl_; }
+
+  void LoginWithAndroidDeviceId(const std::string& androidId, bool createAccount, const InfoRequest& info,
+                                On<LoginResult> onSuccess, OnError onError);
+  void LoginWithFacebook(const std::string& accessToken, bool createAccount, const InfoRequest& info,
+                         On<LoginResult> onSuccess, OnError onError);
+  void LoginWithGoogle(const std::string& serverAuthCode, bool createAccount, const InfoRequest& info,
+                       On<LoginResult> onSuccess, OnError onError);
+  void GetCombinedInfo(const InfoRequest& info, On<CombinedInfo> onSuccess, OnError onError);
+
+  // Empty playerId: the signed-in player.
+  void GetProfile(const std::string& playerId, On<ProfileData> onSuccess, OnError onError);
+  void SetDisplayName(const std::string& name, On<std::string> onSuccess, OnError onError);
+  void SetAvatarUrl(const std::string& url, OnDone onSuccess, OnError onError);
+  void SetLanguage(const std::string& language, OnDone onSuccess, OnError onError);
+
+  // Empty playerId: own data; another player's answers hold public keys only.
+  void GetUserData(const std::string& playerId, const std::vector<std::string>& keys,
+                   On<std::map<std::string, UserDataRecord>> onSuccess, OnError onError);
+  // A null value deletes the key.
+  void UpdateUserData(const std::map<std::string, std::optional<std::string>>& values, bool isPublic,
+                      OnDone onSuccess, OnError onError);
+
+  void UpdateStatistic(const std::string& name, std::int64_t value, OnDone onSuccess, OnError onError);
+  // No version: the current one.
+  void GetLeaderboard(const std::string& statistic, std::int64_t startPosition, std::int64_t maxResults,
+                      std::optional<std::int64_t> version, On<BoardResult> onSuccess, OnError onError);
+  void GetLeaderboardAroundPlayer(const std::string& statistic, std::int64_t maxResults,
+                                  std::optional<std::int64_t> version, On<BoardResult> onSuccess,
+                                  OnError onError);
+
+  // The new balance.
+  void AddCurrency(const std::string& currency, std::int64_t amount, const std::string& reason,
+                   On<std::int64_t> onSuccess, OnError onError);
+  void SubtractCurrency(const std::string& currency, std::int64_t amount, const std::string& reason,
+                        On<std::int64_t> onSuccess, OnError onError);
+  void GetInventory(On<InventoryResult> onSuccess, OnError onError);
+  // Empty purchaseId: the SDK makes one, so this call is applied at most once.
+  void PurchaseItem(const std::string& catalog, const std::string& itemId, const std::string& currency,
+                    std::int64_t price, const std::string& purchaseId, On<PurchaseData> onSuccess,
+                    OnError onError);
+  void ConsumeItem(const std::string& instanceId, std::int64_t count, On<ConsumeData> onSuccess, OnError onError);
+  void GetCatalog(const std::string& version, On<std::vector<CatalogItemData>> onSuccess, OnError onError);
+
+  void LinkAndroidDeviceId(const std::string& androidId, bool force, OnDone onSuccess, OnError onError);
+  void UnlinkAndroidDeviceId(OnDone onSuccess, OnError onError);
+  void LinkFacebook(const std::string& accessToken, bool force, OnDone onSuccess, OnError onError);
+  void LinkGoogle(const std::string& serverAuthCode, bool force, OnDone onSuccess, OnError onError);
+
+  void WritePlayerEvent(const std::string& name, const std::map<std::string, std::string>& body, OnDone onSuccess,
+                        OnError onError);
+  // The service's clock, Unix milliseconds (UTC).
+  void GetTime(On<std::int64_t> onSuccess, OnError onError);
+  // A signed ticket for the room service.
+  void GetRoomTicket(On<std::string> onSuccess, OnError onError);
+  // The contact forms; works signed in or not.
+  void SendSupportMessage(const std::map<std::string, std::string>& fields, OnDone onSuccess, OnError onError);
+
+  // "2026-12-28T00:00:00Z" -> Unix ms; empty when malformed.
+  static std::optional<std::int64_t> ParseTime(const std::string& text);
+
+ private:
+  using OnJson = std::function<void(const boost::json::object&)>;
+  void Call(const std::string& method, const std::string& path, const boost::json::object* body, bool withSession,
+            OnJson onSuccess, OnError onError);
+  void Login(const std::string& path, const char* field, const std::string& credential, bool create,
+             const InfoRequest& info, On<LoginResult> onSuccess, OnError onError);
+
+  net::HttpClient& http_;
+  std::string baseUrl_;
+  std::string token_;
+  std::string playerId_;
+  // Answers for a client that is gone are dropped (the HttpClient may outlive us).
+  std::shared_ptr<bool> alive_;
+};
+
+}  // namespace cloud
