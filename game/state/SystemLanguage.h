@@ -21,12 +21,8 @@ class SystemLanguages {
   static std::string_view Name(SystemLanguage language);
   // The language whose name equals `name` ignoring letter case.
   static std::optional<SystemLanguage> Parse(std::string_view name);
-  // From a locale code as the environment gives it ("pt_BR.UTF-8", "es",
-  // "en-US"); Unknown when the code is not one of ours.
-  static SystemLanguage FromLocale(std::string_view locale);
-
-  // The device's current language: the override when set, else the
-  // locale of the environment (LC_ALL, LC_MESSAGES, LANG), else English.
+  // The device's current language: the override when set, else what the
+  // engine's device layer reports (English when it names none of ours).
   static SystemLanguage Device();
   static void SetDeviceOverride(std::optional<SystemLanguage> language);
 };

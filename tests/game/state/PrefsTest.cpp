@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -267,10 +268,12 @@ TEST_F(PrefsTest, Language) {
   SystemLanguages::SetDeviceOverride(SystemLanguage::Portuguese);
   EXPECT_EQ(Prefs::GetLanguage(), SystemLanguage::Portuguese);
 
-  EXPECT_EQ(SystemLanguages::FromLocale("pt_BR.UTF-8"), SystemLanguage::Portuguese);
-  EXPECT_EQ(SystemLanguages::FromLocale("es-AR"), SystemLanguage::Spanish);
-  EXPECT_EQ(SystemLanguages::FromLocale("en"), SystemLanguage::English);
-  EXPECT_EQ(SystemLanguages::FromLocale("xx_YY"), SystemLanguage::Unknown);
+  SystemLanguages::SetDeviceOverride(std::nullopt);
+  ::setenv("TRUCO_LANGUAGE", "Portuguese", 1);
+  EXPECT_EQ(SystemLanguages::Device(), SystemLanguage::Portuguese);
+  ::setenv("TRUCO_LANGUAGE", "Elvish", 1);
+  EXPECT_EQ(SystemLanguages::Device(), SystemLanguage::English);
+  ::unsetenv("TRUCO_LANGUAGE");
 }
 
 TEST_F(PrefsTest, DateTimes) {
