@@ -59,11 +59,11 @@ AudioClipPtr AudioClip::FromBytes(std::string name, std::vector<std::uint8_t> by
   return std::make_shared<AudioClip>(std::move(name), std::move(bytes), 0.0);
 }
 
-AudioClipPtr AudioClip::FromFile(const std::filesystem::path& path) {
+AudioClipPtr AudioClip::FromFile(const std::filesystem::path& path, std::string name) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return nullptr;
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return FromBytes(path.stem().string(), std::move(bytes));
+  return FromBytes(name.empty() ? path.stem().string() : std::move(name), std::move(bytes));
 }
 
 }  // namespace engine

@@ -22,8 +22,9 @@ class AudioClip {
   // 16-bit mono PCM at `sampleRate`, wrapped in a WAV header.
   static AudioClipPtr FromPcm(std::string name, std::span<const std::int16_t> samples,
                               int sampleRate = kSampleRate);
-  // The whole file; null when it cannot be read or is not WAV/Ogg.
-  static AudioClipPtr FromFile(const std::filesystem::path& path);
+  // The whole file, named `name` (the file's stem when empty); null when it
+  // cannot be read or is not WAV/Ogg.
+  static AudioClipPtr FromFile(const std::filesystem::path& path, std::string name = {});
   static AudioClipPtr FromBytes(std::string name, std::vector<std::uint8_t> bytes);
 
   const std::string& name() const { return name_; }

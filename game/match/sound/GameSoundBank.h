@@ -1,0 +1,26 @@
+#pragma once
+// Synthesises the game's effects and its two looping musics, so the program
+// ships no recorded sound besides the voices. Deterministic: the same clip
+// every run. Effects take a few milliseconds; a music a few tens, so musics
+// are made when first played.
+
+#include "game/match/sound/GameMusic.h"
+#include "game/match/sound/GameSounds.h"
+#include "platform/engine/audio/AudioClip.h"
+
+namespace truco {
+
+class GameSoundBank {
+ public:
+  // Null for a value outside the enumeration.
+  static engine::AudioClipPtr MakeSound(int sound);
+  static engine::AudioClipPtr MakeMusic(int music);
+  // Loop lengths, in seconds: whole bars, so the loop point falls on a beat.
+  static double MusicSeconds(int music);
+
+ private:
+  static engine::AudioClipPtr MenuMusic();
+  static engine::AudioClipPtr MatchMusic();
+};
+
+}  // namespace truco

@@ -1,0 +1,41 @@
+#pragma once
+// Plays the game's effects and music for the whole application (it survives
+// screen loads). The effects player `soundAudio` overlaps one-shots; the
+// music player `musicSource` loops one music at a time. Missing players are
+// added to the controller's own object when it wakes; missing clips are
+// synthesised (effects at wake-up, each music when first played). Main
+// thread only.
+
+#include <array>
+
+#include "game/match/sound/GameMusic.h"
+#include "game/match/sound/GameSounds.h"
+#include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/core/Singleton.h"
+
+namespace truco {
+
+class SoundController : public engine::SingletonPersistance<SoundController> {
+ public:
+  engine::AudioSource* soundAudio = nullptr;
+  engine::AudioSource* musicSource = nullptr;
+  std::array<engine::AudioClipPtr, kGameSoundsCount> clips{};
+  engine::AudioClipPtr inGameAudio;
+  engine::AudioClipPtr menuAudio;
+
+  void PlaySound(GameSounds s);
+  void PlayMusic(GameMusic m);
+  void StopMusic();
+  // A voice line or any other clip on the effects player.
+  void PlayClip(const engine::AudioClipPtr& clip);
+
+  // The same through the instance, doing nothing when there is none (screens
+  // built without the application frame, such as tests and tools).
+  static void Play(GameSounds s);
+
+ protected:
+  void AwakeSingleton() override;
+};
+
+}  // namespace truco
