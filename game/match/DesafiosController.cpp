@@ -1,0 +1,173 @@
+#include "game/match/DesafiosController.h"
+
+#include <string>
+
+#include "game/economy/Itens.h"
+#include "game/match/BalloonController.h"
+#include "game/match/InterfaceController.h"
+#include "game/match/PlayerBehaviour.h"
+#include "game/match/ScenarioController.h"
+#include "game/match/TrucoController.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/core/Templates.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+
+namespace truco {
+
+using engine::Debug;
+
+std::string DesafiosController::ValidateSettings() {
+  std::string problems;
+  auto add = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
+  if (qntPlayers < 1 || qntPlayers > 3)
+    add("qntPlayers=" + std::to_string(qntPlayers) + " (players per team must be 1, 2 or 3)");
+  if (melhorDe != 1 && melhorDe != 3 && melhorDe != 5)
+    add("melhorDe=" + std::to_string(melhorDe) + " (best of must be 1, 3 or 5)");
+  if (modalidade < 1 || modalidade > 3)
+    add("modalidade=" + std::to_string(modalidade) + " (variant must be 1, 2 or 3)");
+  if (campanha != 0 && campanha != 2) add("campanha=" + std::to_string(campanha) + " (must be 0 or 2)");
+  return problems;
+}
+
+int DesafiosController::PlayerPosition(int idPlayer) {
+  static const int one[] = {0, 4};
+  static const int two[] = {0, 2, 4, 6};
+  static const int three[] = {0, 1, 3, 4, 5, 7};
+  if (idPlayer < 1 || idPlayer > 2 * qntPlayers) return 0;
+  switch (qntPlayers) {
+    case 1: return one[idPlayer - 1];
+    case 2: return two[idPlayer - 1];
+    case 3: return three[idPlayer - 1];
+    default: return 0;
+  }
+}
+
+int DesafiosController::GetBotLevel(int idValue) {
+  if (campanha == 0) {
+    engine::Random& rng = engine::Engine::Current().random();
+    const int n = partnerPictureCount;
+    return n <= 99 ? rng.Range(1, n) : rng.Range(1, 101);
+  }
+  // Offline cup (the online cup's rule belongs to the online layer).
+  if (cupRound == 0) return 101 + idValue;
+  const int t = cupOpponentTeam;
+  return t >= 3 && t <= 16 ? 97 + 2 * t + idValue : 0;
+}
+
+void DesafiosController::Start() { StartTask(BuildTable()); }
+
+engine::Task DesafiosController::BuildTable() {
+  co_await engine::WaitForSeconds(0.1);
+  if (std::string problem = ValidateSettings(); !problem.empty()) {
+    Debug::LogError("Invalid match settings: " + problem);
+    co_return;
+  }
+  const auto& layouts = TableLayout::All();
+  levelBackgroundIndex = engine::Engine::Current().random().Range(0, int(layouts.size()));
+  InstantiateBackground(layouts[levelBackgroundIndex]);
+  InstantiateOfflinePlayers();
+  SetupCardsPositions();
+  tableReady = true;
+}
+
+void DesafiosController::InstantiateBackground(const TableLayout& layout) {
+  engine::Object* parent = trucoController && trucoController->backgroundCanvas ? trucoController->backgroundCanvas
+                                                                                 : gameObject();
+  scenarioController = ScenarioController::Build(layout, parent);
+  if (trucoController) trucoController->scenarioController = scenarioController;
+}
+
+void DesafiosController::SetupCardsPositions() {
+  static const std::vector<int> one{0, 4}, two{0, 2, 4, 6}, three{0, 1, 3, 4, 5, 7};
+  const auto& places = qntPlayers == 1 ? one : qntPlayers == 2 ? two : three;
+  for (int place : places) cardsPositions.push_back(scenarioController->canvasCardsOnTable[place]);
+}
+
+void DesafiosController::InstantiateOfflinePlayers() {
+  const LocalTeamProfile& me = localProfile;
+  InstantiatePlayers("playerBottom", 1, me.idAvatar, me.urlAvatar, false, me.level, me.nickname);
+  switch (qntPlayers) {
+    case 1:
+      InstantiatePlayers("playerTop", 2, GetBotLevel(0) - 1, "", true, -1, "");
+      break;
+    case 2:
+      InstantiatePlayers("playerTopSideRight", 2, GetBotLevel(0) - 1, "", true, -1, "");
+      InstantiatePlayers("playerTop", 3, me.partnerSlot2, "", true, -1, "");
+      InstantiatePlayers("playerTopSideLeft", 4, GetBotLevel(1) - 1, "", true, -1, "");
+      break;
+    case 3:
+      InstantiatePlayers("playerBottomSideRight", 2, GetBotLevel(0) - 1, "", true, -1, "");
+      InstantiatePlayers("playerTopSideRight", 3, me.partnerSlot2, "", true, -1, "");
+      InstantiatePlayers("playerTop", 4, GetBotLevel(1) - 1, "", true, -1, "");
+      InstantiatePlayers("playerTopSideLeft", 5, me.partnerSlot3, "", true, -1, "");
+      InstantiatePlayers("playerBottomSideLeft", 6, GetBotLevel(2) - 1, "", true, -1, "");
+      break;
+  }
+}
+
+PlayerBehaviour* DesafiosController::InstantiatePlayers(const std::string& playerObj, int position, int idAvatar,
+                                                        const std::string& urlAvatar, bool predefinedAvatar,
+                                                        int level, const std::string& nickname,
+                                                        std::optional<bool> botFemale, int avatarIdBot) {
+  RegisterSeatTemplates();
+  engine::Object* place = scenarioController->seats[PlayerPosition(position)];
+  engine::Object* o = engine::Templates::Instantiate(playerObj, place);
+  if (!o) return nullptr;
+  o->rectTransform().anchoredPosition = {0, 0};
+  o->rectTransform().localScale = {1, 1, 1};
+  o->rectTransform().localEulerAngles = {};
+  auto* seat = o->GetComponent<PlayerBehaviour>();
+  seat->trucoController = trucoController;
+  seat->interfaceController = interfaceController;
+  seat->idPlayer = position;
+  seat->idTeam = position % 2 == 1 ? 1 : 2;
+  const ItemDef& partner = Itens::GetPcoDefinition(idAvatar + 1);
+  o->SetName(partner.name);
+  seat->pi.gender = partner.gender;
+  if (predefinedAvatar) {
+    seat->UpdatePlayerUIPredefined(idAvatar, "", -1, false);
+    if (avatarIdBot != -1 && botFemale.has_value()) {
+      Debug::Log(std::string("BotFemale Flag=") + (*botFemale ? "true" : "false"));
+      seat->pi.gender = *botFemale ? 2 : 1;
+    }
+  } else {
+    seat->UpdatePlayerUI(idAvatar, nickname, level, urlAvatar, true);
+  }
+  seat->UpdateMoldura(!predefinedAvatar);
+  if (trucoController) trucoController->players.push_back(seat);
+  return seat;
+}
+
+void DesafiosController::RegisterSeatTemplates() {
+  static const char* kNames[] = {"playerBottom", "playerBottomSideRight", "playerTopSideRight",
+                                 "playerTop",    "playerTopSideLeft",     "playerBottomSideLeft"};
+  if (engine::Templates::Has(kNames[0])) return;
+  for (const char* name : kNames) {
+    engine::Templates::Register(name, [name](engine::Object* parent) {
+      engine::Object* o = engine::Object::Create(name, parent);
+      o->rectTransform().sizeDelta = {260, 260};
+      auto* seat = o->AddComponent<PlayerBehaviour>();
+      seat->playerTurn = engine::Object::Create("playerTurn", o);
+      seat->playerTurn->AddComponent<engine::Image>()->type = engine::ImageType::Filled;
+      seat->playerTurn->SetActive(false);
+      seat->txtPlayerName = engine::Object::Create("txtPlayerName", o)->AddComponent<engine::Text>();
+      seat->imgPatente = engine::Object::Create("imgPatente", o)->AddComponent<engine::Image>();
+      seat->imgPlayer = engine::Object::Create("imgPlayer", o)->AddComponent<engine::Image>();
+      seat->imgMoldura = engine::Object::Create("imgMoldura", o)->AddComponent<engine::Image>();
+      seat->rectCheatCards = engine::Object::Create("rectCheatCards", o);
+      seat->rectCardsHand = engine::Object::Create("rectCardsHand", o);
+      engine::Object* balloon = engine::Object::Create("ballonController", o);
+      seat->ballonController = balloon->AddComponent<BalloonController>();
+      seat->ballonController->txtConversa =
+          engine::Object::Create("txtConversa", balloon)->AddComponent<engine::Text>();
+      seat->ballonController->imgSinal = engine::Object::Create("imgSinal", balloon)->AddComponent<engine::Image>();
+      balloon->SetActive(false);
+      return o;
+    });
+  }
+}
+
+}  // namespace truco

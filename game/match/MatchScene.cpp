@@ -1,0 +1,53 @@
+#include "game/match/MatchScene.h"
+
+#include "game/match/AutoPlayer.h"
+#include "game/match/ButtonsController.h"
+#include "game/match/DesafiosController.h"
+#include "game/match/InterfaceController.h"
+#include "game/match/TrucoController.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/ui/Canvas.h"
+
+namespace truco {
+
+MatchScene MatchScene::Build(const MatchSceneOptions& options) {
+  MatchScene s;
+  s.mainCanvas = engine::Object::Create("Canvas");
+  s.mainCanvas->rectTransform().Stretch();
+  s.mainCanvas->AddComponent<engine::Canvas>();
+  engine::Object* background = engine::Object::Create("Background", s.mainCanvas);
+  background->rectTransform().Stretch();
+  s.interfaceController = InterfaceController::Build(s.mainCanvas);
+
+  // The controller's references are set before any of them wakes up.
+  engine::Object* logic = engine::Object::Create("GameLogic");
+  logic->SetActive(false);
+  s.trucoController = engine::Object::Create("TrucoController", logic)->AddComponent<TrucoController>();
+  s.buttonsController = engine::Object::Create("ButtonsController", logic)->AddComponent<ButtonsController>();
+  s.desafiosController = engine::Object::Create("DesafiosController", logic)->AddComponent<DesafiosController>();
+
+  TrucoController& tc = *s.trucoController;
+  tc.desafiosController = s.desafiosController;
+  tc.interfaceController = s.interfaceController;
+  tc.buttonsController = s.buttonsController;
+  tc.mainCanvas = s.mainCanvas;
+  tc.backgroundCanvas = background;
+  tc.observer = options.observer;
+  tc.fastMode = options.fastMode;
+  tc.forcedOrderings = options.forcedOrderings;
+  s.interfaceController->trucoController = &tc;
+  s.buttonsController->trucoController = &tc;
+  s.buttonsController->interfaceController = s.interfaceController;
+  s.desafiosController->trucoController = &tc;
+  s.desafiosController->interfaceController = s.interfaceController;
+  if (options.autoPlayer) {
+    s.autoPlayer = engine::Object::Create("AutoPlayer", logic)->AddComponent<AutoPlayer>();
+    s.autoPlayer->trucoController = &tc;
+    s.autoPlayer->interfaceController = s.interfaceController;
+    s.autoPlayer->buttonsController = s.buttonsController;
+  }
+  logic->SetActive(true);
+  return s;
+}
+
+}  // namespace truco

@@ -1,0 +1,43 @@
+#pragma once
+// The match screen's objects, built in one place: the canvases, the match
+// interface, the controls, the table setup and the match controller, wired
+// together the way the screen wires them. Used as the "GameScene" builder
+// and, headless, by tests and the simulator. The table itself (layout and
+// seats) is built by DesafiosController once the screen runs.
+
+#include <vector>
+
+namespace engine {
+class Object;
+}
+
+namespace truco {
+
+class TrucoController;
+class ButtonsController;
+class DesafiosController;
+class InterfaceController;
+class MatchObserver;
+class AutoPlayer;
+
+struct MatchSceneOptions {
+  bool fastMode = false;
+  MatchObserver* observer = nullptr;
+  std::vector<std::vector<int>> forcedOrderings;
+  // Seat 1 played by an automatic player through the controls.
+  bool autoPlayer = false;
+};
+
+class MatchScene {
+ public:
+  engine::Object* mainCanvas = nullptr;
+  TrucoController* trucoController = nullptr;
+  ButtonsController* buttonsController = nullptr;
+  DesafiosController* desafiosController = nullptr;
+  InterfaceController* interfaceController = nullptr;
+  AutoPlayer* autoPlayer = nullptr;
+
+  static MatchScene Build(const MatchSceneOptions& options);
+};
+
+}  // namespace truco

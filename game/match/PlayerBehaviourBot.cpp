@@ -1,0 +1,125 @@
+// PlayerBehaviour: the bot's turn, its truco call and answers, the special
+// hand. The choices come from BotRules on a snapshot of this table.
+#include "game/match/PlayerBehaviour.h"
+
+#include <string>
+
+#include "game/match/BotRules.h"
+#include "game/match/BotView.h"
+#include "game/match/DesafiosController.h"
+#include "game/match/TrucoController.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/Engine.h"
+
+namespace truco {
+
+using engine::Debug;
+
+BotView PlayerBehaviour::MakeBotView() const {
+  const TrucoController& tc = *trucoController;
+  BotView v;
+  v.cardCount = int(std::min<size_t>(pCards.size(), 3));
+  for (int i = 0; i < v.cardCount; ++i) v.cards[i] = pCards[i].value;
+  v.seatNumber = idPlayer;
+  v.qntPlayers = DesafiosController::qntPlayers;
+  v.modalidade = DesafiosController::modalidade;
+  v.cardWinningValue = tc.cardWinning.value;
+  v.cardWinningTeam = tc.cardWinning.teamWinning;
+  v.rodada = tc.rodada;
+  v.jogadorDaVez = tc.jogadorDaVez;
+  v.tricksDone = tc.FinishedTricks();
+  v.firstTrickTeam = tc.vencedoresRodada.empty() ? 0 : tc.vencedoresRodada[0];
+  v.trucoId = tc.trucoId;
+  v.trucoTeam = tc.trucoTeam;
+  v.time01Point = tc.time01Point;
+  v.time02Point = tc.time02Point;
+  v.podeTrucar = podeTrucar;
+  v.trucoChecado = trucoChecado;
+  v.botAgressivo = botAgressivo;
+  v.trucoRandom = currentRandomBotTrucoNumber;
+  return v;
+}
+
+void PlayerBehaviour::CallArtificalInteligence() {
+  if (IsLocal()) return;
+  canDrop = true;
+  podeTrucar = 0;
+  pAction = BotRules::CheckPlayerAction(MakeBotView());
+  Debug::Log("CallArtificalInteligence player=" + internalName + " cards=" + GetCardsStr());
+  RunCardChoice();
+}
+
+void PlayerBehaviour::RunCardChoice() {
+  OrderCards();
+  // Offline every decision draws its own number; online the master's arrives here.
+  if (!TrucoController::IsOnline()) currentRandomBotTrucoNumber = engine::Engine::Current().random().Range(0, 100);
+  const BotView view = MakeBotView();
+  if (view.qntPlayers > 1)
+    for (const std::string& line : BotRules::TeamTableLogLines(view)) Debug::Log(line);
+  const TurnDecision d = BotRules::DecideTurn(view);
+  if (d.trucoChecked) Debug::Log("FinsihTrucoCheck");
+  podeTrucar = d.podeTrucar;
+  trucoChecado = d.trucoChecado;
+  if (d.kind == TurnDecision::CallTruco) {
+    BotTruco();
+    return;
+  }
+  if (d.card < 0 || d.card >= int(pCards.size())) {
+    Debug::LogError("Bot chose no card player=" + internalName);
+    return;
+  }
+  UseCard(pCards[d.card], true);
+}
+
+void PlayerBehaviour::CheckCanTrucar(int chance, bool /*blefe*/) {
+  BotView view = MakeBotView();
+  view.trucoRandom = engine::Engine::Current().random().Range(0, 100);
+  if (BotRules::CheckCanTrucar(view, chance)) {
+    trucoChecado = true;
+    podeTrucar = 1;
+    BotTruco();
+    if (podeTrucar == 2) FinishTrucoCheck();
+  } else {
+    podeTrucar = 2;
+    FinishTrucoCheck();
+  }
+  Debug::Log("FinsihTrucoCheck");
+}
+
+void PlayerBehaviour::FinishTrucoCheck() { RunCardChoice(); }
+
+void PlayerBehaviour::BotTruco() {
+  if (idTeam == 1) {
+    // The local player's partner proposes; the person decides.
+    ShowPodeTrucar();
+    return;
+  }
+  Debug::Log("bot truco player=" + internalName);
+  Truco(true, true);
+}
+
+int PlayerBehaviour::CheckPedidoTruco() {
+  OrderCards();
+  pedidoTruco = BotRules::CheckPedidoTruco(MakeBotView());
+  return pedidoTruco;
+}
+
+void PlayerBehaviour::BotAnswerDecide11Hand(bool playVoiceAndText) {
+  // Offline a team-1 bot plays with the person, who decides.
+  if (idTeam == 1) {
+    Debug::Log("BotAnswerDecide11Hand HasHumanInTeam=true team=" + std::to_string(idTeam));
+    Decide11Hand(true, playVoiceAndText);
+    return;
+  }
+  std::vector<SeatCards> seats;
+  for (const PlayerBehaviour* seat : trucoController->players) {
+    SeatCards s;
+    s.cardCount = int(std::min<size_t>(seat->pCards.size(), 3));
+    for (int i = 0; i < s.cardCount; ++i) s.cards[i] = seat->pCards[i].value;
+    seats.push_back(s);
+  }
+  const int good = BotRules::GetGoodCardsCountFromMyTeam(seats, idTeam);
+  Decide11Hand(BotRules::BotAnswerDecide11Hand(false, good, DesafiosController::qntPlayers), playVoiceAndText);
+}
+
+}  // namespace truco
