@@ -9,7 +9,10 @@ namespace {
 const Object* ObjectOf(const Component* t) { return t ? t->gameObject() : nullptr; }
 
 Task WaitThenRun(Ref<Object> g, std::string name, std::function<void()> oncomplete) {
-  co_await WaitWhile([g, name] { return TweenUtils::IsTween(g.get(), name); });
+  // A named wait, not a temporary in the co_await: GCC 12 destroys such
+  // temporaries twice when the wait is already over.
+  WaitWhile wait([g, name] { return TweenUtils::IsTween(g.get(), name); });
+  co_await wait;
   if (oncomplete) oncomplete();
 }
 

@@ -1,0 +1,112 @@
+#include "platform/engine/render/FontLibrary.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace engine {
+namespace {
+
+constexpr int kMinPixelSize = 4;
+constexpr int kMaxPixelSize = 512;
+
+bool HasFonts(const std::filesystem::path& dir) {
+  std::error_code ec;
+  return std::filesystem::exists(dir / "fonts" / "DejaVuSans.ttf", ec);
+}
+
+}  // namespace
+
+std::string FontLibrary::AssetsDirectory() {
+  if (const char* env = std::getenv("TRUCO_ASSETS_DIR"); env && *env && HasFonts(env)) return env;
+  std::vector<std::filesystem::path> candidates;
+  if (char* base = SDL_GetBasePath()) {
+    std::filesystem::path dir(base);
+    SDL_free(base);
+    for (int up = 0; up < 5; ++up) {
+      candidates.push_back(dir / "assets");
+      candidates.push_back(dir / "share" / "truco" / "assets");
+      dir = dir.parent_path().parent_path() == dir ? dir : dir.parent_path();
+    }
+  }
+#ifdef TRUCO_SOURCE_ASSETS
+  candidates.push_back(TRUCO_SOURCE_ASSETS);
+#endif
+  for (auto& c : candidates)
+    if (HasFonts(c)) return c.string();
+  return {};
+}
+
+FontLibrary::FontLibrary() {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    error_ = std::string("SDL_ttf: ") + TTF_GetError();
+    return;
+  }
+  std::string dir = AssetsDirectory();
+  if (dir.empty()) {
+    error_ = "fonts not found (set TRUCO_ASSETS_DIR)";
+    return;
+  }
+  regularPath_ = dir + "/fonts/DejaVuSans.ttf";
+  boldPath_ = dir + "/fonts/DejaVuSans-Bold.ttf";
+  ok_ = Font(32, false) != nullptr;
+}
+
+FontLibrary::~FontLibrary() {
+  for (auto& [key, font] : fonts_)
+    if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* FontLibrary::Font(int pixelSize, bool bold) {
+  pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
+  auto key = std::make_pair(pixelSize, bold);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  TTF_Font* font = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+  if (!font && bold) font = TTF_OpenFont(regularPath_.c_str(), pixelSize);
+  if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  else error_ = std::string("SDL_ttf: ") + TTF_GetError();
+  fonts_[key] = font;
+  return font;
+}
+
+float FontLibrary::Width(std::string_view text, int pixelSize, bool bold) {
+  TTF_Font* font = Font(pixelSize, bold);
+  if (!font || text.empty()) return 0;
+  std::string s(text);
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
+  return float(w);
+}
+
+float FontLibrary::LineHeight(int pixelSize, bool bold) {
+  TTF_Font* font = Font(pixelSize, bold);
+  return font ? float(TTF_FontLineSkip(font)) : float(pixelSize);
+}
+
+GlyphBitmap FontLibrary::Rasterize(std::string_view text, int pixelSize, bool bold) {
+  GlyphBitmap out;
+  TTF_Font* font = Font(pixelSize, bold);
+  if (!font || text.empty()) return out;
+  std::string s(text);
+  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!rendered) return out;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(rendered);
+  if (!rgba) return out;
+  out.width = rgba->w;
+  out.height = rgba->h;
+  out.pixels.resize(size_t(out.width) * out.height);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < out.height; ++y)
+    std::memcpy(&out.pixels[size_t(y) * out.width], static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                size_t(out.width) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
+}  // namespace engine

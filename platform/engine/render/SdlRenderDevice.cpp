@@ -1,0 +1,163 @@
+#include "platform/engine/render/SdlRenderDevice.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+void SetError(std::string* error, const std::string& what) {
+  if (error) *error = what + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateWindowed(const WindowOptions& options, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    SetError(error, "SDL video");
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // Touch arrives as finger events; mice as mouse events, never both.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
+  device->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height,
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!device->window_) {
+    SetError(error, "SDL window");
+    return nullptr;
+  }
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  device->renderer_ = SDL_CreateRenderer(device->window_, -1, flags);
+  if (!device->renderer_ && options.allowSoftwareFallback)
+    device->renderer_ = SDL_CreateRenderer(device->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!device->renderer_) {
+    SetError(error, "SDL renderer");
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(device->renderer_, &info) == 0) {
+    device->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    device->driver_ = info.name ? info.name : "";
+  }
+  SDL_SetRenderDrawBlendMode(device->renderer_, SDL_BLENDMODE_BLEND);
+  return device;
+}
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateOffscreen(int width, int height, std::string* error) {
+  std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
+  device->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!device->surface_) {
+    SetError(error, "SDL surface");
+    return nullptr;
+  }
+  device->renderer_ = SDL_CreateSoftwareRenderer(device->surface_);
+  if (!device->renderer_) {
+    SetError(error, "SDL software renderer");
+    return nullptr;
+  }
+  device->driver_ = "software";
+  SDL_SetRenderDrawBlendMode(device->renderer_, SDL_BLENDMODE_BLEND);
+  return device;
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+  for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+OutputSize SdlRenderDevice::Output() const {
+  OutputSize size;
+  SDL_GetRendererOutputSize(renderer_, &size.width, &size.height);
+  return size;
+}
+
+TextureId SdlRenderDevice::CreateTexture(int width, int height, const std::uint32_t* pixels) {
+  if (width <= 0 || height <= 0) return 0;
+  // The native order of the targets: blits then take their fast paths.
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!texture) return 0;
+  std::vector<std::uint32_t> converted(size_t(width) * height);
+  SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, pixels, width * 4, SDL_PIXELFORMAT_ARGB8888,
+                    converted.data(), width * 4);
+  SDL_UpdateTexture(texture, nullptr, converted.data(), width * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  TextureId id = nextTexture_++;
+  textures_.emplace(id, texture);
+  return id;
+}
+
+void SdlRenderDevice::DestroyTexture(TextureId texture) {
+  auto it = textures_.find(texture);
+  if (it == textures_.end()) return;
+  SDL_DestroyTexture(it->second);
+  textures_.erase(it);
+}
+
+void SdlRenderDevice::Clear(Rgba8 c) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(renderer_);
+}
+
+void SdlRenderDevice::SetClip(const PixelRect* clip) {
+  if (!clip) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlRenderDevice::Copy(TextureId texture, const PixelRect& source, const FloatRect& dest, Rgba8 tint) {
+  SDL_FRect dst{dest.x, dest.y, dest.w, dest.h};
+  if (texture == 0) {
+    SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return;
+  }
+  auto it = textures_.find(texture);
+  if (it == textures_.end()) return;
+  SDL_SetTextureColorMod(it->second, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(it->second, tint.a);
+  SDL_Rect src{source.x, source.y, source.w, source.h};
+  SDL_RenderCopyF(renderer_, it->second, &src, &dst);
+}
+
+void SdlRenderDevice::Triangles(TextureId texture, const RenderVertex* vertices, int count) {
+  SDL_Texture* tex = nullptr;
+  if (texture != 0) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    tex = it->second;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  static_assert(sizeof(SDL_Vertex) == sizeof(float) * 4 + 4);
+  std::vector<SDL_Vertex> v(count);
+  for (int i = 0; i < count; ++i) {
+    const RenderVertex& s = vertices[i];
+    v[i].position = {s.x, s.y};
+    v[i].color = {s.color.r, s.color.g, s.color.b, s.color.a};
+    v[i].tex_coord = {s.u, s.v};
+  }
+  SDL_RenderGeometry(renderer_, tex, v.data(), count, nullptr, 0);
+}
+
+void SdlRenderDevice::Present() { SDL_RenderPresent(renderer_); }
+
+bool SdlRenderDevice::ReadPixels(PixelImage& out) {
+  OutputSize size = Output();
+  out.width = size.width;
+  out.height = size.height;
+  out.rgba.assign(size_t(size.width) * size.height * 4, 0);
+  // Byte order R,G,B,A whatever the machine's endianness.
+  return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), size.width * 4) == 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// The SDL2 side of the render seam, in two forms: the hardware renderer in a
+// resizable window (vsync when the driver offers it), and the software
+// renderer drawing onto an off-screen surface, which needs no display at all
+// (headless runs, screenshots, tests). Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/engine/render/RenderDevice.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowOptions {
+  std::string title = "Truco";
+  int width = 1280;
+  int height = 720;
+  bool vsync = true;
+  // Falls back to SDL's software renderer in the window when there is no GPU driver.
+  bool allowSoftwareFallback = true;
+};
+
+class SdlRenderDevice final : public RenderDevice {
+ public:
+  // Null with `error` filled when no window can be opened.
+  static std::unique_ptr<SdlRenderDevice> CreateWindowed(const WindowOptions& options, std::string* error = nullptr);
+  static std::unique_ptr<SdlRenderDevice> CreateOffscreen(int width, int height, std::string* error = nullptr);
+  ~SdlRenderDevice() override;
+
+  OutputSize Output() const override;
+  TextureId CreateTexture(int width, int height, const std::uint32_t* pixels) override;
+  void DestroyTexture(TextureId texture) override;
+  void Clear(Rgba8 color) override;
+  void SetClip(const PixelRect* clip) override;
+  void Copy(TextureId texture, const PixelRect& source, const FloatRect& dest, Rgba8 tint) override;
+  void Triangles(TextureId texture, const RenderVertex* vertices, int count) override;
+  void Present() override;
+  bool ReadPixels(PixelImage& out) override;
+  bool IsHeadless() const override { return window_ == nullptr; }
+
+  SDL_Window* window() const { return window_; }
+  bool vsync() const { return vsync_; }
+  const std::string& driverName() const { return driver_; }
+  size_t TextureCount() const { return textures_.size(); }
+
+ private:
+  SdlRenderDevice() = default;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // off-screen target
+  SDL_Renderer* renderer_ = nullptr;
+  bool vsync_ = false;
+  std::string driver_;
+  std::unordered_map<TextureId, SDL_Texture*> textures_;
+  TextureId nextTexture_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,413 @@
+#include "platform/engine/render/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/core/Object.h"
+#include "platform/engine/core/RectTransform.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Mask.h"
+#include "platform/engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+constexpr long kPurgeEvery = 120;      // frames
+constexpr long kKeepUnused = 600;      // frames a cached texture may go unused
+constexpr float kPi = 3.14159265358979f;
+
+std::uint8_t ToByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+Rgba8 ToRgba8(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+bool AxisAligned(const Affine2& m) {
+  return std::abs(m.b) < 1e-4f && std::abs(m.c) < 1e-4f && m.a > 0 && m.d < 0;
+}
+
+std::string RunKey(const std::string& text, int pixelSize, bool bold) {
+  return std::to_string(pixelSize) + (bold ? "b|" : "r|") + text;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(RenderDevice& device) : device_(device) {}
+
+UiRenderer::~UiRenderer() {
+  for (auto& [sprite, entry] : sprites_) device_.DestroyTexture(entry.texture.id);
+  for (auto& [key, entry] : runs_) device_.DestroyTexture(entry.id);
+}
+
+void UiRenderer::UpdateViewport() {
+  output_ = device_.Output();
+  float w = float(std::max(1, output_.width)), h = float(std::max(1, output_.height));
+  scale_ = std::min(w / kCanvasWidth, h / kCanvasHeight);
+  offsetX_ = std::floor((w - kCanvasWidth * scale_) / 2);
+  offsetY_ = std::floor((h - kCanvasHeight * scale_) / 2);
+  // Canvas y points up, output pixels down.
+  canvasToPixels_ = {scale_, 0, 0, -scale_, offsetX_, offsetY_ + kCanvasHeight * scale_};
+  viewport_ = {int(offsetX_), int(offsetY_), int(std::lround(kCanvasWidth * scale_)),
+               int(std::lround(kCanvasHeight * scale_))};
+}
+
+Vec2 UiRenderer::ScreenToCanvas(Vec2 pixel) const { return canvasToPixels_.Inverse().Apply(pixel); }
+Vec2 UiRenderer::CanvasToScreen(Vec2 canvas) const { return canvasToPixels_.Apply(canvas); }
+
+bool UiRenderer::Render() {
+  ++frame_;
+  UpdateViewport();
+  BuildCommands();
+  stats_.commands = commands_.size();
+  bool same = !invalid_ && skipUnchangedFrames && output_ == previousOutput_ && commands_ == previousCommands_ &&
+              vertices_ == previousVertices_;
+  if (frame_ % kPurgeEvery == 0) Purge();
+  stats_.spriteTextures = sprites_.size();
+  stats_.textTextures = runs_.size();
+  if (same) {
+    ++stats_.framesSkipped;
+    return false;
+  }
+  Replay();
+  invalid_ = false;
+  previousOutput_ = output_;
+  std::swap(commands_, previousCommands_);
+  std::swap(vertices_, previousVertices_);
+  ++stats_.framesDrawn;
+  return true;
+}
+
+void UiRenderer::BuildCommands() {
+  commands_.clear();
+  vertices_.clear();
+  UiTree::Walk([this](Object& o, const std::optional<CanvasRect>& clip) { EmitObject(o, clip); });
+}
+
+void UiRenderer::Replay() {
+  device_.Clear(letterboxColor);
+  PixelRect clip{-1, -1, -1, -1};
+  for (const Command& c : commands_) {
+    if (!(c.clip == clip)) {
+      clip = c.clip;
+      device_.SetClip(&clip);
+    }
+    if (c.kind == Command::kCopy) device_.Copy(c.texture, c.source, c.dest, c.tint);
+    else device_.Triangles(c.texture, vertices_.data() + c.firstVertex, c.vertexCount);
+  }
+  device_.SetClip(nullptr);
+}
+
+void UiRenderer::EmitObject(Object& o, const std::optional<CanvasRect>& clip) {
+  const auto& components = o.components();
+  if (components.empty()) return;
+  // Pixel clip: the canvas viewport, narrowed by the masks above.
+  PixelRect pc = viewport_;
+  if (clip) {
+    Vec2 a = CanvasToScreen(clip->min), b = CanvasToScreen(clip->max);
+    int x0 = int(std::floor(std::min(a.x, b.x))), x1 = int(std::ceil(std::max(a.x, b.x)));
+    int y0 = int(std::floor(std::min(a.y, b.y))), y1 = int(std::ceil(std::max(a.y, b.y)));
+    x0 = std::max(x0, viewport_.x);
+    y0 = std::max(y0, viewport_.y);
+    x1 = std::min(x1, viewport_.x + viewport_.w);
+    y1 = std::min(y1, viewport_.y + viewport_.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    pc = {x0, y0, x1 - x0, y1 - y0};
+  }
+  currentClip_ = pc;
+  Mask* mask = o.GetComponent<Mask>();
+  bool hideOwnGraphic = mask && mask->enabled() && !mask->showMaskGraphic;
+  Affine2 m;
+  bool haveMatrix = false;
+  for (auto& c : components) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (!g || !g->enabled() || g->IsDestroyed() || hideOwnGraphic) continue;
+    if (!haveMatrix) {
+      m = canvasToPixels_ * o.rectTransform().LocalToWorld();
+      haveMatrix = true;
+    }
+    if (auto* image = dynamic_cast<Image*>(g)) EmitImage(*image, LookTint(*image), m);
+    else if (auto* text = dynamic_cast<Text*>(g)) EmitText(*text, m);
+  }
+}
+
+Color UiRenderer::LookTint(const Graphic& graphic) const {
+  const Object* o = graphic.gameObject();
+  const Button* button = nullptr;
+  if (Button* b = o->GetComponent<Button>(); b && (b->targetGraphic == &graphic ||
+                                                  (!b->targetGraphic && o->GetComponent<Graphic>() == &graphic)))
+    button = b;
+  else if (o->parent())
+    if (Button* pb = o->parent()->GetComponent<Button>(); pb && pb->targetGraphic == &graphic) button = pb;
+  if (!button) return Color::White();
+  SelectionState state = !button->IsInteractable() ? SelectionState::Disabled
+                         : EventSystem::HasInstance() ? EventSystem::instance()->StateOf(*button)
+                                                      : SelectionState::Normal;
+  switch (state) {
+    case SelectionState::Normal: return button->normalColor;
+    case SelectionState::Highlighted: return button->highlightedColor;
+    case SelectionState::Pressed: return button->pressedColor;
+    case SelectionState::Disabled: return button->disabledColor;
+  }
+  return Color::White();
+}
+
+const UiRenderer::TextureEntry* UiRenderer::SpriteTexture(const SpritePtr& sprite) {
+  if (!sprite || sprite->width() <= 0 || sprite->height() <= 0) return nullptr;
+  auto it = sprites_.find(sprite.get());
+  if (it != sprites_.end() && it->second.sprite.lock() != sprite) {
+    // Same address, another sprite: the old one is gone.
+    device_.DestroyTexture(it->second.texture.id);
+    sprites_.erase(it);
+    it = sprites_.end();
+  }
+  if (it == sprites_.end()) {
+    SpriteEntry entry;
+    entry.sprite = sprite;
+    entry.texture.id = device_.CreateTexture(sprite->width(), sprite->height(), sprite->pixels().data());
+    entry.texture.width = sprite->width();
+    entry.texture.height = sprite->height();
+    it = sprites_.emplace(sprite.get(), entry).first;
+  }
+  it->second.texture.lastUsed = frame_;
+  return it->second.texture.id ? &it->second.texture : nullptr;
+}
+
+void UiRenderer::EmitQuad(const Affine2& m, Vec2 lo, Vec2 hi, float u0, float vTop, float u1, float vBottom,
+                          const TextureEntry* tex, Rgba8 tint, bool snap) {
+  if (tint.a == 0 || hi.x <= lo.x || hi.y <= lo.y) return;
+  if (AxisAligned(m)) {
+    Vec2 a = m.Apply({lo.x, hi.y}), b = m.Apply({hi.x, lo.y});  // top left, bottom right in pixels
+    Command c;
+    c.kind = Command::kCopy;
+    c.clip = currentClip_;
+    c.tint = tint;
+    c.dest = {a.x, a.y, b.x - a.x, b.y - a.y};
+    if (snap) {
+      c.dest.x = std::round(c.dest.x);
+      c.dest.y = std::round(c.dest.y);
+    }
+    if (tex) {
+      c.texture = tex->id;
+      int sx0 = int(std::lround(u0 * tex->width)), sx1 = int(std::lround(u1 * tex->width));
+      int sy0 = int(std::lround(vTop * tex->height)), sy1 = int(std::lround(vBottom * tex->height));
+      if (sx1 <= sx0 || sy1 <= sy0) return;
+      c.source = {sx0, sy0, sx1 - sx0, sy1 - sy0};
+    }
+    commands_.push_back(c);
+    return;
+  }
+  Vec2 p[4] = {m.Apply({lo.x, hi.y}), m.Apply(hi), m.Apply({hi.x, lo.y}), m.Apply(lo)};
+  float uv[4][2] = {{u0, vTop}, {u1, vTop}, {u1, vBottom}, {u0, vBottom}};
+  Command c;
+  c.kind = Command::kTriangles;
+  c.texture = tex ? tex->id : 0;
+  c.clip = currentClip_;
+  c.firstVertex = int(vertices_.size());
+  for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back({p[i].x, p[i].y, tint, uv[i][0], uv[i][1]});
+  c.vertexCount = 6;
+  commands_.push_back(c);
+}
+
+void UiRenderer::EmitImage(const Image& image, Color tint, const Affine2& m) {
+  Color color = image.color * tint;
+  Rgba8 c8 = ToRgba8(color);
+  if (c8.a == 0) return;
+  const RectTransform& rt = image.gameObject()->rectTransform();
+  Vec2 lo = rt.rectMin(), hi = rt.rectMax();
+  const TextureEntry* tex = SpriteTexture(image.sprite);
+  if (image.preserveAspect && tex && image.type != ImageType::Sliced) {
+    float w = hi.x - lo.x, h = hi.y - lo.y;
+    float aspect = float(tex->width) / float(tex->height);
+    Vec2 centre = (lo + hi) * 0.5f;
+    if (w / h > aspect) w = h * aspect;
+    else h = w / aspect;
+    lo = {centre.x - w / 2, centre.y - h / 2};
+    hi = {centre.x + w / 2, centre.y + h / 2};
+  }
+  if (image.type == ImageType::Sliced && tex && image.sprite && !image.sprite->border.empty()) {
+    const SpriteBorder& b = image.sprite->border;
+    float w = hi.x - lo.x, h = hi.y - lo.y;
+    // Borders shrink together when the rect is smaller than they are.
+    float k = std::min({1.f, w / float(std::max(1, b.left + b.right)), h / float(std::max(1, b.top + b.bottom))});
+    float xs[4] = {lo.x, lo.x + b.left * k, hi.x - b.right * k, hi.x};
+    float ys[4] = {hi.y, hi.y - b.top * k, lo.y + b.bottom * k, lo.y};  // top to bottom
+    float us[4] = {0, float(b.left) / tex->width, 1 - float(b.right) / tex->width, 1};
+    float vs[4] = {0, float(b.top) / tex->height, 1 - float(b.bottom) / tex->height, 1};
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col)
+        EmitQuad(m, {xs[col], ys[row + 1]}, {xs[col + 1], ys[row]}, us[col], vs[row], us[col + 1], vs[row + 1], tex,
+                 c8);
+    return;
+  }
+  if (image.type == ImageType::Filled && image.fillAmount < 1) {
+    float f = std::max(0.f, image.fillAmount);
+    if (f <= 0) return;
+    switch (image.fillMethod) {
+      case FillMethod::Horizontal: {
+        float w = (hi.x - lo.x) * f;
+        if (image.fillOrigin == 1) EmitQuad(m, {hi.x - w, lo.y}, hi, 1 - f, 0, 1, 1, tex, c8);
+        else EmitQuad(m, lo, {lo.x + w, hi.y}, 0, 0, f, 1, tex, c8);
+        return;
+      }
+      case FillMethod::Vertical: {
+        float h = (hi.y - lo.y) * f;
+        if (image.fillOrigin == 1) EmitQuad(m, {lo.x, hi.y - h}, hi, 0, 0, 1, f, tex, c8);
+        else EmitQuad(m, lo, {hi.x, lo.y + h}, 0, 1 - f, 1, 1, tex, c8);
+        return;
+      }
+      case FillMethod::Radial360:
+        EmitRadial(m, lo, hi, image, tex, c8);
+        return;
+    }
+  }
+  EmitQuad(m, lo, hi, 0, 0, 1, 1, tex, c8);
+}
+
+void UiRenderer::EmitRadial(const Affine2& m, Vec2 lo, Vec2 hi, const Image& image, const TextureEntry* tex,
+                            Rgba8 tint) {
+  // Angles run clockwise from the top, in the rect's unit square, so the
+  // fill is exact with one fan point per corner it passes.
+  float f = std::min(1.f, image.fillAmount);
+  float start = float(std::clamp(image.fillOrigin, 0, 3)) * 90.f;
+  float sweep = f * 360.f * (image.fillClockwise ? 1.f : -1.f);
+  std::vector<float> angles{start};
+  for (int k = -8; k <= 8; ++k) {
+    float corner = 45.f + 90.f * float(k);
+    bool inside = sweep > 0 ? (corner > start && corner < start + sweep) : (corner < start && corner > start + sweep);
+    if (inside) angles.push_back(corner);
+  }
+  if (sweep < 0) std::sort(angles.begin() + 1, angles.end(), std::greater<float>());
+  else std::sort(angles.begin() + 1, angles.end());
+  angles.push_back(start + sweep);
+
+  Vec2 centre = (lo + hi) * 0.5f, half = (hi - lo) * 0.5f;
+  auto point = [&](float deg, Vec2& local, float& u, float& v) {
+    float r = deg * kPi / 180.f;
+    Vec2 d{std::sin(r), std::cos(r)};
+    float k = std::max(std::abs(d.x), std::abs(d.y));
+    Vec2 q{d.x / k, d.y / k};
+    local = {centre.x + q.x * half.x, centre.y + q.y * half.y};
+    u = (q.x + 1) / 2;
+    v = 1 - (q.y + 1) / 2;
+  };
+  Command c;
+  c.kind = Command::kTriangles;
+  c.texture = tex ? tex->id : 0;
+  c.clip = currentClip_;
+  c.firstVertex = int(vertices_.size());
+  Vec2 pc = m.Apply(centre);
+  for (size_t i = 0; i + 1 < angles.size(); ++i) {
+    Vec2 a, b;
+    float ua, va, ub, vb;
+    point(angles[i], a, ua, va);
+    point(angles[i + 1], b, ub, vb);
+    Vec2 pa = m.Apply(a), pb = m.Apply(b);
+    vertices_.push_back({pc.x, pc.y, tint, 0.5f, 0.5f});
+    vertices_.push_back({pa.x, pa.y, tint, ua, va});
+    vertices_.push_back({pb.x, pb.y, tint, ub, vb});
+  }
+  c.vertexCount = int(vertices_.size()) - c.firstVertex;
+  if (c.vertexCount > 0) commands_.push_back(c);
+}
+
+const UiRenderer::TextureEntry* UiRenderer::RunTexture(const TextRun& run, int pixelSize) {
+  std::string key = RunKey(run.text, pixelSize, run.bold);
+  auto it = runs_.find(key);
+  if (it == runs_.end()) {
+    GlyphBitmap bitmap = fonts_.Rasterize(run.text, pixelSize, run.bold);
+    ++stats_.textRasterized;
+    TextureEntry entry;
+    if (bitmap.width > 0) {
+      entry.id = device_.CreateTexture(bitmap.width, bitmap.height, bitmap.pixels.data());
+      entry.width = bitmap.width;
+      entry.height = bitmap.height;
+    }
+    it = runs_.emplace(std::move(key), entry).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.id ? &it->second : nullptr;
+}
+
+const UiRenderer::TextEntry& UiRenderer::LayoutFor(const Text& text, float widthUnits, float heightUnits) {
+  int basePixels = std::max(1, int(std::lround(float(text.fontSize) * scale_)));
+  std::string key = std::to_string(basePixels) + "|" + (text.bold ? "b" : "r") + (text.wrap ? "w" : "n") +
+                    (text.bestFit ? "f" + std::to_string(text.minFontSize) + "," + std::to_string(int(heightUnits))
+                                  : "") +
+                    "|" + std::to_string(text.wrap || text.bestFit ? int(std::lround(widthUnits * scale_)) : 0) +
+                    "|" + text.text;
+  auto it = layouts_.find(key);
+  if (it != layouts_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second;
+  }
+  std::vector<TextSpan> spans = ParseMarkup(text.text, text.bold);
+  float maxWidthPx = text.wrap ? widthUnits * scale_ : 0;
+  TextEntry entry;
+  for (int size = text.fontSize;; --size) {
+    int px = std::max(1, int(std::lround(float(size) * scale_)));
+    MeasureText measure = [&](std::string_view s, bool bold) { return fonts_.Width(s, px, bold); };
+    entry.block = LayoutText(spans, measure, fonts_.LineHeight(px), maxWidthPx);
+    entry.pixelSize = px;
+    bool fits = entry.block.height() <= heightUnits * scale_ + 0.5f && entry.block.width <= widthUnits * scale_ + 0.5f;
+    if (!text.bestFit || fits || size <= std::max(1, text.minFontSize)) break;
+  }
+  entry.lastUsed = frame_;
+  return layouts_.emplace(std::move(key), std::move(entry)).first->second;
+}
+
+void UiRenderer::EmitText(const Text& text, const Affine2& m) {
+  if (text.text.empty() || !fonts_.ok()) return;
+  Rgba8 base = ToRgba8(text.color);
+  if (base.a == 0) return;
+  const RectTransform& rt = text.gameObject()->rectTransform();
+  Vec2 lo = rt.rectMin(), hi = rt.rectMax();
+  const TextEntry& layout = LayoutFor(text, hi.x - lo.x, hi.y - lo.y);
+  const TextBlock& block = layout.block;
+  float toUnits = 1.f / scale_;
+  float lineH = block.lineHeight * toUnits;
+  float blockH = block.height() * toUnits;
+  int row = int(text.alignment) / 3, col = int(text.alignment) % 3;
+  float top = row == 0 ? hi.y : row == 1 ? (lo.y + hi.y) / 2 + blockH / 2 : lo.y + blockH;
+  bool crisp = AxisAligned(m) && std::abs(m.a - scale_) < 1e-3f;
+  float outline = std::max(1.f, std::round(float(layout.pixelSize) / 24.f)) * toUnits;
+  for (size_t i = 0; i < block.lines.size(); ++i) {
+    const TextLine& line = block.lines[i];
+    float lineW = line.width * toUnits;
+    float left = col == 0 ? lo.x : col == 1 ? (lo.x + hi.x) / 2 - lineW / 2 : hi.x - lineW;
+    float y1 = top - float(i) * lineH;
+    for (const TextRun& run : line.runs) {
+      const TextureEntry* tex = RunTexture(run, layout.pixelSize);
+      if (!tex) continue;
+      Color c = run.color ? run.color->WithAlpha(run.color->a * text.color.a) : text.color;
+      float x0 = left + run.x * toUnits;
+      Vec2 rlo{x0, y1 - tex->height * toUnits}, rhi{x0 + tex->width * toUnits, y1};
+      if (text.outlineColor.a > 0) {
+        Rgba8 o8 = ToRgba8(text.outlineColor.WithAlpha(text.outlineColor.a * text.color.a));
+        for (Vec2 d : {Vec2{-outline, 0}, Vec2{outline, 0}, Vec2{0, -outline}, Vec2{0, outline}})
+          EmitQuad(m, rlo + d, rhi + d, 0, 0, 1, 1, tex, o8, crisp);
+      }
+      EmitQuad(m, rlo, rhi, 0, 0, 1, 1, tex, ToRgba8(c), crisp);
+    }
+  }
+}
+
+void UiRenderer::Purge() {
+  for (auto it = sprites_.begin(); it != sprites_.end();) {
+    if (it->second.sprite.expired() || frame_ - it->second.texture.lastUsed > kKeepUnused) {
+      device_.DestroyTexture(it->second.texture.id);
+      it = sprites_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = runs_.begin(); it != runs_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepUnused) {
+      device_.DestroyTexture(it->second.id);
+      it = runs_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::erase_if(layouts_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepUnused; });
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "platform/engine/ui/UiTree.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/Object.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Mask.h"
+
+namespace engine {
+namespace {
+
+void WalkObject(Object& o, const std::optional<CanvasRect>& clip, const UiTree::Visitor& visit) {
+  if (!o.activeSelf() || o.IsDestroyed()) return;
+  visit(o, clip);
+  std::optional<CanvasRect> inner = clip;
+  if (Mask* mask = o.GetComponent<Mask>(); mask && mask->enabled()) {
+    CanvasRect own = UiTree::Bounds(o.rectTransform());
+    inner = clip ? clip->Intersect(own) : own;
+  }
+  // A visitor may reorder or add children: walk a copy.
+  std::vector<Object*> children = o.children();
+  for (Object* child : children) WalkObject(*child, inner, visit);
+}
+
+}  // namespace
+
+CanvasRect CanvasRect::Intersect(const CanvasRect& o) const {
+  return {{std::max(min.x, o.min.x), std::max(min.y, o.min.y)}, {std::min(max.x, o.max.x), std::min(max.y, o.max.y)}};
+}
+
+std::vector<Object*> UiTree::OrderedRoots() {
+  std::vector<Object*> roots = AllRootObjects();
+  auto order = [](Object* o) {
+    Canvas* c = o->GetComponent<Canvas>();
+    return c ? c->sortingOrder : 0;
+  };
+  std::stable_sort(roots.begin(), roots.end(), [&](Object* a, Object* b) { return order(a) < order(b); });
+  return roots;
+}
+
+void UiTree::Walk(const Visitor& visit) {
+  for (Object* root : OrderedRoots()) WalkObject(*root, std::nullopt, visit);
+}
+
+void UiTree::Walk(Object& root, const Visitor& visit) { WalkObject(root, std::nullopt, visit); }
+
+CanvasRect UiTree::Bounds(const RectTransform& rect) {
+  Affine2 m = rect.LocalToWorld();
+  Vec2 lo = rect.rectMin(), hi = rect.rectMax();
+  Vec2 corners[4] = {m.Apply(lo), m.Apply({hi.x, lo.y}), m.Apply(hi), m.Apply({lo.x, hi.y})};
+  CanvasRect r{corners[0], corners[0]};
+  for (Vec2 c : corners) {
+    r.min = {std::min(r.min.x, c.x), std::min(r.min.y, c.y)};
+    r.max = {std::max(r.max.x, c.x), std::max(r.max.y, c.y)};
+  }
+  return r;
+}
+
+}  // namespace engine

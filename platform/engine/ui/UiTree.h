@@ -1,0 +1,37 @@
+#pragma once
+// The order in which screen elements are drawn and hit: canvas layers by
+// sortingOrder (stable in root order; roots without a Canvas count as order
+// 0), then each tree depth first, parents under their children, siblings in
+// order. Hidden objects and everything under them are skipped.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/core/Math.h"
+
+namespace engine {
+
+class Object;
+class RectTransform;
+
+struct CanvasRect {
+  Vec2 min, max;
+  bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  bool Empty() const { return max.x <= min.x || max.y <= min.y; }
+  CanvasRect Intersect(const CanvasRect& o) const;
+};
+
+class UiTree {
+ public:
+  using Visitor = std::function<void(Object& object, const std::optional<CanvasRect>& clip)>;
+
+  static std::vector<Object*> OrderedRoots();
+  // Every shown object in draw order, with the clip its masks put on it.
+  static void Walk(const Visitor& visit);
+  static void Walk(Object& root, const Visitor& visit);
+  // The upright bounding box of the rect on the canvas.
+  static CanvasRect Bounds(const RectTransform& rect);
+};
+
+}  // namespace engine

@@ -1,0 +1,282 @@
+#include "platform/engine/render/UiRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/render/Screenshot.h"
+#include "platform/engine/render/SdlRenderDevice.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Mask.h"
+#include "platform/engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+// 384x216 output: one canvas unit is 0.2 px, so a 100-unit box is 20 px.
+class UiRendererTest : public ::testing::Test {
+ protected:
+  Engine engine;
+  std::unique_ptr<SdlRenderDevice> device = SdlRenderDevice::CreateOffscreen(384, 216);
+  UiRenderer renderer{*device};
+
+  // A box placed by its centre in canvas units.
+  Object* Box(const char* name, Vec2 centre, Vec2 size, Color color, Object* parent = nullptr) {
+    Object* o = Object::Create(name, parent);
+    auto& rt = o->rectTransform();
+    if (!parent) rt.SetAnchors({0, 0}, {0, 0});
+    rt.sizeDelta = size;
+    rt.anchoredPosition = centre;
+    o->AddComponent<Image>()->color = color;
+    return o;
+  }
+
+  PixelImage Frame() {
+    renderer.Render();
+    PixelImage image;
+    EXPECT_TRUE(device->ReadPixels(image));
+    return image;
+  }
+
+  // The pixel at a canvas point.
+  static Rgba8 At(const PixelImage& img, float x, float y) {
+    return img.At(int(x * 0.2f), int((1080 - y) * 0.2f));
+  }
+};
+
+bool Near(Rgba8 a, Rgba8 b, int tolerance = 3) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+constexpr Rgba8 kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255},
+    kWhite{255, 255, 255, 255};
+
+SpritePtr SolidSprite(int w, int h, std::uint32_t abgr) {
+  auto s = std::make_shared<Sprite>("solid", w, h);
+  std::fill(s->pixels().begin(), s->pixels().end(), abgr);
+  return s;
+}
+
+TEST_F(UiRendererTest, InactiveObjectsAndTheirChildrenAreNotDrawn) {
+  Object* shown = Box("shown", {300, 300}, {200, 200}, Color::Red());
+  Object* hidden = Box("hidden", {900, 300}, {200, 200}, Color::Red());
+  Object* parent = Box("parent", {1500, 300}, {200, 200}, Color::Blue());
+  Box("child", {0, 0}, {100, 100}, Color::Green(), parent);
+  hidden->SetActive(false);
+  auto img = Frame();
+  EXPECT_TRUE(Near(At(img, 300, 300), kRed));
+  EXPECT_TRUE(Near(At(img, 900, 300), kBlack));
+  EXPECT_TRUE(Near(At(img, 1500, 300), kGreen));  // a child draws over its parent
+  parent->SetActive(false);
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 1500, 300), kBlack));
+  EXPECT_TRUE(Near(At(img, 1450, 300), kBlack));
+  // A disabled graphic is not drawn either, its object still is.
+  shown->GetComponent<Image>()->SetEnabled(false);
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 300, 300), kBlack));
+  (void)shown;
+}
+
+TEST_F(UiRendererTest, SiblingOrderAndCanvasLayersDecideOverlap) {
+  Object* a = Box("a", {500, 500}, {300, 300}, Color::Red());
+  Object* b = Box("b", {600, 500}, {300, 300}, Color::Blue());
+  auto img = Frame();
+  EXPECT_TRUE(Near(At(img, 550, 500), kBlue));
+  a->SetAsLastSibling();
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 550, 500), kRed));
+  // A canvas with a higher sorting order is drawn over everything else.
+  b->AddComponent<Canvas>()->sortingOrder = 5;
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 550, 500), kBlue));
+  EXPECT_TRUE(Near(At(img, 400, 500), kRed));
+}
+
+TEST_F(UiRendererTest, TintAndAlphaApply) {
+  Box("back", {960, 540}, {1920, 1080}, Color::Blue());
+  Object* tinted = Box("tinted", {400, 500}, {300, 300}, Color::Green());
+  tinted->GetComponent<Image>()->sprite = SolidSprite(8, 8, 0xFFFFFFFF);
+  Box("half", {1200, 500}, {300, 300}, Color::Red().WithAlpha(0.5f));
+  Object* invisible = Box("invisible", {1600, 500}, {200, 200}, Color::Red().WithAlpha(0));
+  auto img = Frame();
+  EXPECT_TRUE(Near(At(img, 400, 500), kGreen));
+  EXPECT_TRUE(Near(At(img, 1200, 500), Rgba8{128, 0, 127, 255}, 4));
+  EXPECT_TRUE(Near(At(img, 1600, 500), kBlue));
+  (void)invisible;
+}
+
+TEST_F(UiRendererTest, FillAmountFillsThePart) {
+  Object* bar = Box("bar", {500, 800}, {600, 100}, Color::White());
+  auto* image = bar->GetComponent<Image>();
+  image->type = ImageType::Filled;
+  image->fillMethod = FillMethod::Horizontal;
+  image->fillAmount = 0.5f;
+  Object* clock = Box("clock", {1400, 500}, {400, 400}, Color::White());
+  auto* radial = clock->GetComponent<Image>();
+  radial->type = ImageType::Filled;
+  radial->fillMethod = FillMethod::Radial360;
+  radial->fillAmount = 0.25f;  // from the top, clockwise: the upper right quarter
+  auto img = Frame();
+  EXPECT_TRUE(Near(At(img, 300, 800), kWhite));
+  EXPECT_TRUE(Near(At(img, 480, 800), kWhite));
+  EXPECT_TRUE(Near(At(img, 530, 800), kBlack));
+  EXPECT_TRUE(Near(At(img, 750, 800), kBlack));
+  EXPECT_TRUE(Near(At(img, 1500, 600), kWhite));
+  EXPECT_TRUE(Near(At(img, 1300, 600), kBlack));
+  EXPECT_TRUE(Near(At(img, 1500, 400), kBlack));
+  EXPECT_TRUE(Near(At(img, 1300, 400), kBlack));
+  radial->fillAmount = 0.5f;
+  image->fillOrigin = 1;  // from the right
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 1500, 400), kWhite));
+  EXPECT_TRUE(Near(At(img, 1300, 400), kBlack));
+  EXPECT_TRUE(Near(At(img, 300, 800), kBlack));
+  EXPECT_TRUE(Near(At(img, 700, 800), kWhite));
+  image->fillAmount = 0;
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 700, 800), kBlack));
+}
+
+TEST_F(UiRendererTest, RotationTurnsTheRect) {
+  Object* bar = Box("bar", {960, 540}, {100, 600}, Color::Red());
+  auto img = Frame();
+  EXPECT_TRUE(Near(At(img, 960, 780), kRed));
+  EXPECT_TRUE(Near(At(img, 1200, 540), kBlack));
+  bar->rectTransform().localEulerAngles.z = 90;
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 960, 780), kBlack));
+  EXPECT_TRUE(Near(At(img, 1200, 540), kRed));
+}
+
+TEST_F(UiRendererTest, MaskClipsChildren) {
+  Object* viewport = Box("viewport", {960, 540}, {400, 400}, Color::Blue());
+  viewport->AddComponent<Mask>();
+  Box("content", {0, 0}, {1000, 200}, Color::Red(), viewport);
+  auto img = Frame();
+  EXPECT_TRUE(Near(At(img, 960, 540), kRed));
+  EXPECT_TRUE(Near(At(img, 1300, 540), kBlack));  // outside the viewport
+  EXPECT_TRUE(Near(At(img, 960, 700), kBlue));
+  viewport->GetComponent<Mask>()->showMaskGraphic = false;
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 960, 700), kBlack));
+  EXPECT_TRUE(Near(At(img, 960, 540), kRed));
+}
+
+TEST_F(UiRendererTest, SlicedSpriteKeepsItsBorders) {
+  // 30x30: a 10-pixel red frame around blue.
+  auto sprite = std::make_shared<Sprite>("frame", 30, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 30; ++x)
+      sprite->pixels()[y * 30 + x] = (x < 10 || x >= 20 || y < 10 || y >= 20) ? 0xFF0000FF : 0xFFFF0000;
+  sprite->border = {10, 10, 10, 10};
+  Object* panel = Box("panel", {960, 540}, {1000, 500}, Color::White());
+  auto* image = panel->GetComponent<Image>();
+  image->sprite = sprite;
+  image->type = ImageType::Sliced;
+  auto img = Frame();
+  EXPECT_TRUE(Near(At(img, 465, 540), kRed));   // within 10 units of the left edge
+  EXPECT_TRUE(Near(At(img, 490, 540), kBlue));  // stretched would still be red here
+  EXPECT_TRUE(Near(At(img, 960, 540), kBlue));
+  EXPECT_TRUE(Near(At(img, 960, 786), kRed));
+}
+
+TEST_F(UiRendererTest, TextIsDrawnWithItsColoursAndAlignment) {
+  ASSERT_TRUE(renderer.fonts().ok()) << renderer.fonts().error();
+  Object* label = Object::Create("label");
+  label->rectTransform().SetAnchors({0, 0}, {0, 0});
+  label->rectTransform().anchoredPosition = {960, 540};
+  label->rectTransform().sizeDelta = {1600, 300};
+  auto* text = label->AddComponent<Text>();
+  text->fontSize = 120;
+  text->alignment = TextAnchor::MiddleLeft;
+  text->text = "<color=#ff0000>██</color>ção██";
+  auto img = Frame();
+  int red = 0, white = 0, rightHalf = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      Rgba8 p = img.At(x, y);
+      if (p.r > 200 && p.g < 60) ++red;
+      if (p.r > 200 && p.g > 200 && p.b > 200) ++white;
+      if (x > 192 && (p.r | p.g | p.b) > 40) ++rightHalf;
+    }
+  EXPECT_GT(red, 100);
+  EXPECT_GT(white, 100);
+  EXPECT_EQ(rightHalf, 0);  // left aligned, short: nothing past the centre
+  text->alignment = TextAnchor::MiddleRight;
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 200, 540), kBlack));
+}
+
+TEST_F(UiRendererTest, AStillScreenIsNotDrawnAgain) {
+  Object* box = Box("box", {500, 500}, {200, 200}, Color::Red());
+  Object* label = Object::Create("label");
+  label->AddComponent<Text>()->text = "Truco!";
+  EXPECT_TRUE(renderer.Render());
+  long rasterized = renderer.stats().textRasterized;
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(renderer.Render());
+  EXPECT_EQ(renderer.stats().textRasterized, rasterized);
+  box->GetComponent<Image>()->color = Color::Blue();
+  EXPECT_TRUE(renderer.Render());
+  EXPECT_EQ(renderer.stats().textRasterized, rasterized);
+  renderer.Invalidate();
+  EXPECT_TRUE(renderer.Render());
+}
+
+TEST_F(UiRendererTest, CanvasIsLetterboxedNotStretched) {
+  auto square = SdlRenderDevice::CreateOffscreen(400, 400);
+  UiRenderer r(*square);
+  Box("back", {960, 540}, {1920, 1080}, Color::White());
+  r.Render();
+  PixelImage img;
+  ASSERT_TRUE(square->ReadPixels(img));
+  EXPECT_TRUE(Near(img.At(200, 20), kBlack));
+  EXPECT_TRUE(Near(img.At(200, 200), kWhite));
+  EXPECT_TRUE(Near(img.At(5, 200), kWhite));
+  // The canvas point under a pixel comes back from the mapping.
+  Vec2 c = r.ScreenToCanvas({200, 200});
+  EXPECT_NEAR(c.x, 960, 3);
+  EXPECT_NEAR(c.y, 540, 3);
+}
+
+TEST_F(UiRendererTest, ButtonLooksFollowItsState) {
+  Object* o = Box("button", {960, 540}, {400, 200}, Color::White());
+  auto* button = o->AddComponent<Button>();
+  button->disabledColor = Color{1, 0, 0, 1};
+  auto img = Frame();
+  EXPECT_TRUE(Near(At(img, 960, 540), kWhite));
+  button->interactable = false;
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 960, 540), kRed));
+}
+
+TEST_F(UiRendererTest, ScreenshotWritesAPng) {
+  Box("box", {960, 540}, {1920, 1080}, Color::Green());
+  renderer.Render();
+  const char* tmp = std::getenv("TRUCO_TEST_TMP");
+  std::filesystem::path dir = tmp ? tmp : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "render-shot.png").string();
+  std::string error;
+  ASSERT_TRUE(Screenshot::Capture(*device, path, &error)) << error;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->w, 384);
+  EXPECT_EQ(loaded->h, 216);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  auto* p = static_cast<std::uint8_t*>(rgba->pixels) + 100 * rgba->pitch + 100 * 4;
+  EXPECT_TRUE(Near({p[0], p[1], p[2], p[3]}, kGreen));
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(loaded);
+  EXPECT_FALSE(Screenshot::Capture(*device, "/nonexistent-dir/x.png"));
+}
+
+}  // namespace
+}  // namespace engine
