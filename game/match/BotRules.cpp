@@ -567,11 +567,10 @@ int BotRules::GetGoodCardsCountFromMyTeam(std::span<const SeatCards> seats, int 
   return count;
 }
 
-std::vector<bool> BotRules::CheckBotsCards(std::span<const SeatCards> seats, int jogadorComecou,
-                                           std::span<const bool> current) {
+std::vector<bool> BotRules::CheckBotsCards(std::span<const SeatCards> seats, int jogadorComecou) {
   const int n = int(seats.size());
-  std::vector<bool> aggressive(current.begin(), current.end());
-  aggressive.resize(n, false);
+  std::vector<bool> aggressive(n);
+  for (int i = 0; i < n; ++i) aggressive[i] = seats[i].botAgressivo;
   if (n == 2) {
     aggressive[0] = aggressive[1] = true;
     return aggressive;

@@ -54,6 +54,7 @@ struct TurnDecision {
 struct SeatCards {
   std::array<int, 3> cards{};  // strengths
   int cardCount = 0;
+  bool botAgressivo = false;  // the seat's flag before the hand's evaluation
 };
 
 class BotRules {
@@ -77,11 +78,10 @@ class BotRules {
   // number i + 1).
   static int GetGoodCardsCountFromMyTeam(std::span<const SeatCards> seats, int team);
 
-  // Aggressiveness for the hand, per seat index. `current` holds the flags
-  // before (a 6-seat middle partner may keep its value); `jogadorComecou` is
-  // the seat index leading the hand.
-  static std::vector<bool> CheckBotsCards(std::span<const SeatCards> seats, int jogadorComecou,
-                                          std::span<const bool> current);
+  // Aggressiveness for the hand, per seat index (a 6-seat middle partner
+  // may keep its previous flag); `jogadorComecou` is the seat index leading
+  // the hand. The seat logs "CheckBotsCards".
+  static std::vector<bool> CheckBotsCards(std::span<const SeatCards> seats, int jogadorComecou);
 
   // --- auxiliary checks ----------------------------------------------------
   static int CheckPlayerAction(const BotView& view);

@@ -58,4 +58,16 @@ std::optional<Card> Card::FromString(std::string_view text) {
 
 std::string CardPictureName(int number, int suit) { return std::to_string(number) + "-" + std::to_string(suit); }
 
+std::string CardPictureKey(std::string_view pictureName) {
+  const auto isSpace = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; };
+  size_t begin = 0, end = pictureName.size();
+  while (begin < end && isSpace(pictureName[begin])) ++begin;
+  while (end > begin && isSpace(pictureName[end - 1])) --end;
+  std::string key(pictureName.substr(begin, end - begin));
+  for (char& ch : key) {
+    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+  }
+  return key;
+}
+
 }  // namespace truco

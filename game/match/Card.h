@@ -55,5 +55,7 @@ struct Card {
 
 // Picture name of a card: "<rank>-<suit>", "13-2" for the three of hearts.
 std::string CardPictureName(int number, int suit);
+// Key under which a picture is indexed: its name lower-cased and trimmed.
+std::string CardPictureKey(std::string_view pictureName);
 
 }  // namespace truco
