@@ -82,6 +82,9 @@ class BotRules {
   // may keep its previous flag); `jogadorComecou` is the seat index leading
   // the hand. The seat logs "CheckBotsCards".
   static std::vector<bool> CheckBotsCards(std::span<const SeatCards> seats, int jogadorComecou);
+  // The same with the previous flags given apart (they replace the seats').
+  static std::vector<bool> CheckBotsCards(std::span<const SeatCards> seats, int jogadorComecou,
+                                          std::span<const bool> current);
 
   // --- auxiliary checks ----------------------------------------------------
   static int CheckPlayerAction(const BotView& view);
