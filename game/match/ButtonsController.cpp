@@ -50,7 +50,7 @@ void ButtonsController::CloseAllBalloons(float time) {
 
 void ButtonsController::OnButtonTrucar() {
   CloseAllBalloons(0);
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   Debug::Log("OnButtonTrucar timeVencedor=" + std::to_string(trucoController->timeVencedor));
   if (!trucoController->LocalPlayerCanTruco()) {
     Debug::Log("Não pode trucar");
@@ -61,30 +61,30 @@ void ButtonsController::OnButtonTrucar() {
 
 void ButtonsController::OnButtonAceitarTruco() {
   interfaceController->panelTrucar->SetActive(false);
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   trucoController->Seat(1)->AnswerTruco(Accept);
 }
 
 void ButtonsController::OnButtonCorrerTruco() {
   interfaceController->panelTrucar->SetActive(false);
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   trucoController->Seat(1)->AnswerTruco(Run);
 }
 
 void ButtonsController::OnButtonAumentarTruco() {
   interfaceController->panelTrucar->SetActive(false);
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   trucoController->Seat(1)->AnswerTruco(Rise);
 }
 
 void ButtonsController::OnButtonAceitarTrucoPco() {
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   interfaceController->panelTrucarPco->SetActive(false);
   if (PlayerBehaviour* partner = trucoController->Seat(trucoController->jogadorDaVez)) partner->Truco(false, true);
 }
 
 void ButtonsController::OnButtonNegarTrucoPco() {
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   CloseAllBalloons(0);
   PlayerBehaviour* local = trucoController->Seat(1);
   local->PlayVoice(5);
@@ -97,17 +97,17 @@ void ButtonsController::OnButtonNegarTrucoPco() {
 void ButtonsController::OnButtonAceitaOnze() {
   interfaceController->panelOnze->SetActive(false);
   trucoController->Seat(1)->Decide11Hand(true, true);
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
 }
 
 void ButtonsController::OnButtonRecusaOnze() {
   interfaceController->panelOnze->SetActive(false);
   trucoController->Seat(1)->Decide11Hand(false, true);
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
 }
 
 void ButtonsController::OnButtonCorrer() {
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   PlayerBehaviour* local = trucoController->Seat(1);
   Debug::Log("trucoController.timeVencedor " + std::to_string(trucoController->timeVencedor));
   Debug::Log(std::string("trucoController.players[0].canDrop ") + (local->canDrop ? "true" : "false"));
@@ -119,14 +119,14 @@ void ButtonsController::OnButtonCobrir() {
     Debug::Log("Cobrir fail not jogadorDaVez");
     return;
   }
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   if (!trucoController->time01cobriu && trucoController->FinishedTricks() >= 1)
     trucoController->playerCobrindo = !trucoController->playerCobrindo;
   interfaceController->CheckPlayerCobrindo();
 }
 
 void ButtonsController::OnButtonOpenSinais() {
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   interfaceController->panelSinais->SetActive(!interfaceController->panelSinais->activeSelf());
 }
 
@@ -136,7 +136,7 @@ void ButtonsController::OnButtonCallSinal(int idSinal) {
 }
 
 void ButtonsController::OnButtonSair(int action) {
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   if (action == 0) {
     interfaceController->panelExitGame->SetActive(false);
     return;
@@ -145,17 +145,17 @@ void ButtonsController::OnButtonSair(int action) {
 }
 
 void ButtonsController::OnButtonRevanche() {
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   engine::Engine::Current().scenes().LoadScene("GameScene");
 }
 
 void ButtonsController::OnButtonOpenConfigs() {
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   interfaceController->panelExitGame->SetActive(true);
 }
 
 void ButtonsController::OnButtonOpenReport() {
-  trucoController->PlaySound(MatchSound::clickNormal);
+  trucoController->PlaySound(GameSounds::clickNormal);
   // The contact form belongs to the menus; its template is registered there.
 }
 

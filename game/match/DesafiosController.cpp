@@ -8,6 +8,7 @@
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/ScenarioController.h"
 #include "game/match/TrucoController.h"
+#include "game/match/sound/TextController.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
@@ -137,6 +138,8 @@ PlayerBehaviour* DesafiosController::InstantiatePlayers(const std::string& playe
     seat->UpdatePlayerUI(idAvatar, nickname, level, urlAvatar, true);
   }
   seat->UpdateMoldura(!predefinedAvatar);
+  // Voices come with the application frame; a bare table (tests, tools) stays mute.
+  if (TextController::HasInstance()) TextController::instance()->AddSoundToPlayer(seat->pi);
   if (trucoController) trucoController->players.push_back(seat);
   return seat;
 }

@@ -5,6 +5,7 @@
 #include "game/match/PanelMaoOnze.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
+#include "game/match/sound/SoundController.h"
 #include "platform/engine/core/FrameTasks.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
@@ -201,9 +202,10 @@ void InterfaceController::SendMessageNotification(const std::string& message) {
 
 void InterfaceController::SetTextTrucar(const std::string& text) { txtTrucar->text = text; }
 
-void InterfaceController::PlaySound(MatchSound sound) {
+void InterfaceController::PlaySound(GameSounds sound) {
   soundsPlayed_++;
   if (soundSink) soundSink(sound);
+  SoundController::Play(sound);
 }
 
 void InterfaceController::PlayVoice(int seat, int voiceLine) {

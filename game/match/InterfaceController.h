@@ -25,7 +25,7 @@ namespace truco {
 
 class TrucoController;
 class PanelMaoOnze;
-enum class MatchSound;
+enum GameSounds : int;
 
 class InterfaceController : public engine::Component {
  public:
@@ -85,7 +85,7 @@ class InterfaceController : public engine::Component {
 
   TrucoController* trucoController = nullptr;
   // Where sounds and voices go; nothing plays while unset (headless).
-  std::function<void(MatchSound)> soundSink;
+  std::function<void(GameSounds)> soundSink;
   std::function<void(int seat, int voiceLine)> voiceSink;
 
   // Builds every element under `canvas` and returns the controller.
@@ -100,7 +100,7 @@ class InterfaceController : public engine::Component {
   void CheckPlayerCobrindo();
   void SendMessageNotification(const std::string& message);
   void SetTextTrucar(const std::string& text);
-  void PlaySound(MatchSound sound);
+  void PlaySound(GameSounds sound);
   void PlayVoice(int seat, int voiceLine);
 
   // The marker picture name shown for trick i (0..2) and game i.

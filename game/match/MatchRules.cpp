@@ -4,20 +4,6 @@
 
 namespace truco {
 
-std::string_view MatchSoundName(MatchSound sound) {
-  switch (sound) {
-    case MatchSound::clickNormal: return "clickNormal";
-    case MatchSound::clickStrong: return "clickStrong";
-    case MatchSound::cardPlace: return "cardPlace";
-    case MatchSound::cardSliding: return "cardSliding";
-    case MatchSound::denied: return "denied";
-    case MatchSound::pointWin: return "pointWin";
-    case MatchSound::pointLose: return "pointLose";
-    case MatchSound::pointEmpate: return "pointEmpate";
-  }
-  return "";
-}
-
 HandDecision DecideHand(std::span<const int> tricks) {
   int ties = 0, a = 0, b = 0;
   for (int t : tricks) {
@@ -26,12 +12,12 @@ HandDecision DecideHand(std::span<const int> tricks) {
     else if (t == 2) b++;
   }
   if (a == 1 && b == 1 && ties == 1 && tricks.size() == 3) {
-    if (tricks[0] == 1) return {1, "Você venceu a mão!", true, MatchSound::pointWin};
-    if (tricks[0] == 2) return {2, "Time rival venceu a mão!", true, MatchSound::pointEmpate};
+    if (tricks[0] == 1) return {1, "Você venceu a mão!", true, GameSounds::pointWin};
+    if (tricks[0] == 2) return {2, "Time rival venceu a mão!", true, GameSounds::pointEmpate};
   }
-  if (a >= 2 || (a == 1 && ties >= 1)) return {1, "Seu time venceu a mão!", true, MatchSound::pointWin};
-  if (b >= 2 || (b == 1 && ties >= 1)) return {2, "Time rival venceu a mão!", true, MatchSound::pointLose};
-  if (ties == 3) return {0, "Empate, ninguém ganhou.", false, MatchSound::pointWin};
+  if (a >= 2 || (a == 1 && ties >= 1)) return {1, "Seu time venceu a mão!", true, GameSounds::pointWin};
+  if (b >= 2 || (b == 1 && ties >= 1)) return {2, "Time rival venceu a mão!", true, GameSounds::pointLose};
+  if (ties == 3) return {0, "Empate, ninguém ganhou.", false, GameSounds::pointWin};
   return {};
 }
 

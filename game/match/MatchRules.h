@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "game/match/sound/GameSounds.h"
+
 namespace truco {
 
 // Variants by their `modalidade` number.
@@ -16,15 +18,11 @@ inline constexpr int kMineiro = 3;
 
 inline constexpr int kGamePoints = 12;
 
-// Sounds of the match by their values in the sound controller.
-enum class MatchSound { clickNormal = 0, clickStrong, cardPlace, cardSliding, denied, pointWin, pointLose, pointEmpate };
-std::string_view MatchSoundName(MatchSound sound);
-
 struct HandDecision {
   int winner = -1;  // -1 the hand goes on, 0 nobody scores (three ties), 1 or 2
   std::string_view message;
   bool hasSound = false;
-  MatchSound sound = MatchSound::pointWin;
+  GameSounds sound = pointWin;
 };
 
 // Decides a hand from its finished tricks (1, 2, or 0 for a tie), first row of

@@ -132,8 +132,8 @@ void PlayerBehaviour::Say(const std::string& text, float seconds) {
 }
 
 void PlayerBehaviour::PlayVoice(int idVoice) {
-  pi.spoken.push_back(idVoice);
-  if (pi.spoken.size() > 16) pi.spoken.erase(pi.spoken.begin());
+  // Clip choice draws from the looks' source, so voices never shift the rules' draws.
+  pi.PlayVoice(idVoice, DesafiosController::modalidade, trucoController->animationRandom());
   if (interfaceController) interfaceController->PlayVoice(idPlayer, idVoice);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/match/Card.h"
+#include "game/match/sound/PlayerInterface.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/core/Task.h"
@@ -28,12 +29,6 @@ class TrucoController;
 class InterfaceController;
 class BalloonController;
 struct BotView;
-
-// The seat's voice: gender and the lines it says (the sound controller plays them).
-struct PlayerInterface {
-  int gender = 1;  // 2 female, otherwise male
-  std::vector<int> spoken;  // voice line ids, most recent last (kept short)
-};
 
 class PlayerBehaviour : public engine::Component {
  public:

@@ -56,7 +56,7 @@ PlayerBehaviour* TrucoController::Seat(int seatNumber) const {
   return players[seatNumber - 1];
 }
 
-void TrucoController::PlaySound(MatchSound sound) {
+void TrucoController::PlaySound(GameSounds sound) {
   if (interfaceController) interfaceController->PlaySound(sound);
 }
 
@@ -142,7 +142,7 @@ engine::Task TrucoController::AddCardsToPlayers() {
     for (int p = 0; p < seats; ++p) {
       co_await engine::WaitForSeconds(0.1);
       PlayerBehaviour* seat = players[p];
-      PlaySound(MatchSound::cardPlace);
+      PlaySound(GameSounds::cardPlace);
       engine::Object* hand = seat->rectCardsHand ? seat->rectCardsHand : seat->gameObject();
       engine::Object* picture = MakeCardPicture(hand, "HandCard", nullptr);
       picture->rectTransform().SetPosition(DeckPosition());
@@ -174,7 +174,7 @@ engine::Task TrucoController::AddCardsToPlayers() {
       if (seat->idPlayer != 1 && seat->idTeam == 1) seat->StartCheckSinal();
   co_await engine::WaitForSeconds(0.2);
   if (DesafiosController::modalidade != kMineiro && scenarioController) {
-    PlaySound(MatchSound::cardPlace);
+    PlaySound(GameSounds::cardPlace);
     listDeckCardsObjs.emplace_back(MakeCardPicture(scenarioController->canvasManilhaOnTable, "Vira",
                                                    CardImage(manilhaGame.Number, manilhaGame.Suit)));
   }

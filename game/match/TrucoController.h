@@ -42,7 +42,7 @@ class InterfaceController;
 class ScenarioController;
 class PanelMaoOnze;
 class MatchObserver;
-enum class MatchSound;
+enum GameSounds : int;
 
 class TrucoController : public engine::Component {
  public:
@@ -174,7 +174,7 @@ class TrucoController : public engine::Component {
   // --- helpers for seats and controls --------------------------------------
   int SeatCount() const { return int(players.size()); }
   PlayerBehaviour* Seat(int seatNumber) const;
-  void PlaySound(MatchSound sound);
+  void PlaySound(GameSounds sound);
   void Notify(const std::string& message);
   int handNumber() const { return handNumber_; }
   int gameNumber() const { return int(vencedoresJogos.size()) + 1; }

@@ -161,7 +161,7 @@ void TrucoController::LogMaoOnze() const {
 
 void TrucoController::OnWin() {
   ProcessWin(GetPcoBonus() + 50, 5);
-  PlaySound(MatchSound::pointWin);
+  PlaySound(GameSounds::pointWin);
   if (interfaceController) {
     interfaceController->txtEndGameWin->gameObject()->SetActive(true);
     interfaceController->txtEndGameLose->gameObject()->SetActive(false);
@@ -171,7 +171,7 @@ void TrucoController::OnWin() {
 }
 
 void TrucoController::OnLose() {
-  PlaySound(MatchSound::pointLose);
+  PlaySound(GameSounds::pointLose);
   if (!interfaceController) return;
   interfaceController->txtEndGameLose->gameObject()->SetActive(true);
   interfaceController->txtEndGameWin->gameObject()->SetActive(false);

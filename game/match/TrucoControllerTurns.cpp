@@ -75,7 +75,7 @@ void TrucoController::PlayCardIntoTrick(Card card, bool proximaRodada) {
   }
   Debug::Log("CallUseCard winning card=" + cardWinning.GetCardStr() + " idPlayer=" +
              std::to_string(cardWinning.idPlayer));
-  PlaySound(MatchSound::cardPlace);
+  PlaySound(GameSounds::cardPlace);
   StartMoveToTarget(card.idPlayer, card, proximaRodada);
 }
 
@@ -196,15 +196,15 @@ void TrucoController::CheckVencedor() {
     PlayerBehaviour* winner = Seat(cardWinning.idPlayer);
     if (winner && winner->idTeam == 1) {
       Notify("Seu time venceu a rodada!");
-      PlaySound(MatchSound::pointWin);
+      PlaySound(GameSounds::pointWin);
     } else {
       Notify("Time rival venceu a rodada!");
-      PlaySound(MatchSound::pointLose);
+      PlaySound(GameSounds::pointLose);
     }
     jogadorDaVez = cardWinning.idPlayer;
   } else {
     Notify("Amarrou!");
-    PlaySound(MatchSound::pointEmpate);
+    PlaySound(GameSounds::pointEmpate);
     jogadorDaVez = jogadorComecou + 1;
   }
   const HandDecision decision = DecideHand(vencedoresRodada);
@@ -238,7 +238,7 @@ engine::Task TrucoController::ContinueGame(float delay) {
 }
 
 engine::Task TrucoController::MoveCardsToTrash() {
-  if (!listCardsOnTableObjs.empty()) PlaySound(MatchSound::cardSliding);
+  if (!listCardsOnTableObjs.empty()) PlaySound(GameSounds::cardSliding);
   co_await engine::WaitForSeconds(0.5);
   for (auto& picture : listCardsOnTableObjs)
     if (picture) StartTask(MoveTrash(picture));
@@ -247,7 +247,7 @@ engine::Task TrucoController::MoveCardsToTrash() {
   listCardsOnTableCard.clear();
   RemoveCardsTable();
   if (timeVencedor >= 0) {
-    PlaySound(MatchSound::cardSliding);
+    PlaySound(GameSounds::cardSliding);
     for (PlayerBehaviour* seat : players)
       for (auto& picture : seat->listCardsOnHandObjs)
         if (picture) StartTask(MoveTrash(picture));

@@ -1,0 +1,51 @@
+#pragma once
+// Plays whole offline matches headless on the virtual clock, as fast as the
+// machine allows: one engine per match, seat 1 played by the automatic
+// player through the controls, card movements landing at once unless the
+// run is timed. Matches are independent (match i's seed comes from the run's
+// seed and i), so spreading them over processes changes nothing but speed.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apps/truco-sim/SimObserver.h"
+
+namespace truco {
+
+struct SimOptions {
+  int matches = 1;
+  int players = 1;  // per team
+  int variant = 1;
+  int bestOf = 1;
+  std::uint64_t seed = 1;
+  int jobs = 1;
+  bool timed = false;
+  bool events = false;
+  std::vector<std::vector<int>> deals;  // forced orderings of each match's first hands
+  double frameSeconds = 0.1;            // game time per frame
+};
+
+struct MatchOutcome {
+  SimCounts counts;
+  std::string events;
+};
+
+class SimRunner {
+ public:
+  // Empty when the options can run; otherwise why not.
+  static std::string Validate(const SimOptions& options);
+  // Parses "O1;O2;..." where each ordering is comma-separated integers.
+  static bool ParseDeals(const std::string& text, std::vector<std::vector<int>>& out, std::string& error);
+  static std::uint64_t MatchSeed(std::uint64_t seed, int matchIndex);
+
+  // One match, in this process.
+  static MatchOutcome RunMatch(const SimOptions& options, int matchIndex);
+  // Every match, spread over `jobs` processes; outcomes in match order.
+  // `progress` is called with the number of matches done so far.
+  static std::vector<MatchOutcome> RunAll(const SimOptions& options,
+                                          const std::function<void(int)>& progress = {});
+};
+
+}  // namespace truco

@@ -1,0 +1,117 @@
+// truco-sim: bot-against-bot offline matches, headless and as fast as the
+// machine allows; prints statistics (and, with --events, every event).
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "apps/truco-sim/SimRunner.h"
+#include "platform/engine/core/Debug.h"
+
+using truco::SimCounts;
+using truco::SimOptions;
+using truco::SimRunner;
+
+int main(int argc, char** argv) {
+  SimOptions o;
+  std::string deals;
+  bool json = false;
+  CLI::App app{"Plays whole offline Truco matches headless and prints statistics."};
+  app.add_option("--matches", o.matches, "number of matches")->capture_default_str();
+  app.add_option("--players", o.players, "players per team: 1, 2 or 3")->capture_default_str();
+  app.add_option("--variant", o.variant, "1 Paulista (full deck), 2 Paulista (clean deck), 3 Mineiro")
+      ->capture_default_str();
+  app.add_option("--best-of", o.bestOf, "games per match: 1, 3 or 5")->capture_default_str();
+  app.add_option("--seed", o.seed, "seed of the run; the same seed gives the same results")->capture_default_str();
+  app.add_option("--jobs", o.jobs, "worker processes")->capture_default_str();
+  app.add_option("--deal", deals, "forced deck orderings of the first hands: \"O1;O2;...\", each comma-separated");
+  app.add_flag("--events", o.events, "print one line per event (docs/sim-events.md)");
+  app.add_flag("--json", json, "print the statistics as one JSON object");
+  app.add_flag("--timed", o.timed, "keep the card movements' timing");
+  app.add_option("--frame", o.frameSeconds, "game seconds per frame in fast mode")->capture_default_str();
+  CLI11_PARSE(app, argc, argv);
+
+  std::string error;
+  if (!deals.empty() && !SimRunner::ParseDeals(deals, o.deals, error)) {
+    std::cerr << "truco-sim: " << error << "\n";
+    return 2;
+  }
+  if (error = SimRunner::Validate(o); !error.empty()) {
+    std::cerr << "truco-sim: " << error << "\n";
+    return 2;
+  }
+  if (!(o.frameSeconds > 0 && o.frameSeconds <= 1)) {
+    std::cerr << "truco-sim: --frame must lie in (0, 1]\n";
+    return 2;
+  }
+
+  // The match writes many diagnostic lines; only warnings and errors reach stderr.
+  engine::Debug::SetThreshold(engine::LogSeverity::Warning);
+  const auto start = std::chrono::steady_clock::now();
+  const bool terminal = isatty(STDERR_FILENO);
+  bool barShown = false;
+  auto progress = [&](int done) {
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!terminal || elapsed < 1.0) return;
+    const int width = 40, filled = int(double(done) / o.matches * width);
+    std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(),
+                 done, o.matches);
+    barShown = true;
+  };
+  const auto outcomes = SimRunner::RunAll(o, progress);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (barShown) std::fprintf(stderr, "\n");
+
+  SimCounts total;
+  for (const auto& out : outcomes) {
+    total.Add(out.counts);
+    if (o.events) std::cout << out.events;
+  }
+  total.errors += std::int64_t(engine::Debug::ErrorCount());
+  const double matchesPerS = seconds > 0 ? total.matches / seconds : 0;
+  const double handsPerS = seconds > 0 ? total.hands / seconds : 0;
+  const std::pair<const char*, std::string> fields[] = {
+      {"matches", std::to_string(total.matches)},
+      {"hands", std::to_string(total.hands)},
+      {"games", std::to_string(total.games)},
+      {"seconds", std::to_string(seconds)},
+      {"matches_per_s", std::to_string(matchesPerS)},
+      {"hands_per_s", std::to_string(handsPerS)},
+      {"team1_wins", std::to_string(total.team1Wins)},
+      {"team2_wins", std::to_string(total.team2Wins)},
+      {"truco_calls", std::to_string(total.trucoCalls)},
+      {"truco_accepts", std::to_string(total.trucoAccepts)},
+      {"truco_runs", std::to_string(total.trucoRuns)},
+      {"truco_raises", std::to_string(total.trucoRaises)},
+      {"eleven_hands", std::to_string(total.elevenHands)},
+      {"eleven_refused", std::to_string(total.elevenRefused)},
+      {"tied_hands", std::to_string(total.tiedHands)},
+      {"errors", std::to_string(total.errors)},
+      {"players", std::to_string(o.players)},
+      {"variant", std::to_string(o.variant)},
+      {"best_of", std::to_string(o.bestOf)},
+      {"seed", std::to_string(o.seed)},
+      {"jobs", std::to_string(o.jobs)},
+  };
+  std::ostringstream line;
+  if (json) {
+    line << "{";
+    bool first = true;
+    for (const auto& [name, value] : fields) {
+      line << (first ? "" : ",") << "\"" << name << "\":" << value;
+      first = false;
+    }
+    line << "}";
+  } else {
+    bool first = true;
+    for (const auto& [name, value] : fields) {
+      line << (first ? "" : " ") << name << "=" << value;
+      first = false;
+    }
+  }
+  std::cout << line.str() << std::endl;
+  return total.errors == 0 ? 0 : 1;
+}
