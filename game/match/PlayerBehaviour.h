@@ -7,6 +7,7 @@
 // Main thread only.
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,11 @@ class PlayerBehaviour : public engine::Component {
   InterfaceController* interfaceController = nullptr;
   // The name used in logs and on the special-hand panel.
   std::string internalName;
+  // A script that drives a bot seat instead of its rules (scripted hands and
+  // replays): each turn takes the next entry, a card string to play or
+  // "TRUCO" to call; each truco answer takes the next of scriptedAnswers.
+  std::deque<std::string> scriptedPlays;
+  std::deque<int> scriptedAnswers;
 
   void Awake() override;
 
@@ -111,6 +117,7 @@ class PlayerBehaviour : public engine::Component {
   engine::Task CheckSinal();
   // Runs the card choice for this turn and acts on it.
   void RunCardChoice();
+  void RunScriptedTurn();
 
   std::string shownName_;
   int avatarId_ = 0;

@@ -46,6 +46,10 @@ void PlayerBehaviour::CallArtificalInteligence() {
   podeTrucar = 0;
   pAction = BotRules::CheckPlayerAction(MakeBotView());
   Debug::Log("CallArtificalInteligence player=" + internalName + " cards=" + GetCardsStr());
+  if (!scriptedPlays.empty()) {
+    RunScriptedTurn();
+    return;
+  }
   RunCardChoice();
 }
 
@@ -69,6 +73,24 @@ void PlayerBehaviour::RunCardChoice() {
     return;
   }
   UseCard(pCards[d.card], true);
+}
+
+void PlayerBehaviour::RunScriptedTurn() {
+  const std::string next = scriptedPlays.front();
+  scriptedPlays.pop_front();
+  OrderCards();
+  if (next == "TRUCO") {
+    trucoChecado = true;
+    BotTruco();
+    return;
+  }
+  for (const Card& card : pCards) {
+    if (card.GetCardStr() == next) {
+      UseCard(card, true);
+      return;
+    }
+  }
+  Debug::LogError("scripted card not in hand: " + next + " player=" + internalName);
 }
 
 void PlayerBehaviour::CheckCanTrucar(int chance, bool /*blefe*/) {
@@ -100,6 +122,11 @@ void PlayerBehaviour::BotTruco() {
 
 int PlayerBehaviour::CheckPedidoTruco() {
   OrderCards();
+  if (!scriptedAnswers.empty()) {
+    pedidoTruco = scriptedAnswers.front();
+    scriptedAnswers.pop_front();
+    return pedidoTruco;
+  }
   pedidoTruco = BotRules::CheckPedidoTruco(MakeBotView());
   return pedidoTruco;
 }

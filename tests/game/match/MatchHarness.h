@@ -2,11 +2,20 @@
 // A headless match screen on the virtual clock for the match tests: builds
 // the screen, steps frames, and records what the match reports.
 
+#include <algorithm>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/match/ButtonsController.h"
+#include "game/match/Card.h"
+#include "game/match/CardSettings.h"
+#include "game/match/Deck.h"
 #include "game/match/DesafiosController.h"
+#include "game/match/InterfaceController.h"
+#include "platform/engine/ui/Button.h"
 #include "game/match/MatchObserver.h"
 #include "game/match/MatchScene.h"
 #include "game/match/PlayerBehaviour.h"
@@ -23,17 +32,25 @@ struct Recorder : MatchObserver {
   std::vector<int> handValues;
   void OnDeal(const Deal& d) override { events.push_back("deal vira=" + d.vira); }
   void OnPlay(int, int trick, int seat, const std::string& card, bool covered) override {
+    plays.push_back(card + (covered ? "*" : ""));
     events.push_back("play trick=" + std::to_string(trick) + " seat=" + std::to_string(seat) + " card=" + card +
                      (covered ? " covered" : ""));
   }
+  std::vector<std::string> calls;
+  std::vector<int> answerValues;
   void OnTrucoCall(int seat, int id, const std::string& call) override {
+    calls.push_back(call);
     events.push_back("call seat=" + std::to_string(seat) + " id=" + std::to_string(id) + " " + call);
   }
   void OnTrucoAnswer(int seat, int answer, int id, int value) override {
+    answerValues.push_back(value);
     events.push_back("answer seat=" + std::to_string(seat) + " a=" + std::to_string(answer) +
                      " id=" + std::to_string(id) + " value=" + std::to_string(value));
   }
+  std::vector<int> tricks;
+  std::vector<std::string> plays;
   void OnTrickEnd(int, int trick, int team, int) override {
+    tricks.push_back(team);
     events.push_back("trick " + std::to_string(trick) + " team=" + std::to_string(team));
   }
   void OnHandEnd(int, int winner, int value, int p1, int p2) override {
@@ -74,6 +91,77 @@ class MatchHarness {
   }
   bool RunToEnd(double maxSeconds = 200000, double dt = 0.1) {
     return RunUntil([this] { return tc().matchOver(); }, maxSeconds, dt);
+  }
+
+  // Waits for the table, then gives the bots their scripts (seat index -> plays).
+  void ScriptBots(const std::vector<std::deque<std::string>>& plays, const std::vector<std::deque<int>>& answers = {}) {
+    RunUntil([this] { return !tc().players.empty(); });
+    for (size_t i = 0; i < plays.size() && i + 1 < tc().players.size(); ++i)
+      tc().players[i + 1]->scriptedPlays = plays[i];
+    for (size_t i = 0; i < answers.size() && i + 1 < tc().players.size(); ++i)
+      tc().players[i + 1]->scriptedAnswers = answers[i];
+  }
+  bool LocalTurn() {
+    auto& t = tc();
+    return t.jogadorDaVez == 1 && !t.playerJogou && t.canStartGame && t.Seat(1)->canDrop &&
+           !scene.interfaceController->panelInvisible->activeSelf();
+  }
+  // Taps the local card named `card`; false when it is not in the hand.
+  bool Tap(const std::string& card) {
+    for (auto& ref : tc().listCardsOnMyHand) {
+      auto* s = ref ? ref->GetComponent<CardSettings>() : nullptr;
+      if (s && s->card.GetCardStr() == card) {
+        s->OnButtonClick();
+        return true;
+      }
+    }
+    return false;
+  }
+  // Plays until `hands` hands were scored; the local seat follows `local`:
+  // a card to tap, "TRUCO" to press the truco button, "COBRIR" to arm
+  // covering; answers to calls come from `localAnswers` (0 run, 1 accept, 2 raise).
+  bool PlayHands(size_t hands, std::deque<std::string> local, std::deque<int> localAnswers = {}) {
+    auto& ui = *scene.interfaceController;
+    for (long frame = 0; frame < 200000; ++frame) {
+      if (recorder.handWinners.size() >= hands || tc().matchOver()) return true;
+      if (ui.panelTrucar->activeSelf() && !localAnswers.empty()) {
+        int a = localAnswers.front();
+        localAnswers.pop_front();
+        (a == 0 ? ui.btnCorrerTruco : a == 1 ? ui.btnAceitarTruco : ui.btnAumentarTento)->Press();
+      } else if (LocalTurn() && !local.empty()) {
+        std::string next = local.front();
+        local.pop_front();
+        if (next == "TRUCO") ui.btnTrucar->Press();
+        else if (next == "COBRIR") ui.btnCobrir->Press();
+        else if (!Tap(next)) return false;
+        continue;
+      }
+      engine_.Step(0.05);
+    }
+    return false;
+  }
+
+  // A deck ordering whose deal gives `vira` as the turned card and hands[i]
+  // (three cards, in pass order) to seat index i.
+  static std::vector<int> OrderingFor(int modalidade, const std::string& vira,
+                                      const std::vector<std::vector<std::string>>& hands) {
+    std::vector<Card> natural = Deck::BuildNaturalOrder(modalidade);
+    const size_t seats = hands.size();
+    std::vector<std::string> top(1 + 3 * seats);
+    top[0] = vira;
+    for (size_t p = 0; p < seats; ++p)
+      for (size_t r = 0; r < 3; ++r) top[1 + r * seats + p] = hands[p][r];
+    std::vector<std::string> current;
+    for (const Card& c : natural) current.push_back(c.GetCardStr());
+    std::vector<int> ordering(current.size());
+    for (size_t i = 0; i < current.size(); ++i) {
+      size_t j = i;
+      if (i < top.size()) j = size_t(std::find(current.begin() + i, current.end(), top[i]) - current.begin());
+      if (j >= current.size()) return {};  // the card is not in this deck, or twice in the script
+      ordering[i] = int(j);
+      std::swap(current[i], current[j]);
+    }
+    return ordering;
   }
 
   Recorder recorder;
