@@ -292,6 +292,52 @@ TEST(BotRulesTest, ThreeAgainstThreePlaces) {
   });
 }
 
+// Whole turns: the card choice, the truco decision with the turn's draw, and
+// the card played after a declined check. "call" = the bot calls truco.
+TEST(BotRulesTest, WholeTurnsWithTheirDraw) {
+  struct Turn {
+    Situation situation;
+    int draw;
+    int time02Point;
+    std::string expect;
+  };
+  const std::vector<Turn> turns = {
+      {{"1x1 second follow, won first: call", 1, 2, 1, 1, 2, "DAMA-COPAS", 1, 0, true, {"AS-PAUS", "TRES-OUROS"}, ""},
+       99, 0, "call"},
+      {{"1x1 second follow, won first, at eleven", 1, 2, 1, 1, 2, "DAMA-COPAS", 1, 0, true, {"AS-PAUS", "TRES-OUROS"},
+        ""},
+       0, 11, "AS-PAUS"},
+      {{"1x1 bluff check cannot kill the two", 1, 2, 1, 1, 2, "DOIS-COPAS", 1, 0, true, {"QUATRO-PAUS", "CINCO-OUROS"},
+        ""},
+       0, 0, "QUATRO-PAUS"},
+      {{"1x1 third lead, ace, draw at chance", 1, 2, 0, 2, 1, "", 0, 0, true, {"AS-PAUS"}, ""}, 60, 0, "call"},
+      {{"1x1 third lead, ace, draw above chance", 1, 2, 0, 2, 1, "", 0, 0, true, {"AS-PAUS"}, ""}, 61, 0, "AS-PAUS"},
+      {{"1x1 second lead, won first, draw above chance", 1, 2, 0, 1, 2, "", 0, 0, true, {"TRES-OUROS", "AS-PAUS"}, ""},
+       76, 0, "AS-PAUS"},
+      {{"1x1 first trick, three manilhas: never a call", 1, 2, 0, 0, 0, "", 0, 0, true,
+        {"SETE-COPAS", "SETE-ESPADAS", "SETE-OUROS"}, ""},
+       0, 0, "SETE-OUROS"},
+      {{"2x2 partner of the local player: always passes the draw", 2, 3, 0, 2, 1, "", 0, 0, true, {"DOIS-PAUS"}, ""},
+       99, 0, "call"},
+      {{"2x2 tie, lead, three in c1: call", 2, 2, 0, 1, 0, "", 0, 0, true, {"QUATRO-OUROS", "TRES-COPAS"}, ""}, 35, 0,
+       "call"},
+      {{"2x2 tie, lead, three in c1: declined", 2, 2, 0, 1, 0, "", 0, 0, true, {"QUATRO-OUROS", "TRES-COPAS"}, ""}, 36,
+       0, "TRES-COPAS"},
+      {{"2x2 last trick, third, ace", 2, 2, 2, 2, 2, "REIS-COPAS", 1, 0, true, {"AS-PAUS"}, ""}, 30, 0, "call"},
+      {{"2x2 lost first, fourth, manilhas: cannot win", 2, 2, 3, 1, 1, "REIS-COPAS", 1, 0, true,
+        {"SETE-OUROS", "SETE-PAUS"}, ""},
+       0, 0, "SETE-OUROS"},
+  };
+  for (const Turn& turn : turns) {
+    BotView v = ViewOf(turn.situation);
+    v.trucoRandom = turn.draw;
+    v.time02Point = turn.time02Point;
+    const TurnDecision d = BotRules::DecideTurn(v);
+    const std::string got = d.kind == TurnDecision::CallTruco ? "call" : turn.situation.hand[d.card];
+    EXPECT_EQ(got, turn.expect) << turn.situation.name << " (rule: " << d.rule << ")";
+  }
+}
+
 // --- the truco decision ------------------------------------------------------
 
 BotView CallableView() {
