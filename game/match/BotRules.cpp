@@ -422,11 +422,14 @@ bool BotRules::CanBeLastRound(const BotView& view) {
 
 bool BotRules::NeedDropCard(const BotView& view) {
   // The seats still to play in this trick: the one on turn and the ones
-  // after it, seats - R of them.
+  // after it, seats - R of them. The walk starts at the seat on turn: the
+  // caller there has not played yet (a raise is answered by it), and a bot
+  // that already played must count as done.
   const int seats = view.seats();
+  if (seats <= 0) return false;
   const int toPlay = seats - view.rodada;
   for (int i = 0; i < toPlay; ++i) {
-    const int seat = (view.jogadorDaVez - 1 + i) % seats + 1;
+    const int seat = ((view.jogadorDaVez - 1 + i) % seats + seats) % seats + 1;
     if (seat == view.seatNumber) return true;
   }
   return false;

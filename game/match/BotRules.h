@@ -91,6 +91,8 @@ class BotRules {
   static bool CanWin(const BotView& view);
   static bool CanKillCardWinning(const BotView& view);
   static bool CanBeLastRound(const BotView& view);
+  // The bot still has a card to play in this trick (it is on turn or among
+  // the seats after it that have not played).
   static bool NeedDropCard(const BotView& view);
   static bool CheckCardOnTable(const BotView& view);
   static int MyBestCard(const BotView& view);
