@@ -289,6 +289,21 @@ TEST(BotRulesTest, ThreeAgainstThreePlaces) {
       {"middle seat after ours, not aggressive", 3, 2, 3, 1, 2, "REIS-COPAS", 1, 0, false,
        {"QUATRO-OUROS", "SETE-OUROS"}, "QUATRO-OUROS"},
       {"middle seat, last trick: ace", 3, 2, 2, 2, 2, "REIS-COPAS", 1, 0, true, {"AS-PAUS"}, "truco 30"},
+      {"middle seat, last trick: ace, call pending", 3, 2, 2, 2, 2, "REIS-COPAS", 1, 1, true, {"AS-PAUS"}, "AS-PAUS"},
+      {"middle seat after tie: two over rival", 3, 2, 3, 1, 0, "REIS-COPAS", 1, 0, true, {"QUATRO-OUROS", "DOIS-OUROS"},
+       "truco 80"},
+      {"middle seat after tie, declined: ace ties the rival", 3, 2, 3, 1, 0, "AS-COPAS", 1, 2, true,
+       {"QUATRO-OUROS", "AS-OUROS"}, "AS-OUROS"},
+      {"middle seat after ours, aggressive: ace over rival", 3, 2, 2, 1, 2, "REIS-COPAS", 1, 0, true,
+       {"QUATRO-OUROS", "AS-OUROS"}, "truco 50"},
+      {"middle seat after rivals: two over partner's king", 3, 2, 2, 1, 1, "REIS-COPAS", 2, 0, true,
+       {"QUATRO-OUROS", "DOIS-OUROS"}, "DOIS-OUROS"},
+      {"sixth seat after tie: follows the fourth", 3, 2, 5, 1, 0, "AS-COPAS", 1, 0, true, {"QUATRO-OUROS", "CINCO-OUROS"},
+       "truco 20"},
+      {"fifth seat after ours: fourth rules", 3, 2, 4, 1, 2, "REIS-COPAS", 1, 0, true, {"QUATRO-OUROS", "REIS-OUROS"},
+       "truco 100"},
+      {"fifth seat, last trick: bluff under an ace", 3, 2, 4, 2, 2, "AS-COPAS", 1, 0, true, {"QUATRO-PAUS"},
+       "truco 50"},
   });
 }
 
@@ -453,6 +468,44 @@ TEST(BotRulesTest, NoCallInTheFirstTrickWhateverTheCards) {
     ASSERT_EQ(d.kind, TurnDecision::PlayCard) << d.rule;
     ASSERT_GE(d.card, 0);
     ASSERT_LT(d.card, 3);
+  }
+}
+
+// Over random snapshots of every trick and place: with a call pending or
+// declined the card choice always plays, and it plays a card the bot holds.
+TEST(BotRulesTest, CardChoiceAlwaysEndsInACardHeld) {
+  engine::Random rng(11);
+  for (int i = 0; i < 50000; ++i) {
+    BotView v;
+    v.qntPlayers = 1 + rng.Range(0, 3);
+    v.seatNumber = 1 + rng.Range(0, v.seats());
+    v.rodada = rng.Range(0, v.seats());
+    v.jogadorDaVez = v.seatNumber;
+    v.tricksDone = rng.Range(0, 3);
+    v.firstTrickTeam = v.tricksDone == 0 ? 0 : rng.Range(0, 3);
+    v.cardCount = 3 - v.tricksDone;
+    for (int k = 0; k < v.cardCount; ++k) v.cards[k] = rng.Range(0, 3) ? 1 + rng.Range(0, 13) : 20 + rng.Range(0, 4);
+    v.cardWinningValue = v.rodada == 0 ? 0 : rng.Range(0, 24);
+    v.cardWinningTeam = v.rodada == 0 ? 0 : rng.Range(0, 3);
+    v.botAgressivo = rng.Range(0, 2);
+    v.trucoRandom = rng.Range(0, 100);
+    v.trucoId = rng.Range(0, 5);
+    v.trucoTeam = rng.Range(0, 3);
+    for (int p = 1; p <= 2; ++p) {
+      v.podeTrucar = p;
+      const CardChoice choice = BotRules::ChooseCard(v);
+      ASSERT_EQ(choice.kind, CardChoice::Play) << choice.rule;
+      ASSERT_GE(choice.card, 0) << choice.rule;
+      ASSERT_LT(choice.card, v.cardCount) << choice.rule;
+    }
+    v.podeTrucar = 0;
+    const TurnDecision d = BotRules::DecideTurn(v);
+    if (d.kind == TurnDecision::PlayCard) {
+      ASSERT_GE(d.card, 0) << d.rule;
+      ASSERT_LT(d.card, v.cardCount) << d.rule;
+    } else {
+      ASSERT_TRUE(BotRules::CanWin(v));
+    }
   }
 }
 
