@@ -64,6 +64,18 @@ int main(int argc, char** argv) {
   app.add_option("--log-level", logLevel, "verbose, info, warning or error")->envname("TRUCO_LOG_LEVEL");
   app.add_option("--rooms-secret", roomsSecret, "secret shared with the backend for room tickets")
       ->envname("TRUCO_ROOMS_SECRET");
+  std::string identitySecret;
+  std::string operatorKey;
+  bool noClientGrants = false;
+  long long maxGrant = 5000;
+  app.add_option("--identity-secret", identitySecret, "secret that verifies social sign-in credentials")
+      ->envname("TRUCO_IDENTITY_SECRET");
+  app.add_option("--operator-key", operatorKey, "bearer key of the backend's operator routes")
+      ->envname("TRUCO_OPERATOR_KEY");
+  app.add_flag("--no-client-grants", noClientGrants, "refuse currency additions from clients")
+      ->envname("TRUCO_NO_CLIENT_GRANTS");
+  app.add_option("--max-grant", maxGrant, "largest currency addition per call")
+      ->envname("TRUCO_MAX_GRANT")->check(CLI::Range(1LL, 1000000000LL));
   app.add_option("--threads", threads, "server I/O threads")->envname("TRUCO_THREADS");
   app.add_option("--rooms-max-rate", roomsRate, "messages per second per room connection")
       ->envname("TRUCO_ROOMS_MAX_RATE");
@@ -133,6 +145,10 @@ int main(int argc, char** argv) {
     backendOptions.databaseUrl = databaseUrl;
     backendOptions.seedFile = seedFile;
     backendOptions.roomsSecret = roomsSecret;
+    backendOptions.identitySecret = identitySecret;
+    backendOptions.operatorKey = operatorKey;
+    backendOptions.allowClientGrants = !noClientGrants;
+    backendOptions.maxGrantPerCall = maxGrant;
     backend = std::make_unique<cloud::BackendService>(backendOptions);
     std::string error;
     if (!backend->Start(&error)) {

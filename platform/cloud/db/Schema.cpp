@@ -3,39 +3,43 @@
 namespace cloud {
 namespace {
 
-// %ID% is the one dialect difference: an auto-numbered primary key.
+// The dialect differences: %ID% is an auto-numbered primary key (rows of
+// those tables are never deleted, so SQLite's rowid keeps growing without
+// AUTOINCREMENT's extra table write), and
+// %NOROWID% keeps SQLite from adding a hidden rowid b-tree next to a table
+// whose primary key already orders it (one b-tree less to write per insert).
 constexpr const char* kMigration1 = R"SQL(
 CREATE TABLE accounts (
   id TEXT PRIMARY KEY,
   display_name TEXT NOT NULL DEFAULT '',
   avatar_url TEXT NOT NULL DEFAULT '',
   language TEXT NOT NULL DEFAULT '',
-  created_at BIGINT NOT NULL);
+  created_at BIGINT NOT NULL)%NOROWID%;
 CREATE TABLE identities (
   kind TEXT NOT NULL,
   external_id TEXT NOT NULL,
   account_id TEXT NOT NULL REFERENCES accounts(id),
   linked_at BIGINT NOT NULL,
   linked_seq BIGINT NOT NULL,
-  PRIMARY KEY (kind, external_id));
+  PRIMARY KEY (kind, external_id))%NOROWID%;
 CREATE INDEX identities_account ON identities (account_id, kind, linked_seq);
 CREATE TABLE sessions (
   token_hash TEXT PRIMARY KEY,
   account_id TEXT NOT NULL REFERENCES accounts(id),
-  expires_at BIGINT NOT NULL);
-CREATE INDEX sessions_account ON sessions (account_id, expires_at);
+  expires_at BIGINT NOT NULL)%NOROWID%;
+CREATE INDEX sessions_expiry ON sessions (expires_at);
 CREATE TABLE user_data (
   account_id TEXT NOT NULL REFERENCES accounts(id),
   data_key TEXT NOT NULL,
   value TEXT NOT NULL,
   is_public SMALLINT NOT NULL,
   updated_at BIGINT NOT NULL,
-  PRIMARY KEY (account_id, data_key));
+  PRIMARY KEY (account_id, data_key))%NOROWID%;
 CREATE TABLE balances (
   account_id TEXT NOT NULL REFERENCES accounts(id),
   currency TEXT NOT NULL,
   amount BIGINT NOT NULL CHECK (amount >= 0),
-  PRIMARY KEY (account_id, currency));
+  PRIMARY KEY (account_id, currency))%NOROWID%;
 CREATE TABLE ledger (
   id %ID%,
   account_id TEXT NOT NULL,
@@ -50,7 +54,7 @@ CREATE TABLE inventory (
   account_id TEXT NOT NULL REFERENCES accounts(id),
   item_id TEXT NOT NULL,
   remaining_uses BIGINT,
-  created_at BIGINT NOT NULL);
+  created_at BIGINT NOT NULL)%NOROWID%;
 CREATE INDEX inventory_account ON inventory (account_id, item_id);
 CREATE TABLE purchases (
   account_id TEXT NOT NULL REFERENCES accounts(id),
@@ -60,14 +64,14 @@ CREATE TABLE purchases (
   price BIGINT NOT NULL,
   instance_id TEXT NOT NULL DEFAULT '',
   created_at BIGINT NOT NULL,
-  PRIMARY KEY (account_id, purchase_id));
+  PRIMARY KEY (account_id, purchase_id))%NOROWID%;
 CREATE TABLE statistics (
   name TEXT NOT NULL,
   version BIGINT NOT NULL,
   account_id TEXT NOT NULL REFERENCES accounts(id),
   value BIGINT NOT NULL,
   updated_at BIGINT NOT NULL,
-  PRIMARY KEY (name, version, account_id));
+  PRIMARY KEY (name, version, account_id))%NOROWID%;
 CREATE INDEX statistics_rank ON statistics (name, version, value DESC, updated_at, account_id);
 CREATE TABLE events (
   id %ID%,
@@ -83,12 +87,16 @@ CREATE TABLE support_messages (
   created_at BIGINT NOT NULL)
 )SQL";
 
-std::string ForDialect(std::string text, SqlDialect dialect) {
-  const std::string id = dialect == SqlDialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT"
-                                                       : "BIGSERIAL PRIMARY KEY";
-  for (size_t at = text.find("%ID%"); at != std::string::npos; at = text.find("%ID%", at)) {
-    text.replace(at, 4, id);
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
   }
+}
+
+std::string ForDialect(std::string text, SqlDialect dialect) {
+  const bool sqlite = dialect == SqlDialect::Sqlite;
+  ReplaceAll(text, "%ID%", sqlite ? "INTEGER PRIMARY KEY" : "BIGSERIAL PRIMARY KEY");
+  ReplaceAll(text, "%NOROWID%", sqlite ? " WITHOUT ROWID" : "");
   return text;
 }
 

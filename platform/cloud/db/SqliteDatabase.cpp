@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/cloud/db/Schema.h"
@@ -116,6 +117,12 @@ bool SqliteDatabase::Open(std::string* error) {
       // lose the last commits.
       ExecPlain(db_, "PRAGMA synchronous=NORMAL");
       ExecPlain(db_, "PRAGMA foreign_keys=ON");
+      ExecPlain(db_, "PRAGMA cache_size=-65536");  // 64 MiB of pages kept
+      ExecPlain(db_, "PRAGMA temp_store=MEMORY");
+      if (path_ != ":memory:") {
+        ExecPlain(db_, "PRAGMA wal_autocheckpoint=0");  // the checkpointer's job
+        ExecPlain(db_, "PRAGMA journal_size_limit=67108864");
+      }
     } catch (const SqlError& e) {
       if (error) *error = e.what();
       return false;
@@ -127,10 +134,51 @@ bool SqliteDatabase::Open(std::string* error) {
     if (error) *error = std::string("migration failed: ") + e.what();
     return false;
   }
+  if (path_ != ":memory:") {
+    if (sqlite3_open_v2(path_.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      if (error) *error = "cannot open " + path_ + " for checkpoints";
+      sqlite3_close(checkpointDb_);
+      checkpointDb_ = nullptr;
+      return false;
+    }
+    sqlite3_busy_timeout(checkpointDb_, 5000);
+    stopCheckpoints_ = false;
+    checkpointer_ = std::thread([this] { RunCheckpoints(); });
+  }
   return true;
 }
 
+void SqliteDatabase::RunCheckpoints() {
+  std::unique_lock lock(checkpointMutex_);
+  while (!stopCheckpoints_) {
+    checkpointWake_.wait_for(lock, std::chrono::milliseconds(200));
+    if (stopCheckpoints_) break;
+    lock.unlock();
+    // PASSIVE never blocks the writer; what it cannot copy now it copies later.
+    int logFrames = 0;
+    int copied = 0;
+    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    lock.lock();
+  }
+}
+
+void SqliteDatabase::StopCheckpoints() {
+  {
+    std::lock_guard lock(checkpointMutex_);
+    stopCheckpoints_ = true;
+  }
+  checkpointWake_.notify_all();
+  if (checkpointer_.joinable()) checkpointer_.join();
+  if (checkpointDb_) {
+    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_close(checkpointDb_);
+    checkpointDb_ = nullptr;
+  }
+}
+
 void SqliteDatabase::Close() {
+  StopCheckpoints();
   std::lock_guard lock(mutex_);
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
   statements_.clear();

@@ -2,10 +2,14 @@
 // SQLite engine: one connection in WAL mode, transactions taken one at a time
 // (BEGIN IMMEDIATE under a mutex), prepared statements kept per SQL text.
 // One writer at a time is what SQLite allows anyway; on one machine it is
-// fast enough that a pool would only add lock waits.
+// fast enough that a pool would only add lock waits. WAL checkpoints (the
+// copy back into the main file, with its fsync) run on a thread of their own
+// over a second connection, so no request waits for the disk.
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <unordered_map>
 
@@ -31,11 +35,19 @@ class SqliteDatabase : public Database {
   class Session;
 
   sqlite3_stmt* Prepare(std::string_view sql);
+  void RunCheckpoints();
+  void StopCheckpoints();
 
   std::string path_;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+
+  std::mutex checkpointMutex_;
+  std::condition_variable checkpointWake_;
+  bool stopCheckpoints_ = false;
+  sqlite3* checkpointDb_ = nullptr;
+  std::thread checkpointer_;
 };
 
 }  // namespace cloud

@@ -27,6 +27,8 @@ net::HttpResponse ErrorReply(ErrorCode code, std::string_view message) {
   return net::HttpResponse::Json(ApiError::HttpStatus(code), json::serialize(json::object{{"error", std::move(error)}}));
 }
 
+constexpr std::int64_t kSweepEveryMs = 10 * 60 * 1000;
+
 std::int64_t SystemNow() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -54,6 +56,7 @@ bool BackendService::Start(std::string* error) {
   if (!db_) return false;
   if (!db_->Open(error)) return false;
   store_ = std::make_unique<BackendStore>(*db_, *seed_);
+  const bool socialSignIn = options_.verifier || !options_.identitySecret.empty();
   if (!options_.verifier) {
     options_.verifier = std::make_shared<SignedTokenVerifier>(options_.identitySecret, [this] { return Now(); });
   }
@@ -62,7 +65,7 @@ bool BackendService::Start(std::string* error) {
   engine::Debug::Log(std::string("backend started database=") +
                      (db_->Dialect() == SqlDialect::Sqlite ? "sqlite" : "postgres") + " seed=" + seedFile +
                      " currencies=" + std::to_string(seed_->Currencies().size()) +
-                     " socialSignIn=" + (options_.identitySecret.empty() && !options_.verifier ? "off" : "on"));
+                     " socialSignIn=" + (socialSignIn ? "on" : "off"));
   return true;
 }
 
@@ -97,7 +100,13 @@ net::HttpResponse BackendService::Handle(const net::HttpRequest& request) {
                                                        std::to_string(options_.maxBodyBytes) + " bytes");
   } else {
     try {
-      response = routes_->Handle(request, Now());
+      const std::int64_t now = Now();
+      std::int64_t due = nextSweep_.load();
+      if (now >= due && nextSweep_.compare_exchange_strong(due, now + kSweepEveryMs)) {
+        const std::int64_t swept = store_->SweepSessions(now);
+        if (swept > 0) engine::Debug::Log("backend swept expired sessions count=" + std::to_string(swept));
+      }
+      response = routes_->Handle(request, now);
     } catch (const ApiError& e) {
       response = ErrorReply(e.Code(), e.Message());
     } catch (const std::exception& e) {

@@ -78,6 +78,7 @@ class BackendService {
   std::atomic<std::uint64_t> requests_{0};
   std::atomic<std::uint64_t> clientErrors_{0};
   std::atomic<std::uint64_t> serverErrors_{0};
+  std::atomic<std::int64_t> nextSweep_{0};
 };
 
 }  // namespace cloud

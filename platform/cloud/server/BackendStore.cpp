@@ -108,7 +108,6 @@ SignIn BackendStore::SignInWith(IdentityKind kind, const std::string& externalId
         result.created = true;
       }
     }
-    s.Exec("DELETE FROM sessions WHERE account_id = $1 AND expires_at <= $2", {result.playerId, now});
     s.Exec("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)",
            {tokenHash, result.playerId, sessionExpiresAt});
     return result;
@@ -478,6 +477,12 @@ std::vector<SupportMessage> BackendStore::SupportMessages(I afterId, size_t limi
       out.push_back({row.Int(0), row.Text(1), row.Text(2), row.Text(3), row.Int(4)});
     }
     return out;
+  });
+}
+
+I BackendStore::SweepSessions(I now) {
+  return Run(db_, [&](SqlSession& s) {
+    return s.Exec("DELETE FROM sessions WHERE expires_at <= $1", {now}).affected;
   });
 }
 

@@ -97,6 +97,8 @@ class BackendStore {
   // under tokenHash in the same transaction.
   SignIn SignInWith(IdentityKind kind, const std::string& externalId, bool create,
                     const std::string& tokenHash, std::int64_t sessionExpiresAt, std::int64_t now);
+  // Deletes expired sessions; returns how many.
+  std::int64_t SweepSessions(std::int64_t now);
   // The account of a live session, or empty.
   std::optional<std::string> SessionAccount(const std::string& tokenHash, std::int64_t now);
 
