@@ -205,7 +205,8 @@ void InterfaceController::SetTextTrucar(const std::string& text) { txtTrucar->te
 void InterfaceController::PlaySound(GameSounds sound) {
   soundsPlayed_++;
   if (soundSink) soundSink(sound);
-  SoundController::Play(sound);
+  // Only an existing controller: looking one up per sound would search the whole screen.
+  if (SoundController::HasInstance()) SoundController::instance()->PlaySound(sound);
 }
 
 void InterfaceController::PlayVoice(int seat, int voiceLine) {
