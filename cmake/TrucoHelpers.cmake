@@ -10,6 +10,11 @@ endfunction()
 
 function(truco_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  # GCC 12 reports string concatenation at -O2 and above as overlapping memcpy
+  # (a known false positive in its std::string inlining).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # truco_library(name SOURCES ... [DEPS ...]): a static library of our own code,
