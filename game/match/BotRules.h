@@ -15,6 +15,7 @@
 //   TurnDecision d = BotRules::DecideTurn(MakeBotView());
 //   podeTrucar = d.podeTrucar; trucoChecado = d.trucoChecado;
 //   d.kind == CallTruco -> BotTruco(); else UseCard(pCards[d.card], true).
+// trucoChecado stays set until the seat plays its card (the seat clears it).
 // DecideTurn is ChooseCard + CheckCanTrucar + the declined re-run; the seat
 // may also drive those steps itself. Thread-free: any thread may call these.
 
@@ -33,7 +34,9 @@ namespace truco {
 struct CardChoice {
   enum Kind : std::uint8_t { Play, TrucoCheck };
   Kind kind = Play;
-  int card = 0;    // Play: index into BotView::cards (hand order)
+  // Play: index into BotView::cards (hand order); -1 for an empty hand. A
+  // rule that names a card the hand no longer holds plays the strongest held.
+  int card = 0;
   int chance = 0;  // TrucoCheck
   const char* rule = "";
 };
