@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/match/BalloonController.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/game/match/MatchHarness.h"
 
@@ -128,6 +129,31 @@ TEST(ScriptedHands, SameTeamCannotCallTwice) {
   m.scene.interfaceController->btnTrucar->Press();  // team 1 made the last call
   EXPECT_TRUE(log.Contains("Não pode trucar"));
   EXPECT_EQ(m.tc().trucoId, 1);
+}
+
+TEST(ScriptedHands, PartnerLeavesTheAnswerToThePersonAndProposesCalls) {
+  // 2x2: seat 2 calls, the partner (seat 3) answers 0 at once and the local
+  // accept decides; then the partner proposes a call, which the local refuses.
+  auto ordering = MatchHarness::OrderingFor(1, "QUATRO-OUROS",
+                                            {{"TRES-COPAS", "SEIS-COPAS", "AS-COPAS"},
+                                             {"SEIS-OUROS", "REIS-PAUS", "DOIS-ESPADAS"},
+                                             {"TRES-ESPADAS", "SETE-COPAS", "AS-PAUS"},
+                                             {"SEIS-PAUS", "REIS-OUROS", "DAMA-PAUS"}});
+  MatchHarness m({2, 1, 1}, 5, false, true, {ordering});
+  m.ScriptBots({{"TRUCO", "SEIS-OUROS"}, {"TRUCO", "SETE-COPAS"}, {"SEIS-PAUS"}});
+  engine::LogCapture log;
+  auto& ui = *m.scene.interfaceController;
+  ASSERT_TRUE(m.RunUntil([&] { return ui.panelTrucar->activeSelf(); }));
+  ui.btnAceitarTruco->Press();
+  ASSERT_TRUE(m.RunUntil([&] { return ui.panelTrucarPco->activeSelf(); }));
+  EXPECT_TRUE(log.Contains("bot answer truco=0 player=" + m.tc().players[2]->internalName));
+  EXPECT_EQ(m.tc().tentoPartida, 3);
+  EXPECT_EQ(m.tc().players[2]->ballonController->text(), "Vamos Trucar?");
+  ui.btnNegarTrucoPco->Press();
+  EXPECT_EQ(m.tc().players[0]->ballonController->text(), "Vamos com calma...");
+  ASSERT_TRUE(m.RunUntil([&] { return m.recorder.plays.size() >= 3; }));
+  EXPECT_EQ(m.recorder.plays[1], "SETE-COPAS");
+  EXPECT_EQ(m.tc().trucoTeam, 2);
 }
 
 TEST(SpecialHand, PlayedByTheLocalTeamIsWorthThree) {
