@@ -83,7 +83,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return Reply(HttpResponse::Error(404, "not_found", "no WebSocket endpoint here"), request.version(), false);
       }
       std::string remote = RemoteAddress();
-      std::make_shared<WebSocketSession>(std::move(stream_), std::move(remote), std::move(path), it->second, shared_)
+      stream_.expires_never();
+      std::make_shared<WebSocketSession>(stream_.release_socket(), std::move(remote), std::move(path), it->second, shared_)
           ->Run(std::move(request));
       return;
     }

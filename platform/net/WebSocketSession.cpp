@@ -10,10 +10,10 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 namespace asio = boost::asio;
 
-WebSocketSession::WebSocketSession(beast::tcp_stream&& stream, std::string remoteAddress,
+WebSocketSession::WebSocketSession(asio::ip::tcp::socket&& socket, std::string remoteAddress,
                                    std::string path, std::shared_ptr<WebSocketHandler> handler,
                                    std::shared_ptr<ServerShared> shared)
-    : ws_(std::move(stream)),
+    : ws_(std::move(socket)),
       id_(shared->nextId.fetch_add(1)),
       remoteAddress_(std::move(remoteAddress)),
       path_(std::move(path)),
@@ -21,8 +21,6 @@ WebSocketSession::WebSocketSession(beast::tcp_stream&& stream, std::string remot
       shared_(std::move(shared)) {}
 
 void WebSocketSession::Run(beast::http::request<beast::http::string_body> request) {
-  // The WebSocket layer has its own timeouts; the TCP stream's would cut idle peers.
-  beast::get_lowest_layer(ws_).expires_never();
   websocket::stream_base::timeout timeout;
   timeout.handshake_timeout = std::chrono::seconds(10);
   timeout.idle_timeout = shared_->options.webSocketIdleTimeout;
@@ -50,7 +48,16 @@ void WebSocketSession::OnAccept(beast::error_code ec) {
 }
 
 void WebSocketSession::DoRead() {
-  ws_.async_read(buffer_, beast::bind_front_handler(&WebSocketSession::OnRead, shared_from_this()));
+  // Reads go in small pieces and the buffer is released after each message,
+  // so an idle connection holds only a small buffer for its pending read.
+  // (Waiting for readability first would save that too, but Beast may have
+  // already pulled the next frame off the socket into its own buffer.)
+  ReadSome();
+}
+
+void WebSocketSession::ReadSome() {
+  ws_.async_read_some(buffer_, kReadChunk,
+                      beast::bind_front_handler(&WebSocketSession::OnRead, shared_from_this()));
 }
 
 void WebSocketSession::OnRead(beast::error_code ec, std::size_t bytes) {
@@ -62,8 +69,10 @@ void WebSocketSession::OnRead(beast::error_code ec, std::size_t bytes) {
     }
     return;
   }
-  shared_->framesIn.fetch_add(1, std::memory_order_relaxed);
   shared_->bytesIn.fetch_add(bytes, std::memory_order_relaxed);
+  if (buffer_.size() > shared_->options.maxWebSocketMessageBytes) return Abort();
+  if (!ws_.is_message_done()) return ReadSome();
+  shared_->framesIn.fetch_add(1, std::memory_order_relaxed);
   if (!finished_) {
     auto data = buffer_.cdata();
     handler_->OnMessage(shared_from_this(),
@@ -71,8 +80,7 @@ void WebSocketSession::OnRead(beast::error_code ec, std::size_t bytes) {
                         ws_.got_binary());
   }
   buffer_.consume(buffer_.size());
-  // An idle connection should not keep the memory of its largest message.
-  if (buffer_.capacity() > 8192) buffer_.shrink_to_fit();
+  buffer_.shrink_to_fit();
   DoRead();
 }
 
@@ -124,7 +132,7 @@ void WebSocketSession::OnWrite(beast::error_code ec, std::size_t bytes) {
     queue_.clear();
     queuedBytes_ = 0;
     beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    beast::get_lowest_layer(ws_).close(ignored);
     return;  // the pending read fails next and reports the close
   }
   shared_->framesOut.fetch_add(1, std::memory_order_relaxed);
@@ -148,7 +156,7 @@ void WebSocketSession::DoClose() {
   ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code ec) {
     if (ec) {
       beast::error_code ignored;
-      beast::get_lowest_layer(self->ws_).socket().close(ignored);
+      beast::get_lowest_layer(self->ws_).close(ignored);
     }
   });
 }
@@ -156,8 +164,8 @@ void WebSocketSession::DoClose() {
 void WebSocketSession::Abort() {
   asio::dispatch(ws_.get_executor(), [self = shared_from_this()] {
     beast::error_code ignored;
-    beast::get_lowest_layer(self->ws_).socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(self->ws_).socket().close(ignored);
+    beast::get_lowest_layer(self->ws_).shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(self->ws_).close(ignored);
   });
 }
 

@@ -41,7 +41,7 @@ struct ServerShared {
 class WebSocketSession : public WebSocketConnection,
                          public std::enable_shared_from_this<WebSocketSession> {
  public:
-  WebSocketSession(boost::beast::tcp_stream&& stream, std::string remoteAddress, std::string path,
+  WebSocketSession(boost::asio::ip::tcp::socket&& socket, std::string remoteAddress, std::string path,
                    std::shared_ptr<WebSocketHandler> handler, std::shared_ptr<ServerShared> shared);
 
   void Run(boost::beast::http::request<boost::beast::http::string_body> request);
@@ -56,6 +56,8 @@ class WebSocketSession : public WebSocketConnection,
   const std::string& Path() const override { return path_; }
 
  private:
+  static constexpr std::size_t kReadChunk = 256;
+
   struct Outgoing {
     std::shared_ptr<const std::string> data;
     bool binary = false;
@@ -63,6 +65,7 @@ class WebSocketSession : public WebSocketConnection,
 
   void OnAccept(boost::beast::error_code ec);
   void DoRead();
+  void ReadSome();
   void OnRead(boost::beast::error_code ec, std::size_t bytes);
   void Enqueue(Outgoing message);
   void DoWrite();
@@ -70,7 +73,9 @@ class WebSocketSession : public WebSocketConnection,
   void DoClose();
   void Finish(std::string reason);
 
-  boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+  // A plain socket under the WebSocket layer: it has its own timeouts, and the
+  // TCP stream's timers would only cost memory on every idle connection.
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
   boost::beast::flat_buffer buffer_;
   std::uint64_t id_;
   std::string remoteAddress_;

@@ -1,5 +1,6 @@
 #include "platform/rooms/server/RoomServer.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <boost/json.hpp>
@@ -17,6 +18,13 @@ double ResidentMegabytes() {
   long pages = 0, resident = 0;
   if (!(statm >> pages >> resident)) return 0;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 }  // namespace
@@ -61,10 +69,11 @@ void RoomServer::TickLoop() {
       Outbox out;
       std::unique_lock lock(mutex_);
       manager_.Tick(Clock(), out);
-      auto stats = manager_.Stats();
-      Flush(lock, out);
       auto now = std::chrono::steady_clock::now();
       double seconds = std::chrono::duration<double>(now - lastStats).count();
+      RoomManagerStats stats;
+      if (seconds >= 1.0) stats = manager_.Stats();
+      Flush(lock, out);
       if (seconds >= 1.0) {
         std::lock_guard rl(rateMutex_);
         inPerSecond_ = static_cast<double>(stats.messagesIn - lastIn) / seconds;
@@ -150,6 +159,7 @@ std::string RoomServer::StatsJson() const {
     o["messages_out_per_s"] = outPerSecond_;
   }
   o["rss_mb"] = ResidentMegabytes();
+  o["cpu_seconds"] = CpuSeconds();
   return boost::json::serialize(o);
 }
 
