@@ -1,0 +1,265 @@
+#include "game/ui/art/ArtLibrary.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <thread>
+
+#include "game/economy/ImagesHumanBot.h"
+#include "game/economy/ImagesManager.h"
+#include "game/economy/ImagesParceiros.h"
+#include "game/economy/Itens.h"
+#include "game/match/ScenarioController.h"
+#include "game/ui/art/BadgeArt.h"
+#include "game/ui/art/BotPhotoArt.h"
+#include "game/ui/art/CardArt.h"
+#include "game/ui/art/PortraitArt.h"
+#include "game/ui/art/SignalArt.h"
+#include "game/ui/art/TableArt.h"
+#include "platform/engine/draw/Painter.h"
+
+namespace truco {
+
+namespace {
+
+constexpr int kRanks[10] = {1, 2, 3, 4, 8, 9, 10, 11, 12, 13};
+
+template <class Draw>
+engine::SpritePtr Paint(std::string name, int w, int h, Draw draw) {
+  engine::Painter p(w, h);
+  draw(p);
+  return p.ToSprite(std::move(name));
+}
+
+std::string Trimmed(std::string s) {
+  auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+  s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+  s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string FrameName(FrameKind kind) {
+  switch (kind) {
+    case FrameKind::Ally: return "portraitAlly";
+    case FrameKind::Enemy: return "portraitEnemy";
+    default: return "portraitSpecial";
+  }
+}
+
+}  // namespace
+
+ArtLibrary& ArtLibrary::Shared() {
+  static ArtLibrary library;
+  return library;
+}
+
+engine::SpritePtr ArtLibrary::Get(const std::string& key, const Maker& make) {
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  engine::SpritePtr sprite = make();
+  cache_[key] = sprite;
+  return sprite;
+}
+
+std::vector<engine::SpritePtr> ArtLibrary::Batch(const std::vector<std::string>& keys,
+                                                 const std::vector<Maker>& makers) {
+  std::vector<engine::SpritePtr> out(keys.size());
+  std::vector<size_t> missing;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (auto it = cache_.find(keys[i]); it != cache_.end()) out[i] = it->second;
+    else missing.push_back(i);
+  }
+  if (!missing.empty()) {
+    // Each picture has its own surface, so drawing in parallel is safe; only
+    // the cache is touched here, on the calling thread, afterwards.
+    unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+    workers = std::min<unsigned>(workers, unsigned(missing.size()));
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t k; (k = next++) < missing.size();) out[missing[k]] = makers[missing[k]]();
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    for (size_t i : missing) cache_[keys[i]] = out[i];
+  }
+  return out;
+}
+
+engine::SpritePtr ArtLibrary::Card(int rank, int suit) {
+  if (!CardArt::IsDeckCard(rank, suit)) return nullptr;
+  std::string name = CardArt::FaceName(rank, suit);
+  return Get(name, [&] {
+    return Paint(name, CardArt::kWidth, CardArt::kHeight, [&](engine::Painter& p) { CardArt::DrawFace(p, rank, suit); });
+  });
+}
+
+engine::SpritePtr ArtLibrary::CardByName(std::string name) {
+  name = Trimmed(std::move(name));
+  size_t dash = name.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 >= name.size()) return nullptr;
+  auto digits = [](const std::string& s) { return !s.empty() && s.size() <= 2 && std::all_of(s.begin(), s.end(), ::isdigit); };
+  std::string r = name.substr(0, dash), s = name.substr(dash + 1);
+  if (!digits(r) || !digits(s)) return nullptr;
+  return Card(std::stoi(r), std::stoi(s));
+}
+
+std::vector<engine::SpritePtr> ArtLibrary::CardFaces() {
+  std::vector<std::string> keys;
+  std::vector<Maker> makers;
+  for (int suit = 0; suit < 4; ++suit)
+    for (int rank : kRanks) {
+      std::string name = CardArt::FaceName(rank, suit);
+      keys.push_back(name);
+      makers.push_back([name, rank, suit] {
+        return Paint(name, CardArt::kWidth, CardArt::kHeight, [&](engine::Painter& p) { CardArt::DrawFace(p, rank, suit); });
+      });
+    }
+  return Batch(keys, makers);
+}
+
+engine::SpritePtr ArtLibrary::CardBack() {
+  return Get("cardBack", [] {
+    return Paint("cardBack", CardArt::kWidth, CardArt::kHeight, [](engine::Painter& p) { CardArt::DrawBack(p); });
+  });
+}
+
+engine::SpritePtr ArtLibrary::Table(int index) {
+  const auto& layouts = TableLayout::All();
+  if (index < 0 || index >= int(layouts.size())) return nullptr;
+  const TableLayout& layout = layouts[index];
+  return Get("table:" + layout.name, [&] {
+    return Paint(layout.name, TableArt::kWidth, TableArt::kHeight,
+                 [&](engine::Painter& p) { TableArt::Draw(p, layout, index); });
+  });
+}
+
+namespace {
+
+ArtLibrary::Maker PortraitMaker(int id) {
+  return [id] {
+    const ItemDef& def = Itens::GetPcoDefinition(id);
+    std::string name = "parceiro" + std::to_string(id);
+    return Paint(name, PortraitArt::kSize, PortraitArt::kSize,
+                 [&](engine::Painter& p) { PortraitArt::DrawPartner(p, id, def.rarity, def.gender); });
+  };
+}
+
+}  // namespace
+
+engine::SpritePtr ArtLibrary::Portrait(int partnerId) {
+  if (partnerId < 1 || partnerId > Itens::kCount) return nullptr;
+  return Get("parceiro" + std::to_string(partnerId), PortraitMaker(partnerId));
+}
+
+std::vector<engine::SpritePtr> ArtLibrary::Portraits() {
+  std::vector<std::string> keys;
+  std::vector<Maker> makers;
+  for (int id = 1; id <= Itens::kCount; ++id) {
+    keys.push_back("parceiro" + std::to_string(id));
+    makers.push_back(PortraitMaker(id));
+  }
+  return Batch(keys, makers);
+}
+
+engine::SpritePtr ArtLibrary::BotPhoto(bool female, int index) {
+  const auto& names = female ? BotPhotoArt::WomenNames() : BotPhotoArt::MenNames();
+  if (index < 0 || index >= int(names.size())) return nullptr;
+  const std::string& name = names[index];
+  return Get("bot:" + name, [&] {
+    return Paint(name, BotPhotoArt::kSize, BotPhotoArt::kSize, [&](engine::Painter& p) { BotPhotoArt::Draw(p, index, female); });
+  });
+}
+
+std::vector<engine::SpritePtr> ArtLibrary::BotPhotos(bool female) {
+  const auto& names = female ? BotPhotoArt::WomenNames() : BotPhotoArt::MenNames();
+  std::vector<std::string> keys;
+  std::vector<Maker> makers;
+  for (int i = 0; i < int(names.size()); ++i) {
+    std::string name = names[i];
+    keys.push_back("bot:" + name);
+    makers.push_back([name, i, female] {
+      return Paint(name, BotPhotoArt::kSize, BotPhotoArt::kSize, [&](engine::Painter& p) { BotPhotoArt::Draw(p, i, female); });
+    });
+  }
+  return Batch(keys, makers);
+}
+
+engine::SpritePtr ArtLibrary::Frame(FrameKind kind) {
+  std::string name = FrameName(kind);
+  return Get(name, [&] {
+    return Paint(name, FrameArt::kSize, FrameArt::kSize, [&](engine::Painter& p) { FrameArt::Draw(p, kind); });
+  });
+}
+
+engine::SpritePtr ArtLibrary::Badge(int level) {
+  level = std::clamp(level, 0, BadgeArt::kMaxLevel);
+  std::string name = "patente" + std::to_string(level);
+  return Get(name, [&] {
+    return Paint(name, BadgeArt::kSize, BadgeArt::kSize, [&](engine::Painter& p) { BadgeArt::Draw(p, level); });
+  });
+}
+
+std::vector<engine::SpritePtr> ArtLibrary::Badges() {
+  std::vector<std::string> keys;
+  std::vector<Maker> makers;
+  for (int level = 0; level <= BadgeArt::kMaxLevel; ++level) {
+    std::string name = "patente" + std::to_string(level);
+    keys.push_back(name);
+    makers.push_back([name, level] {
+      return Paint(name, BadgeArt::kSize, BadgeArt::kSize, [&](engine::Painter& p) { BadgeArt::Draw(p, level); });
+    });
+  }
+  return Batch(keys, makers);
+}
+
+engine::SpritePtr ArtLibrary::Signal(int id) {
+  if (id < 0 || id >= SignalArt::kCount) return nullptr;
+  std::string name = "sinal" + std::to_string(id);
+  return Get(name, [&] {
+    return Paint(name, SignalArt::kWidth, SignalArt::kHeight, [&](engine::Painter& p) { SignalArt::Draw(p, id); });
+  });
+}
+
+std::vector<engine::SpritePtr> ArtLibrary::Signals() {
+  std::vector<engine::SpritePtr> out;
+  for (int i = 0; i < SignalArt::kCount; ++i) out.push_back(Signal(i));
+  return out;
+}
+
+engine::SpritePtr ArtLibrary::Icon(IconKind kind) {
+  std::string name = IconArt::Name(kind);
+  return Get(name, [&] {
+    return Paint(name, IconArt::Width(kind), IconArt::Height(kind), [&](engine::Painter& p) { IconArt::Draw(p, kind); });
+  });
+}
+
+std::vector<engine::SpritePtr> ArtLibrary::InappSprites() {
+  engine::SpritePtr coin = Icon(IconKind::Coin);
+  return {coin, coin, coin, coin, Icon(IconKind::PackTraditional), Icon(IconKind::PackSpecial),
+          Icon(IconKind::PackUltimate), Icon(IconKind::PackLegendary)};
+}
+
+void ArtLibrary::FillImagesParceiros(ImagesParceiros& images) { images.perfilImages = Portraits(); }
+
+void ArtLibrary::FillImagesHumanBot(ImagesHumanBot& images) {
+  images.humanBotPicsMan = BotPhotos(false);
+  images.humanBotPicsWomen = BotPhotos(true);
+}
+
+void ArtLibrary::FillImagesManager(ImagesManager& images) {
+  images.portraitAlly = Frame(FrameKind::Ally);
+  images.portraitEnemy = Frame(FrameKind::Enemy);
+  images.portraitSpecial = Frame(FrameKind::Special);
+  images.sprInapps = InappSprites();
+}
+
+size_t ArtLibrary::cachedBytes() const {
+  size_t bytes = 0;
+  for (const auto& [key, sprite] : cache_)
+    if (sprite) bytes += size_t(sprite->width()) * sprite->height() * 4;
+  return bytes;
+}
+
+}  // namespace truco

@@ -1,0 +1,82 @@
+#pragma once
+// Every picture the program draws for itself, as engine sprites, made on
+// first request and kept. Nothing is drawn at start-up: a screen pays only
+// for what it shows (a card face costs about a millisecond, the 130 portraits
+// together a fraction of a second, drawn on a few threads). Main thread only;
+// the drawing itself may run on helper threads inside a batch request.
+//
+// Names: card faces "<rank>-<suit>" ("13-2"), "cardBack", tables by their
+// layout's name, portraits "parceiro<id>" ("parceiro7"), bot photos by the
+// bot's nickname, "portraitAlly" / "portraitEnemy" / "portraitSpecial",
+// badges "patente<level>", signals "sinal<id>", icons by IconArt::Name.
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "game/ui/art/FrameArt.h"
+#include "game/ui/art/IconArt.h"
+#include "platform/engine/ui/Sprite.h"
+
+namespace truco {
+
+class ImagesHumanBot;
+class ImagesManager;
+class ImagesParceiros;
+
+class ArtLibrary {
+ public:
+  using Maker = std::function<engine::SpritePtr()>;
+
+  static ArtLibrary& Shared();
+
+  // Card faces of the full deck (ranks 1-4 and 8-13, suits 0-3); null for
+  // any other card.
+  engine::SpritePtr Card(int rank, int suit);
+  // By picture name ("13-2"), trimmed and lower-cased; null when unknown.
+  engine::SpritePtr CardByName(std::string name);
+  // The 40 faces, suit by suit, ranks ascending (the deck's natural order).
+  std::vector<engine::SpritePtr> CardFaces();
+  engine::SpritePtr CardBack();
+
+  // The picture of TableLayout::All()[index]; null outside.
+  engine::SpritePtr Table(int index);
+
+  // Partner portraits by id (1..130, rarity and gender from the catalog).
+  engine::SpritePtr Portrait(int partnerId);
+  // All 130, entry k for partner k + 1.
+  std::vector<engine::SpritePtr> Portraits();
+
+  engine::SpritePtr BotPhoto(bool female, int index);
+  std::vector<engine::SpritePtr> BotPhotos(bool female);
+
+  engine::SpritePtr Frame(FrameKind kind);
+  // Levels outside 0..150 give the nearest end's badge.
+  engine::SpritePtr Badge(int level);
+  std::vector<engine::SpritePtr> Badges();
+  // 0..4; null outside.
+  engine::SpritePtr Signal(int id);
+  std::vector<engine::SpritePtr> Signals();
+  engine::SpritePtr Icon(IconKind kind);
+  // The shop pictures by place: 0-3 the coin, 4-7 the four packs.
+  std::vector<engine::SpritePtr> InappSprites();
+
+  // Fill the picture sets the screens read.
+  void FillImagesParceiros(ImagesParceiros& images);
+  void FillImagesHumanBot(ImagesHumanBot& images);
+  void FillImagesManager(ImagesManager& images);
+
+  size_t cachedCount() const { return cache_.size(); }
+  size_t cachedBytes() const;
+  void Clear() { cache_.clear(); }
+
+ private:
+  engine::SpritePtr Get(const std::string& key, const Maker& make);
+  // Makes the missing ones of `keys` on helper threads, then returns all.
+  std::vector<engine::SpritePtr> Batch(const std::vector<std::string>& keys, const std::vector<Maker>& makers);
+
+  std::unordered_map<std::string, engine::SpritePtr> cache_;
+};
+
+}  // namespace truco

@@ -1,0 +1,23 @@
+#pragma once
+// The match table pictures, one per table layout: a felt table with a wooden
+// rim in a dim room, a ring through the places where the seats' cards land,
+// and marks for the deck pile and the turned card. The places themselves are the layout's
+// data (TableLayout); the picture is drawn to match them, in the canvas's
+// 1920x1080 reference size.
+
+#include "game/match/ScenarioController.h"
+#include "platform/engine/draw/Painter.h"
+
+namespace truco {
+
+class TableArt {
+ public:
+  static constexpr int kWidth = 1920;
+  static constexpr int kHeight = 1080;
+
+  // `index` picks the trim and the motif, so the layouts differ beyond
+  // their felt colour.
+  static void Draw(engine::Painter& p, const TableLayout& layout, int index);
+};
+
+}  // namespace truco
