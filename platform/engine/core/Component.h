@@ -25,8 +25,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions only tell the engine that this class has none, so it
+  // stops calling them; an override must not call them.
+  virtual void Update() { wantsUpdate_ = false; }
+  virtual void LateUpdate() { wantsLateUpdate_ = false; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -59,7 +61,10 @@ class Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
   bool destroyRequested_ = false;
-  size_t behaviourIndex_ = size_t(-1);
+  bool wantsUpdate_ = true;
+  bool wantsLateUpdate_ = true;
+  size_t updateIndex_ = size_t(-1);
+  size_t lateUpdateIndex_ = size_t(-1);
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
   std::vector<std::shared_ptr<TaskState>> tasks_;
   size_t tasksAfterSweep_ = 0;

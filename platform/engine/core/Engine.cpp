@@ -38,7 +38,9 @@ void Engine::DestroyEverything() {
   tearingDown_ = true;
   scenes_.UnloadAll();
   while (!objects_.empty()) Object::DestroyImmediate(objects_.begin()->first);
-  behaviours_.clear();
+  updaters_.clear();
+  lateUpdaters_.clear();
+  updaterHoles_ = lateUpdaterHoles_ = 0;
 }
 
 Object* Engine::Adopt(std::unique_ptr<Object> object) {
@@ -50,14 +52,34 @@ Object* Engine::Adopt(std::unique_ptr<Object> object) {
 void Engine::Release(Object* object) { objects_.erase(object); }
 
 void Engine::RegisterBehaviour(Component* c) {
-  c->behaviourIndex_ = behaviours_.size();
-  behaviours_.push_back(c);
+  // Listed for Update when it starts: components that never show cost nothing.
+  (void)c;
+}
+
+void Engine::ListForUpdates(Component* c) {
+  c->updateIndex_ = updaters_.size();
+  updaters_.push_back(c);
+  c->lateUpdateIndex_ = lateUpdaters_.size();
+  lateUpdaters_.push_back(c);
 }
 
 void Engine::UnregisterBehaviour(Component* c) {
-  if (c->behaviourIndex_ < behaviours_.size() && behaviours_[c->behaviourIndex_] == c)
-    behaviours_[c->behaviourIndex_] = nullptr;
-  c->behaviourIndex_ = size_t(-1);
+  if (c->updateIndex_ < updaters_.size() && updaters_[c->updateIndex_] == c) {
+    updaters_[c->updateIndex_] = nullptr;
+    updaterHoles_++;
+  }
+  if (c->lateUpdateIndex_ < lateUpdaters_.size() && lateUpdaters_[c->lateUpdateIndex_] == c) {
+    lateUpdaters_[c->lateUpdateIndex_] = nullptr;
+    lateUpdaterHoles_++;
+  }
+  c->updateIndex_ = c->lateUpdateIndex_ = size_t(-1);
+}
+
+void Engine::Compact(std::vector<Component*>& list, size_t& holes, size_t Component::*index) {
+  if (holes < 32 || holes * 4 < list.size()) return;
+  std::erase(list, nullptr);
+  for (size_t i = 0; i < list.size(); ++i) list[i]->*index = i;
+  holes = 0;
 }
 
 void Engine::QueueStart(Component* c) { pendingStart_.emplace_back(c); }
@@ -126,21 +148,35 @@ void Engine::Step(double dt) {
     Component* c = ref.get();
     if (c && !c->started_ && c->isActiveAndEnabled()) {
       c->started_ = true;
+      ListForUpdates(c);
       c->Start();
     }
   }
 
   // Components woken during this pass wait for their Start next frame.
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+    Component* c = updaters_[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    c->Update();
+    // Re-read the slot first: the call may have destroyed c.
+    if (updaters_[i] == c && !c->wantsUpdate_) {
+      updaters_[i] = nullptr;
+      updaterHoles_++;
+      c->updateIndex_ = size_t(-1);
+    }
   }
 
   scheduler_.ResumeFrame(time_.time, time_.realtimeSinceStartup);
 
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+  for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+    Component* c = lateUpdaters_[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+    c->LateUpdate();
+    if (lateUpdaters_[i] == c && !c->wantsLateUpdate_) {
+      lateUpdaters_[i] = nullptr;
+      lateUpdaterHoles_++;
+      c->lateUpdateIndex_ = size_t(-1);
+    }
   }
 
   RunHooks(FramePhase::Draw);
@@ -150,12 +186,8 @@ void Engine::Step(double dt) {
   scenes_.ProcessLoads();
   ProcessDestroyQueue();
 
-  // Compact the behaviour list once it is mostly holes.
-  size_t live = std::count_if(behaviours_.begin(), behaviours_.end(), [](Component* c) { return c; });
-  if (behaviours_.size() > 64 && live * 2 < behaviours_.size()) {
-    std::erase(behaviours_, nullptr);
-    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->behaviourIndex_ = i;
-  }
+  Compact(updaters_, updaterHoles_, &Component::updateIndex_);
+  Compact(lateUpdaters_, lateUpdaterHoles_, &Component::lateUpdateIndex_);
 }
 
 void Engine::StepFor(double seconds, double dt) {

@@ -82,11 +82,13 @@ class Engine {
   void Release(Object* object);  // deletes
   void RegisterBehaviour(Component* c);
   void UnregisterBehaviour(Component* c);
+  void ListForUpdates(Component* c);
   void QueueStart(Component* c);
   void QueueDestroy(Object* o);
   void QueueDestroy(Component* c);
   void ProcessDestroyQueue();
   void RunHooks(FramePhase phase);
+  static void Compact(std::vector<Component*>& list, size_t& holes, size_t Component::*index);
   void DestroyEverything();
 
   std::unique_ptr<Clock> clock_;
@@ -98,7 +100,12 @@ class Engine {
   Dispatcher dispatcher_;
   Random random_;
   std::unordered_map<Object*, std::unique_ptr<Object>> objects_;
-  std::vector<Component*> behaviours_;  // awake components, in wake order; nulls compacted
+  // Awake components, in wake order, that still want Update / LateUpdate;
+  // holes (nulls) are compacted now and then.
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
+  size_t updaterHoles_ = 0;
+  size_t lateUpdaterHoles_ = 0;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Object>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -19,6 +19,7 @@ Object* Object::Create(std::string name, Object* parent) {
   Object* object = engine.Adopt(std::unique_ptr<Object>(new Object(std::move(name))));
   if (parent) {
     object->parent_ = parent;
+    object->activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(object);
   } else {
     object->scene_ = engine.scenes().targetScene();
@@ -53,9 +54,10 @@ void Object::DestroyImmediate(Object* object) {
 
 void Object::RunDestruction() {
   if (!life_->alive) return;
-  if (activeInHierarchy()) {
+  if (activeInHierarchy_) {
     // Hide first so every OnDisable runs before any OnDestroy.
     activeSelf_ = false;
+    SetHierarchyFlag(false);
     OnHierarchyActivation(false);
   }
   std::vector<Object*> subtree;
@@ -80,18 +82,21 @@ void Object::RunDestruction() {
   }
 }
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void Object::SetHierarchyFlag(bool active) {
+  activeInHierarchy_ = active;
+  for (Object* child : children_)
+    if (child->activeSelf_) child->SetHierarchyFlag(active);
 }
 
 void Object::SetActive(bool active) {
   if (active == activeSelf_ || !life_->alive) return;
-  bool was = activeInHierarchy();
+  bool was = activeInHierarchy_;
   activeSelf_ = active;
-  bool now = activeInHierarchy();
-  if (was != now) OnHierarchyActivation(now);
+  bool now = active && (!parent_ || parent_->activeInHierarchy_);
+  if (was != now) {
+    SetHierarchyFlag(now);
+    OnHierarchyActivation(now);
+  }
 }
 
 void Object::OnHierarchyActivation(bool active) {
@@ -159,7 +164,7 @@ void Object::DetachFromParent() {
 void Object::SetParent(Object* parent, int index) {
   for (Object* p = parent; p; p = p->parent_)
     if (p == this) return;  // would make a cycle
-  bool was = activeInHierarchy();
+  bool was = activeInHierarchy_;
   Scene* oldScene = scene();
   DetachFromParent();
   if (parent) {
@@ -173,8 +178,11 @@ void Object::SetParent(Object* parent, int index) {
     scene_ = oldScene ? oldScene : Engine::Current().scenes().targetScene();
     scene_->AddRoot(this, index);
   }
-  bool now = activeInHierarchy();
-  if (was != now) OnHierarchyActivation(now);
+  bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (was != now) {
+    SetHierarchyFlag(now);
+    OnHierarchyActivation(now);
+  }
 }
 
 void Object::SetParentKeepingWorld(Object* parent, int index) {

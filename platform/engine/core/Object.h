@@ -40,7 +40,7 @@ class Object {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool active);
 
   Object* parent() const { return parent_; }
@@ -135,6 +135,7 @@ class Object {
   explicit Object(std::string name);
   void Attach(std::unique_ptr<Component> component);
   void OnHierarchyActivation(bool active);
+  void SetHierarchyFlag(bool active);
   void ActivateComponent(Component* c);
   void DeactivateComponent(Component* c);
   void DetachFromParent();
@@ -144,6 +145,7 @@ class Object {
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // cached: read for every component every frame
   bool destroyRequested_ = false;
   Object* parent_ = nullptr;
   Scene* scene_ = nullptr;  // for roots; children take their root's

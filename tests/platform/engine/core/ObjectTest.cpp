@@ -67,6 +67,36 @@ TEST_F(ObjectTest, InactiveParentsHideTheirChildrenAndWakeThemLater) {
   EXPECT_EQ(log.back(), "c:OnDisable") << "a child hidden by itself stays hidden";
 }
 
+TEST_F(ObjectTest, ReparentingUnderAHiddenParentHidesAndBack) {
+  Object* hidden = Object::Create("hidden");
+  hidden->SetActive(false);
+  Object* shown = Object::Create("shown");
+  Object* child = Object::Create("child", shown);
+  Object* grandchild = Object::Create("grandchild", child);
+  Add(grandchild, "g");
+  log.clear();
+  child->SetParent(hidden);
+  EXPECT_FALSE(grandchild->activeInHierarchy());
+  EXPECT_EQ(log, std::vector<std::string>{"g:OnDisable"});
+  child->SetParent(shown);
+  EXPECT_TRUE(grandchild->activeInHierarchy());
+  EXPECT_EQ(log.back(), "g:OnEnable");
+}
+
+TEST_F(ObjectTest, OnlyComponentsWithAnUpdateKeepBeingCalled) {
+  struct Counting : Component {
+    int* n;
+    void Update() override { ++*n; }
+  };
+  struct Plain : Component {};
+  int n = 0;
+  Object* o = Object::Create("o");
+  o->AddComponent<Counting>()->n = &n;
+  for (int i = 0; i < 100; ++i) o->AddComponent<Plain>();
+  engine.StepFor(1, 0.1);
+  EXPECT_EQ(n, 10);
+}
+
 TEST_F(ObjectTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsSeeIt) {
   Object* parent = Object::Create("parent");
   Object* child = Object::Create("child", parent);
