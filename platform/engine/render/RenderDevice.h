@@ -70,6 +70,12 @@ class RenderDevice {
 
   virtual bool ReadPixels(PixelImage& out) = 0;
   virtual bool IsHeadless() const = 0;
+  // Software rasterisers scale and rotate slowly: the UI renderer then hands
+  // them pre-transformed bitmaps of still elements.
+  virtual bool IsSoftware() const = 0;
+  // Whether what was drawn stays in place until drawn over (a surface does,
+  // a GPU back buffer does not): then only the changed parts are redrawn.
+  virtual bool KeepsFrame() const = 0;
 };
 
 }  // namespace engine

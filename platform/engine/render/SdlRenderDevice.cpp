@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -41,6 +42,7 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateWindowed(const WindowOpt
   if (SDL_GetRendererInfo(device->renderer_, &info) == 0) {
     device->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     device->driver_ = info.name ? info.name : "";
+    device->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || device->driver_ == "software";
   }
   SDL_SetRenderDrawBlendMode(device->renderer_, SDL_BLENDMODE_BLEND);
   return device;
@@ -59,12 +61,13 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateOffscreen(int width, int
     return nullptr;
   }
   device->driver_ = "software";
+  device->software_ = true;
   SDL_SetRenderDrawBlendMode(device->renderer_, SDL_BLENDMODE_BLEND);
   return device;
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
-  for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture);
+  for (auto& [id, t] : textures_) SDL_DestroyTexture(t.texture);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
@@ -86,16 +89,17 @@ TextureId SdlRenderDevice::CreateTexture(int width, int height, const std::uint3
   SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, pixels, width * 4, SDL_PIXELFORMAT_ARGB8888,
                     converted.data(), width * 4);
   SDL_UpdateTexture(texture, nullptr, converted.data(), width * 4);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  bool opaque = std::all_of(converted.begin(), converted.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+  SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   TextureId id = nextTexture_++;
-  textures_.emplace(id, texture);
+  textures_.emplace(id, Texture{texture, opaque});
   return id;
 }
 
 void SdlRenderDevice::DestroyTexture(TextureId texture) {
   auto it = textures_.find(texture);
   if (it == textures_.end()) return;
-  SDL_DestroyTexture(it->second);
+  SDL_DestroyTexture(it->second.texture);
   textures_.erase(it);
 }
 
@@ -123,10 +127,12 @@ void SdlRenderDevice::Copy(TextureId texture, const PixelRect& source, const Flo
   }
   auto it = textures_.find(texture);
   if (it == textures_.end()) return;
-  SDL_SetTextureColorMod(it->second, tint.r, tint.g, tint.b);
-  SDL_SetTextureAlphaMod(it->second, tint.a);
+  SDL_Texture* tex = it->second.texture;
+  SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(tex, tint.a);
+  SDL_SetTextureBlendMode(tex, it->second.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_Rect src{source.x, source.y, source.w, source.h};
-  SDL_RenderCopyF(renderer_, it->second, &src, &dst);
+  SDL_RenderCopyF(renderer_, tex, &src, &dst);
 }
 
 void SdlRenderDevice::Triangles(TextureId texture, const RenderVertex* vertices, int count) {
@@ -134,9 +140,10 @@ void SdlRenderDevice::Triangles(TextureId texture, const RenderVertex* vertices,
   if (texture != 0) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
-    tex = it->second;
+    tex = it->second.texture;
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   }
   static_assert(sizeof(SDL_Vertex) == sizeof(float) * 4 + 4);
   std::vector<SDL_Vertex> v(count);

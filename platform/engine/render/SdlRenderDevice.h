@@ -44,6 +44,8 @@ class SdlRenderDevice final : public RenderDevice {
   void Present() override;
   bool ReadPixels(PixelImage& out) override;
   bool IsHeadless() const override { return window_ == nullptr; }
+  bool IsSoftware() const override { return software_; }
+  bool KeepsFrame() const override { return software_; }
 
   SDL_Window* window() const { return window_; }
   bool vsync() const { return vsync_; }
@@ -57,8 +59,13 @@ class SdlRenderDevice final : public RenderDevice {
   SDL_Surface* surface_ = nullptr;  // off-screen target
   SDL_Renderer* renderer_ = nullptr;
   bool vsync_ = false;
+  bool software_ = false;
   std::string driver_;
-  std::unordered_map<TextureId, SDL_Texture*> textures_;
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    bool opaque = false;  // every pixel opaque: copied without blending unless tinted translucent
+  };
+  std::unordered_map<TextureId, Texture> textures_;
   TextureId nextTexture_ = 1;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/RectTransform.h"
+#include "platform/engine/render/QuadRasterizer.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr long kPurgeEvery = 120;      // frames
 constexpr long kKeepUnused = 600;      // frames a cached texture may go unused
 constexpr float kPi = 3.14159265358979f;
+// Pre-transformed bitmaps kept at most (pixels); beyond, the oldest go.
+constexpr size_t kMaxTransformedPixels = size_t(24) << 20;
 
 std::uint8_t ToByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 Rgba8 ToRgba8(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -31,9 +34,20 @@ std::string RunKey(const std::string& text, int pixelSize, bool bold) {
 
 }  // namespace
 
+bool UiRenderer::TransformKey::operator==(const TransformKey& o) const {
+  return sprite == o.sprite && std::equal(std::begin(q), std::end(q), std::begin(o.q));
+}
+
+size_t UiRenderer::TransformKeyHash::operator()(const TransformKey& k) const {
+  size_t h = std::hash<const void*>()(k.sprite);
+  for (std::int32_t v : k.q) h = h * 1000003u ^ std::hash<std::int32_t>()(v);
+  return h;
+}
+
 UiRenderer::UiRenderer(RenderDevice& device) : device_(device) {}
 
 UiRenderer::~UiRenderer() {
+  for (auto& [key, entry] : transformed_) device_.DestroyTexture(entry.texture.id);
   for (auto& [sprite, entry] : sprites_) device_.DestroyTexture(entry.texture.id);
   for (auto& [key, entry] : runs_) device_.DestroyTexture(entry.id);
 }
@@ -58,16 +72,28 @@ bool UiRenderer::Render() {
   UpdateViewport();
   BuildCommands();
   stats_.commands = commands_.size();
-  bool same = !invalid_ && skipUnchangedFrames && output_ == previousOutput_ && commands_ == previousCommands_ &&
-              vertices_ == previousVertices_;
+  bool comparable = !invalid_ && skipUnchangedFrames && output_ == previousOutput_;
+  bool same = comparable && commands_ == previousCommands_ && vertices_ == previousVertices_;
+  std::vector<PixelRect> regions;
+  bool partial = comparable && !same && partialRedraw && device_.KeepsFrame() && DirtyRegions(regions);
   if (frame_ % kPurgeEvery == 0) Purge();
   stats_.spriteTextures = sprites_.size();
   stats_.textTextures = runs_.size();
-  if (same) {
+  stats_.transformedTextures = transformed_.size();
+  if (same || (partial && regions.empty())) {
     ++stats_.framesSkipped;
     return false;
   }
-  Replay();
+  if (partial) {
+    ReplayRegions(regions);
+    ++stats_.framesPartial;
+    double area = 0;
+    for (auto& r : regions) area += double(r.w) * r.h;
+    stats_.lastDirtyShare = area / std::max(1.0, double(viewport_.w) * viewport_.h);
+  } else {
+    Replay();
+    stats_.lastDirtyShare = 1;
+  }
   invalid_ = false;
   previousOutput_ = output_;
   std::swap(commands_, previousCommands_);
@@ -79,6 +105,8 @@ bool UiRenderer::Render() {
 void UiRenderer::BuildCommands() {
   commands_.clear();
   vertices_.clear();
+  std::swap(slotsBefore_, slotsNow_);
+  slotsNow_.clear();
   UiTree::Walk([this](Object& o, const std::optional<CanvasRect>& clip) { EmitObject(o, clip); });
 }
 
@@ -92,6 +120,126 @@ void UiRenderer::Replay() {
     }
     if (c.kind == Command::kCopy) device_.Copy(c.texture, c.source, c.dest, c.tint);
     else device_.Triangles(c.texture, vertices_.data() + c.firstVertex, c.vertexCount);
+  }
+  device_.SetClip(nullptr);
+}
+
+bool UiRenderer::SameCommand(const Command& a, const std::vector<RenderVertex>& av, const Command& b,
+                             const std::vector<RenderVertex>& bv) const {
+  if (a.kind != b.kind || a.texture != b.texture || !(a.clip == b.clip)) return false;
+  if (a.kind == Command::kCopy) return a.source == b.source && a.dest == b.dest && a.tint == b.tint;
+  return a.vertexCount == b.vertexCount &&
+         std::equal(av.begin() + a.firstVertex, av.begin() + a.firstVertex + a.vertexCount, bv.begin() + b.firstVertex);
+}
+
+PixelRect UiRenderer::Bounds(const Command& c, const std::vector<RenderVertex>& v) const {
+  float x0, y0, x1, y1;
+  if (c.kind == Command::kCopy) {
+    x0 = c.dest.x;
+    y0 = c.dest.y;
+    x1 = c.dest.x + c.dest.w;
+    y1 = c.dest.y + c.dest.h;
+  } else {
+    x0 = y0 = 1e9f;
+    x1 = y1 = -1e9f;
+    for (int i = c.firstVertex; i < c.firstVertex + c.vertexCount; ++i) {
+      x0 = std::min(x0, v[i].x);
+      y0 = std::min(y0, v[i].y);
+      x1 = std::max(x1, v[i].x);
+      y1 = std::max(y1, v[i].y);
+    }
+  }
+  // A pixel of margin: rasterisers round edges their own way.
+  int ix0 = std::max(int(std::floor(x0)) - 1, c.clip.x), iy0 = std::max(int(std::floor(y0)) - 1, c.clip.y);
+  int ix1 = std::min(int(std::ceil(x1)) + 1, c.clip.x + c.clip.w), iy1 = std::min(int(std::ceil(y1)) + 1, c.clip.y + c.clip.h);
+  if (ix1 <= ix0 || iy1 <= iy0) return {};
+  return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+namespace {
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+bool UiRenderer::DirtyRegions(std::vector<PixelRect>& regions) const {
+  constexpr size_t kMaxRegions = 8;
+  const auto& before = previousCommands_;
+  const auto& now = commands_;
+  std::vector<PixelRect> changed;
+  auto add = [&](const Command& c, const std::vector<RenderVertex>& v) {
+    PixelRect r = Bounds(c, v);
+    if (r.w > 0) changed.push_back(r);
+  };
+  if (before.size() == now.size()) {
+    // Same number of commands: compare them pairwise.
+    for (size_t i = 0; i < now.size(); ++i)
+      if (!SameCommand(before[i], previousVertices_, now[i], vertices_)) {
+        add(before[i], previousVertices_);
+        add(now[i], vertices_);
+      }
+  } else {
+    // Something appeared or went: everything between the equal ends changed.
+    size_t p = 0, n = before.size(), m = now.size();
+    while (p < n && p < m && SameCommand(before[p], previousVertices_, now[p], vertices_)) ++p;
+    size_t s = 0;
+    while (s < n - p && s < m - p && SameCommand(before[n - 1 - s], previousVertices_, now[m - 1 - s], vertices_)) ++s;
+    for (size_t i = p; i < n - s; ++i) add(before[i], previousVertices_);
+    for (size_t i = p; i < m - s; ++i) add(now[i], vertices_);
+  }
+  // Merge overlapping rects until they are few and apart.
+  for (PixelRect r : changed) {
+    bool merged = true;
+    while (merged) {
+      merged = false;
+      for (size_t i = 0; i < regions.size(); ++i)
+        if (Overlap(regions[i], r)) {
+          r = Union(regions[i], r);
+          regions.erase(regions.begin() + long(i));
+          merged = true;
+          break;
+        }
+    }
+    regions.push_back(r);
+    if (regions.size() > kMaxRegions) {
+      PixelRect all = regions[0];
+      for (auto& q : regions) all = Union(all, q);
+      regions = {all};
+    }
+  }
+  double area = 0;
+  for (auto& r : regions) area += double(r.w) * r.h;
+  // Past about half the screen, one full pass is cheaper than several partial ones.
+  return area < 0.5 * double(viewport_.w) * viewport_.h;
+}
+
+void UiRenderer::ReplayRegions(const std::vector<PixelRect>& regions) {
+  for (const PixelRect& region : regions) {
+    device_.SetClip(&region);
+    device_.Copy(0, {}, {float(region.x), float(region.y), float(region.w), float(region.h)}, letterboxColor);
+    for (const Command& c : commands_) {
+      if (!Overlap(Bounds(c, vertices_), region)) continue;
+      PixelRect clip = Intersect(c.clip, region);
+      if (clip.w <= 0) continue;
+      device_.SetClip(&clip);
+      if (c.kind == Command::kCopy) device_.Copy(c.texture, c.source, c.dest, c.tint);
+      else device_.Triangles(c.texture, vertices_.data() + c.firstVertex, c.vertexCount);
+    }
   }
   device_.SetClip(nullptr);
 }
@@ -172,8 +320,16 @@ const UiRenderer::TextureEntry* UiRenderer::SpriteTexture(const SpritePtr& sprit
 }
 
 void UiRenderer::EmitQuad(const Affine2& m, Vec2 lo, Vec2 hi, float u0, float vTop, float u1, float vBottom,
-                          const TextureEntry* tex, Rgba8 tint, bool snap) {
+                          const TextureEntry* tex, Rgba8 tint, bool snap, Slot slot) {
   if (tint.a == 0 || hi.x <= lo.x || hi.y <= lo.y) return;
+  bool oneToOne = false;
+  if (tex && AxisAligned(m)) {
+    float w = (hi.x - lo.x) * m.a, h = (hi.y - lo.y) * -m.d;
+    oneToOne = std::abs(w - (u1 - u0) * tex->width) < 0.01f && std::abs(h - (vBottom - vTop) * tex->height) < 0.01f;
+  }
+  if (tex && !oneToOne && slot.sprite && device_.IsSoftware() &&
+      EmitPretransformed(m, lo, hi, u0, vTop, u1, vBottom, tint, slot))
+    return;
   if (AxisAligned(m)) {
     Vec2 a = m.Apply({lo.x, hi.y}), b = m.Apply({hi.x, lo.y});  // top left, bottom right in pixels
     Command c;
@@ -207,6 +363,60 @@ void UiRenderer::EmitQuad(const Affine2& m, Vec2 lo, Vec2 hi, float u0, float vT
   commands_.push_back(c);
 }
 
+bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0, float vTop, float u1,
+                                    float vBottom, Rgba8 tint, const Slot& slot) {
+  const SpritePtr& sprite = *slot.sprite;
+  TransformKey key;
+  key.sprite = sprite.get();
+  auto q = [](float v, float k) { return std::int32_t(std::lround(v * k)); };
+  float parts[12] = {m.a, m.b, m.c, m.d, lo.x, lo.y, hi.x, hi.y, u0, vTop, u1, vBottom};
+  float scales[12] = {4096, 4096, 4096, 4096, 16, 16, 16, 16, 65536, 65536, 65536, 65536};
+  for (int i = 0; i < 12; ++i) key.q[i] = q(parts[i], scales[i]);
+  auto slotId = std::make_pair(slot.owner, slot.piece);
+  slotsNow_[slotId] = key;
+
+  auto it = transformed_.find(key);
+  if (it != transformed_.end() && it->second.sprite.lock() != sprite) {
+    device_.DestroyTexture(it->second.texture.id);
+    transformedPixels_ -= size_t(it->second.texture.width) * it->second.texture.height;
+    transformed_.erase(it);
+    it = transformed_.end();
+  }
+  if (it == transformed_.end()) {
+    // Only for something that stood still since the last frame: an element
+    // being scaled or turned is drawn directly instead of filling the cache.
+    auto before = slotsBefore_.find(slotId);
+    if (before == slotsBefore_.end() || !(before->second == key)) return false;
+    Affine2 linear = m;
+    linear.tx = linear.ty = 0;
+    SourcePixels src{sprite->width(), sprite->height(), sprite->pixels().data()};
+    TransformedBitmap bitmap = QuadRasterizer::Rasterize(src, linear, lo, hi, {u0, vTop, u1, vBottom});
+    if (bitmap.width <= 0) return false;
+    TransformedEntry entry;
+    entry.sprite = sprite;
+    entry.texture.id = device_.CreateTexture(bitmap.width, bitmap.height, bitmap.pixels.data());
+    entry.texture.width = bitmap.width;
+    entry.texture.height = bitmap.height;
+    entry.x = bitmap.x;
+    entry.y = bitmap.y;
+    if (!entry.texture.id) return false;
+    transformedPixels_ += size_t(bitmap.width) * bitmap.height;
+    it = transformed_.emplace(key, entry).first;
+  }
+  TransformedEntry& e = it->second;
+  e.texture.lastUsed = frame_;
+  Command c;
+  c.kind = Command::kCopy;
+  c.clip = currentClip_;
+  c.tint = tint;
+  c.texture = e.texture.id;
+  c.source = {0, 0, e.texture.width, e.texture.height};
+  c.dest = {std::round(m.tx) + float(e.x), std::round(m.ty) + float(e.y), float(e.texture.width),
+            float(e.texture.height)};
+  commands_.push_back(c);
+  return true;
+}
+
 void UiRenderer::EmitImage(const Image& image, Color tint, const Affine2& m) {
   Color color = image.color * tint;
   Rgba8 c8 = ToRgba8(color);
@@ -214,6 +424,7 @@ void UiRenderer::EmitImage(const Image& image, Color tint, const Affine2& m) {
   const RectTransform& rt = image.gameObject()->rectTransform();
   Vec2 lo = rt.rectMin(), hi = rt.rectMax();
   const TextureEntry* tex = SpriteTexture(image.sprite);
+  Slot slot{&image.sprite, &image, 0};
   if (image.preserveAspect && tex && image.type != ImageType::Sliced) {
     float w = hi.x - lo.x, h = hi.y - lo.y;
     float aspect = float(tex->width) / float(tex->height);
@@ -235,7 +446,7 @@ void UiRenderer::EmitImage(const Image& image, Color tint, const Affine2& m) {
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col)
         EmitQuad(m, {xs[col], ys[row + 1]}, {xs[col + 1], ys[row]}, us[col], vs[row], us[col + 1], vs[row + 1], tex,
-                 c8);
+                 c8, false, {&image.sprite, &image, row * 3 + col});
     return;
   }
   if (image.type == ImageType::Filled && image.fillAmount < 1) {
@@ -244,14 +455,14 @@ void UiRenderer::EmitImage(const Image& image, Color tint, const Affine2& m) {
     switch (image.fillMethod) {
       case FillMethod::Horizontal: {
         float w = (hi.x - lo.x) * f;
-        if (image.fillOrigin == 1) EmitQuad(m, {hi.x - w, lo.y}, hi, 1 - f, 0, 1, 1, tex, c8);
-        else EmitQuad(m, lo, {lo.x + w, hi.y}, 0, 0, f, 1, tex, c8);
+        if (image.fillOrigin == 1) EmitQuad(m, {hi.x - w, lo.y}, hi, 1 - f, 0, 1, 1, tex, c8, false, slot);
+        else EmitQuad(m, lo, {lo.x + w, hi.y}, 0, 0, f, 1, tex, c8, false, slot);
         return;
       }
       case FillMethod::Vertical: {
         float h = (hi.y - lo.y) * f;
-        if (image.fillOrigin == 1) EmitQuad(m, {lo.x, hi.y - h}, hi, 0, 0, 1, f, tex, c8);
-        else EmitQuad(m, lo, {hi.x, lo.y + h}, 0, 1 - f, 1, 1, tex, c8);
+        if (image.fillOrigin == 1) EmitQuad(m, {lo.x, hi.y - h}, hi, 0, 0, 1, f, tex, c8, false, slot);
+        else EmitQuad(m, lo, {hi.x, lo.y + h}, 0, 1 - f, 1, 1, tex, c8, false, slot);
         return;
       }
       case FillMethod::Radial360:
@@ -259,7 +470,7 @@ void UiRenderer::EmitImage(const Image& image, Color tint, const Affine2& m) {
         return;
     }
   }
-  EmitQuad(m, lo, hi, 0, 0, 1, 1, tex, c8);
+  EmitQuad(m, lo, hi, 0, 0, 1, 1, tex, c8, false, slot);
 }
 
 void UiRenderer::EmitRadial(const Affine2& m, Vec2 lo, Vec2 hi, const Image& image, const TextureEntry* tex,
@@ -408,6 +619,18 @@ void UiRenderer::Purge() {
     }
   }
   std::erase_if(layouts_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepUnused; });
+  // Pre-transformed bitmaps go sooner (an animation leaves many behind), oldest first when over budget.
+  std::vector<std::pair<long, TransformKey>> byAge;
+  for (auto& [key, e] : transformed_) byAge.emplace_back(e.texture.lastUsed, key);
+  std::sort(byAge.begin(), byAge.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [used, key] : byAge) {
+    auto it = transformed_.find(key);
+    bool expired = it->second.sprite.expired() || frame_ - used > kPurgeEvery;
+    if (!expired && transformedPixels_ <= kMaxTransformedPixels) break;
+    transformedPixels_ -= size_t(it->second.texture.width) * it->second.texture.height;
+    device_.DestroyTexture(it->second.texture.id);
+    transformed_.erase(it);
+  }
 }
 
 }  // namespace engine

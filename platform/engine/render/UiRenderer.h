@@ -27,12 +27,23 @@ class Image;
 class Object;
 class Text;
 
+// Which sprite a quad shows and for which graphic (and which of its pieces):
+// lets a software device draw a still, transformed sprite from a bitmap.
+struct DrawSlot {
+  const SpritePtr* sprite = nullptr;
+  const void* owner = nullptr;
+  int piece = 0;
+};
+
 struct RenderStats {
   long framesDrawn = 0;
   long framesSkipped = 0;  // unchanged, nothing sent to the device
+  long framesPartial = 0;  // only the changed regions redrawn
+  double lastDirtyShare = 1;  // of the canvas, redrawn in the last drawn frame
   size_t commands = 0;     // of the last frame
   size_t spriteTextures = 0;
   size_t textTextures = 0;
+  size_t transformedTextures = 0;  // pre-transformed bitmaps (software devices)
   long textRasterized = 0;  // text runs turned into bitmaps, ever
 };
 
@@ -49,7 +60,10 @@ class UiRenderer {
   void Invalidate() { invalid_ = true; }
 
   Rgba8 letterboxColor{0, 0, 0, 255};
+  // Off: every frame is drawn whole (for measuring the full cost).
   bool skipUnchangedFrames = true;
+  // On devices that keep their frame, redraw only the regions that changed.
+  bool partialRedraw = true;
 
   Vec2 ScreenToCanvas(Vec2 pixel) const;
   Vec2 CanvasToScreen(Vec2 canvas) const;
@@ -79,6 +93,26 @@ class UiRenderer {
     std::weak_ptr<const Sprite> sprite;
     TextureEntry texture;
   };
+  // A sprite part under one linear transform (translation left out, so a
+  // moving element keeps its bitmap).
+  struct TransformKey {
+    const Sprite* sprite = nullptr;
+    std::int32_t q[12] = {};
+    bool operator==(const TransformKey& o) const;
+  };
+  struct TransformKeyHash {
+    size_t operator()(const TransformKey& k) const;
+  };
+  struct TransformedEntry {
+    std::weak_ptr<const Sprite> sprite;
+    TextureEntry texture;
+    int x = 0, y = 0;  // bitmap origin relative to the translation
+  };
+  struct SlotHash {
+    size_t operator()(const std::pair<const void*, int>& s) const {
+      return std::hash<const void*>()(s.first) * 31 + size_t(s.second);
+    }
+  };
   struct TextEntry {
     TextBlock block;
     int pixelSize = 0;
@@ -88,12 +122,22 @@ class UiRenderer {
   void UpdateViewport();
   void BuildCommands();
   void Replay();
+  void ReplayRegions(const std::vector<PixelRect>& regions);
+  // The regions whose pixels differ between the previous frame's commands and
+  // these; empty when nothing changed. False when a full redraw is wiser.
+  bool DirtyRegions(std::vector<PixelRect>& regions) const;
+  bool SameCommand(const Command& a, const std::vector<RenderVertex>& av, const Command& b,
+                   const std::vector<RenderVertex>& bv) const;
+  PixelRect Bounds(const Command& c, const std::vector<RenderVertex>& v) const;
   void EmitObject(Object& o, const std::optional<CanvasRect>& clip);
   void EmitImage(const Image& image, Color tint, const Affine2& toPixels);
   void EmitText(const Text& text, const Affine2& toPixels);
   // A quad in the element's local frame, from (x0,y0) bottom left to (x1,y1) top right.
+  using Slot = DrawSlot;
   void EmitQuad(const Affine2& m, Vec2 lo, Vec2 hi, float u0, float vTop, float u1, float vBottom,
-                const TextureEntry* tex, Rgba8 tint, bool snap = false);
+                const TextureEntry* tex, Rgba8 tint, bool snap = false, Slot slot = {});
+  bool EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0, float vTop, float u1, float vBottom,
+                          Rgba8 tint, const Slot& slot);
   void EmitRadial(const Affine2& m, Vec2 lo, Vec2 hi, const Image& image, const TextureEntry* tex, Rgba8 tint);
   const TextureEntry* SpriteTexture(const SpritePtr& sprite);
   const TextureEntry* RunTexture(const TextRun& run, int pixelSize);
@@ -117,6 +161,10 @@ class UiRenderer {
   std::unordered_map<const Sprite*, SpriteEntry> sprites_;
   std::unordered_map<std::string, TextureEntry> runs_;
   std::unordered_map<std::string, TextEntry> layouts_;
+  std::unordered_map<TransformKey, TransformedEntry, TransformKeyHash> transformed_;
+  size_t transformedPixels_ = 0;
+  // What each slot drew last frame and this one: a repeat means it stands still.
+  std::unordered_map<std::pair<const void*, int>, TransformKey, SlotHash> slotsBefore_, slotsNow_;
   long frame_ = 0;
   RenderStats stats_;
 };

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "platform/engine/core/Engine.h"
@@ -38,7 +39,10 @@ class UiRendererTest : public ::testing::Test {
     return o;
   }
 
+  // Two frames: the second draws still sprites the way a standing screen
+  // does (from pre-transformed bitmaps on a software device).
   PixelImage Frame() {
+    renderer.Render();
     renderer.Render();
     PixelImage image;
     EXPECT_TRUE(device->ReadPixels(image));
@@ -228,6 +232,47 @@ TEST_F(UiRendererTest, AStillScreenIsNotDrawnAgain) {
   EXPECT_EQ(renderer.stats().textRasterized, rasterized);
   renderer.Invalidate();
   EXPECT_TRUE(renderer.Render());
+}
+
+TEST_F(UiRendererTest, RedrawingOnlyTheChangesGivesTheSameFrame) {
+  // The same screen drawn by a renderer that redraws changed regions and by
+  // one that redraws everything, through a run of changes.
+  auto fullDevice = SdlRenderDevice::CreateOffscreen(384, 216);
+  UiRenderer full(*fullDevice);
+  full.partialRedraw = false;
+  Box("back", {960, 540}, {1920, 1080}, Color::Rgb8(20, 90, 50));
+  Object* card = Box("card", {300, 300}, {150, 210}, Color::White());
+  card->GetComponent<Image>()->sprite = SolidSprite(30, 42, 0xFF3366CC);
+  Object* moving = Box("moving", {200, 800}, {120, 120}, Color::Red());
+  Object* label = Object::Create("label");
+  label->AddComponent<Text>()->text = "Vale quatro!";
+  Object* clock = Box("clock", {1500, 500}, {200, 200}, Color::Yellow());
+  auto* fill = clock->GetComponent<Image>();
+  fill->type = ImageType::Filled;
+  std::function<void(int)> changes[] = {
+      [&](int i) { moving->rectTransform().anchoredPosition.x += 37.f * i; },
+      [&](int i) { card->rectTransform().localEulerAngles.z = 7.f * i; },
+      [&](int i) { fill->fillAmount = 1 - 0.13f * i; },
+      [&](int i) { label->GetComponent<Text>()->text = "Vale " + std::to_string(i * 3); },
+      [&](int i) { moving->SetActive(i % 2 == 0); },
+      [&](int i) { card->SetAsLastSibling(), (void)i; },
+  };
+  renderer.Render();
+  for (int i = 1; i <= 6; ++i) {
+    for (auto& change : changes) {
+      change(i);
+      renderer.Render();
+      full.Render();
+      PixelImage a, b;
+      ASSERT_TRUE(device->ReadPixels(a));
+      ASSERT_TRUE(fullDevice->ReadPixels(b));
+      int differing = 0;
+      for (size_t k = 0; k < a.rgba.size(); ++k) differing += a.rgba[k] != b.rgba[k];
+      ASSERT_EQ(differing, 0) << "after change round " << i;
+    }
+  }
+  EXPECT_GT(renderer.stats().framesPartial, 10);
+  EXPECT_LT(renderer.stats().lastDirtyShare, 0.5);
 }
 
 TEST_F(UiRendererTest, CanvasIsLetterboxedNotStretched) {

@@ -1,0 +1,112 @@
+#include "platform/engine/render/QuadRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+namespace {
+
+struct Premul {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+
+Premul Texel(const SourcePixels& s, int x, int y) {
+  // Outside the picture is transparent: the edges fade over one texel.
+  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return {};
+  std::uint32_t p = s.pixels[size_t(y) * s.width + x];
+  const auto* b = reinterpret_cast<const std::uint8_t*>(&p);
+  float a = b[3] / 255.f;
+  return {b[0] / 255.f * a, b[1] / 255.f * a, b[2] / 255.f * a, a};
+}
+
+Premul Bilinear(const SourcePixels& s, float tx, float ty) {
+  float fx = std::floor(tx), fy = std::floor(ty);
+  int x = int(fx), y = int(fy);
+  float ax = tx - fx, ay = ty - fy;
+  Premul p00 = Texel(s, x, y), p10 = Texel(s, x + 1, y), p01 = Texel(s, x, y + 1), p11 = Texel(s, x + 1, y + 1);
+  auto mix = [&](float c00, float c10, float c01, float c11) {
+    return (c00 * (1 - ax) + c10 * ax) * (1 - ay) + (c01 * (1 - ax) + c11 * ax) * ay;
+  };
+  return {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b),
+          mix(p00.a, p10.a, p01.a, p11.a)};
+}
+
+}  // namespace
+
+TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Affine2& toPixels, Vec2 lo, Vec2 hi,
+                                            const UvRect& uv) {
+  TransformedBitmap out;
+  if (!source.pixels || source.width <= 0 || source.height <= 0 || hi.x <= lo.x || hi.y <= lo.y) return out;
+  Vec2 corners[4] = {toPixels.Apply(lo), toPixels.Apply({hi.x, lo.y}), toPixels.Apply(hi), toPixels.Apply({lo.x, hi.y})};
+  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  for (Vec2 c : corners) {
+    minX = std::min(minX, c.x);
+    maxX = std::max(maxX, c.x);
+    minY = std::min(minY, c.y);
+    maxY = std::max(maxY, c.y);
+  }
+  out.x = int(std::floor(minX));
+  out.y = int(std::floor(minY));
+  out.width = int(std::ceil(maxX)) - out.x;
+  out.height = int(std::ceil(maxY)) - out.y;
+  if (out.width <= 0 || out.height <= 0 || out.width > 8192 || out.height > 8192) {
+    out.width = out.height = 0;
+    return out;
+  }
+  out.pixels.assign(size_t(out.width) * out.height, 0);
+
+  // Output pixel -> local -> texel.
+  Affine2 inv = toPixels.Inverse();
+  float sx = (uv.u1 - uv.u0) * float(source.width) / (hi.x - lo.x);
+  float sy = (uv.vBottom - uv.vTop) * float(source.height) / (hi.y - lo.y);
+  auto texelOf = [&](float px, float py, float& tx, float& ty) {
+    Vec2 l = inv.Apply({px, py});
+    tx = uv.u0 * float(source.width) + (l.x - lo.x) * sx - 0.5f;
+    ty = uv.vTop * float(source.height) + (hi.y - l.y) * sy - 0.5f;
+  };
+  // Texels per output pixel, to know how many samples a shrink needs.
+  float tx0, ty0, tx1, ty1, tx2, ty2;
+  texelOf(0, 0, tx0, ty0);
+  texelOf(1, 0, tx1, ty1);
+  texelOf(0, 1, tx2, ty2);
+  float footprint = std::max(std::hypot(tx1 - tx0, ty1 - ty0), std::hypot(tx2 - tx0, ty2 - ty0));
+  int ss = std::clamp(int(std::ceil(footprint)), 1, 4);
+  // Texels outside the uv window are not part of this quad.
+  float uMin = std::min(uv.u0, uv.u1) * source.width, uMax = std::max(uv.u0, uv.u1) * source.width;
+  float vMin = std::min(uv.vTop, uv.vBottom) * source.height, vMax = std::max(uv.vTop, uv.vBottom) * source.height;
+
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      Premul acc;
+      for (int j = 0; j < ss; ++j)
+        for (int i = 0; i < ss; ++i) {
+          float px = float(out.x + x) + (float(i) + 0.5f) / float(ss);
+          float py = float(out.y + y) + (float(j) + 0.5f) / float(ss);
+          float tx, ty;
+          texelOf(px, py, tx, ty);
+          if (tx + 0.5f < uMin || tx + 0.5f > uMax || ty + 0.5f < vMin || ty + 0.5f > vMax) continue;
+          // Filter between texel centres inside the window only, so a slice
+          // never bleeds its neighbour in.
+          tx = std::clamp(tx, std::floor(uMin), std::max(std::floor(uMin), std::ceil(uMax) - 1));
+          ty = std::clamp(ty, std::floor(vMin), std::max(std::floor(vMin), std::ceil(vMax) - 1));
+          Premul s = Bilinear(source, tx, ty);
+          acc.r += s.r;
+          acc.g += s.g;
+          acc.b += s.b;
+          acc.a += s.a;
+        }
+      float n = float(ss * ss);
+      float a = acc.a / n;
+      if (a <= 0) continue;
+      auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+      std::uint8_t rgba[4] = {byte(acc.r / n / a), byte(acc.g / n / a), byte(acc.b / n / a), byte(a)};
+      std::uint32_t v;
+      std::memcpy(&v, rgba, 4);
+      out.pixels[size_t(y) * out.width + x] = v;
+    }
+  }
+  return out;
+}
+
+}  // namespace engine

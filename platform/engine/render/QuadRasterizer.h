@@ -1,0 +1,37 @@
+#pragma once
+// Resamples part of a picture through an affine transform into a new
+// bitmap, with bilinear filtering, supersampling when shrinking, and soft
+// edges. The software renderer draws still, scaled or rotated sprites from
+// such bitmaps with plain 1:1 blits, which are many times faster than its
+// scaled or textured-triangle paths and look better.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/core/Math.h"
+
+namespace engine {
+
+struct SourcePixels {
+  int width = 0, height = 0;
+  const std::uint32_t* pixels = nullptr;  // R,G,B,A bytes, rows from the top, straight alpha
+};
+
+struct UvRect {
+  float u0 = 0, vTop = 0, u1 = 1, vBottom = 1;
+};
+
+struct TransformedBitmap {
+  int x = 0, y = 0;  // where its top left lands, in the transform's pixel frame
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // R,G,B,A bytes, straight alpha
+};
+
+class QuadRasterizer {
+ public:
+  // `toPixels` maps the rect's local frame (lo..hi, y up) to output pixels (y down).
+  static TransformedBitmap Rasterize(const SourcePixels& source, const Affine2& toPixels, Vec2 lo, Vec2 hi,
+                                     const UvRect& uv);
+};
+
+}  // namespace engine
