@@ -222,6 +222,7 @@ void BackendClient::Call(const std::string& method, const std::string& path, con
     request.headers["content-type"] = "application/json";
   }
   if (!token_.empty()) request.headers["authorization"] = "Bearer " + token_;
+  if (!titleId_.empty()) request.headers["x-title-id"] = titleId_;
   http_.Send(std::move(request), [alive = alive_, onSuccess = std::move(onSuccess),
                                   onError = std::move(onError)](const net::HttpClientResult& result) {
     if (!*alive) return;

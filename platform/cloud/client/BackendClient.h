@@ -41,6 +41,8 @@ class BackendClient {
   // Forgets the session; answers of calls still in flight are still delivered.
   void LogOut();
   const std::string& BaseUrl() const { return baseUrl_; }
+  // Sent with every call; a server of another title refuses the calls.
+  void SetTitleId(std::string titleId) { titleId_ = std::move(titleId); }
 
   void LoginWithAndroidDeviceId(const std::string& androidId, bool createAccount, const InfoRequest& info,
                                 On<LoginResult> onSuccess, OnError onError);
@@ -112,6 +114,7 @@ class BackendClient {
   std::string baseUrl_;
   std::string token_;
   std::string playerId_;
+  std::string titleId_;
   // Answers for a client that is gone are dropped (the HttpClient may outlive us).
   std::shared_ptr<bool> alive_;
 };

@@ -229,6 +229,9 @@ net::HttpResponse BackendRoutes::Handle(const net::HttpRequest& request, I now) 
   }
   if (!route) throw ApiError(ErrorCode::MethodNotAllowed, "Method not allowed on this route");
 
+  const std::string title = request.Header("x-title-id");
+  if (!title.empty() && title != seed_.TitleId()) throw ApiError(ErrorCode::InvalidRequest, "Unknown title");
+
   Call call{request, {}, {}, now};
   const std::string contentType = request.Header("content-type");
   const bool form = contentType.rfind("application/x-www-form-urlencoded", 0) == 0;

@@ -81,7 +81,6 @@ BackendStats BackendService::Stats() const { return {requests_.load(), clientErr
 
 net::HttpResponse BackendService::Handle(const net::HttpRequest& request) {
   const auto started = std::chrono::steady_clock::now();
-  ++requests_;
   net::HttpResponse response;
   std::string failure;
   if (!running_) {
@@ -114,6 +113,7 @@ net::HttpResponse BackendService::Handle(const net::HttpRequest& request) {
       response = ErrorReply(ErrorCode::Internal, "Internal error");
     }
   }
+  ++requests_;  // counted once answered, so a count seen means a reply made
   if (response.status >= 500) ++serverErrors_;
   else if (response.status >= 400) ++clientErrors_;
 

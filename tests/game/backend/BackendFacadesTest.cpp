@@ -1,0 +1,288 @@
+#include "game/backend/BackendManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "game/backend/BackendCurrency.h"
+#include "game/backend/BackendInventory.h"
+#include "game/backend/BackendLeaderboard.h"
+#include "game/backend/BackendLink.h"
+#include "game/backend/BackendPrefs.h"
+#include "game/state/Prefs.h"
+#include "platform/cloud/client/BackendClient.h"
+#include "platform/cloud/server/BackendService.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/Dispatcher.h"
+#include "platform/engine/store/KeyValueStore.h"
+#include "platform/net/HttpServer.h"
+
+namespace truco {
+namespace {
+
+TEST(ConvertLoginData, MissingPartsGiveEmptyFields) {
+  struct Case {
+    const char* name;
+    bool withProfile;
+    std::string device;
+    std::string facebook;
+    std::string nickname, url, androidId;
+    bool linked;
+  };
+  const Case cases[] = {
+      {"no profile, no device", false, "", "", "", "", "", false},
+      {"profile and device", true, "d1_Game", "", "Ana", "https://img/a", "d1_Game", false},
+      {"facebook linked", true, "", "fb-9", "Ana", "https://img/a", "", true},
+  };
+  for (const Case& c : cases) {
+    cloud::LoginResult result;
+    result.playerId = "ABC";
+    result.newlyCreated = true;
+    result.info.accountInfo = cloud::AccountInfoData{"ABC", c.device, c.facebook, ""};
+    if (c.withProfile) result.info.profile = cloud::ProfileData{"ABC", "Ana", "https://img/a", "pt", {}};
+    result.info.balances["GO"] = 1250;
+    result.info.userData["unlocked_avatars"] = {"1_2_3_", true};
+    result.info.statistics = {{"Leaderboard", 15, 2972}};
+    engine::LogCapture log;
+    const LoginData data = BackendManager::ConvertLoginData(result);
+    EXPECT_EQ(data.nickname, c.nickname) << c.name;
+    EXPECT_EQ(data.url, c.url) << c.name;
+    EXPECT_EQ(data.androidId, c.androidId) << c.name;
+    EXPECT_EQ(data.linked, c.linked) << c.name;
+    EXPECT_TRUE(data.justCreated);
+    EXPECT_EQ(data.backendId, "ABC");
+    EXPECT_EQ(data.currency, 1250);
+    EXPECT_EQ(data.userData.at("unlocked_avatars"), "1_2_3_");
+    EXPECT_FALSE(data.userData.count("customAvatar"));
+    EXPECT_EQ(data.statsData.at("Leaderboard"), 15);
+    EXPECT_TRUE(log.Contains("ConvertLoginData nickname=" + c.nickname + " url=" + c.url + " statsData=Leaderboard:15"))
+        << c.name;
+  }
+}
+
+// The façades against a real backend on a loopback port; answers drained here
+// as the frame loop would.
+class BackendFacades : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Debug::SetThreshold(engine::LogSeverity::Error);
+    engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
+    const char* tmp = std::getenv("TRUCO_TEST_TMP");
+    dir_ = (std::filesystem::path(tmp ? tmp : "/tmp") / "backend-facades-test").string();
+    std::filesystem::remove_all(dir_);
+    cloud::BackendOptions options;
+    options.dataDir = dir_;
+    const char* source = std::getenv("TRUCO_SOURCE_DIR");
+    options.seedFile = std::string(source ? source : ".") + "/assets/backend/seed.json";
+    service_ = std::make_unique<cloud::BackendService>(options);
+    std::string error;
+    ASSERT_TRUE(service_->Start(&error)) << error;
+    server_ = std::make_unique<net::HttpServer>();
+    server_->SetRequestHandler([this](const net::HttpRequest& r) { return service_->Handle(r); });
+    ASSERT_TRUE(server_->Start(&error)) << error;
+    BackendManager::Connect("http://127.0.0.1:" + std::to_string(server_->Port()), dispatcher_);
+    BackendInventory::inventory.clear();
+    BackendPrefs::loadedPrefs.clear();
+  }
+
+  void TearDown() override {
+    BackendManager::Disconnect();
+    server_->Stop();
+    service_->Stop();
+    std::filesystem::remove_all(dir_);
+    engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
+  }
+
+  template <class F>
+  bool PumpUntil(F done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+      dispatcher_.Drain();
+      if (done()) return true;
+      std::this_thread::yield();
+    }
+    return false;
+  }
+
+  // Waits until the service has answered `count` requests in all and their
+  // answers have been drained.
+  bool Settle(std::uint64_t count) {
+    return PumpUntil([&] { return service_->Stats().requests >= count && dispatcher_.Pending() == 0; });
+  }
+
+  void SignInGuest(const std::string& id) {
+    bool done = false;
+    BackendManager::LoginGuest(id, [&] { done = true; }, [&](const std::string& m) { FAIL() << m; });
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
+  }
+
+  std::uint64_t Requests() const { return service_->Stats().requests; }
+
+  std::string dir_;
+  std::unique_ptr<cloud::BackendService> service_;
+  std::unique_ptr<net::HttpServer> server_;
+  engine::Dispatcher dispatcher_;
+};
+
+TEST_F(BackendFacades, GuestSignInOnANewDeviceAndWrongCredentials) {
+  SignInGuest("dev7_Game_Guest");
+  const LoginData& data = BackendManager::loginData;
+  EXPECT_TRUE(BackendManager::IsLoggedIn());
+  EXPECT_TRUE(data.justCreated);
+  EXPECT_FALSE(data.linked);
+  EXPECT_EQ(data.androidId, "dev7_Game_Guest");
+  EXPECT_EQ(data.currency, 1000);
+  EXPECT_FALSE(data.userData.count("customAvatar"));
+
+  engine::LogCapture log;
+  std::optional<std::string> message;
+  BackendManager::LoginFacebook("forged-token", nullptr, [&](const std::string& m) { message = m; });
+  ASSERT_TRUE(PumpUntil([&] { return message.has_value(); }));
+  EXPECT_FALSE(message->empty());
+  EXPECT_TRUE(log.Contains("LoginFB Failed error=InvalidCredential (1013): "));
+  EXPECT_EQ(BackendManager::loginData.backendId, data.backendId);  // the session is left as it was
+}
+
+TEST_F(BackendFacades, SignedOutOperationsSendNothing) {
+  engine::LogCapture log;
+  const std::uint64_t before = Requests();
+  BackendManager::Raise("login", {{"type", "Guest"}});
+  BackendCurrency::AddCurrencyCredits(50);
+  BackendPrefs::UploadPrefs("descPoints", 10);
+  BackendInventory::RetrieveInventory();
+  BackendLeaderboard::UploadLeaderboardScore(5);
+  bool called = false;
+  BackendPrefs::RetrievePrefs("customAvatar", [&](const std::string&) { called = true; }, [&] { called = true; });
+  dispatcher_.Drain();
+  EXPECT_EQ(Requests(), before);
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(log.Contains("Analytics failed client not logged in"));
+  EXPECT_TRUE(log.Contains("RetrieveInventory failed client not logged in"));
+  EXPECT_TRUE(log.Contains("UploadLeaderboardScore failed client not logged in"));
+}
+
+TEST_F(BackendFacades, CoinsAndPacksFollowTheBackend) {
+  SignInGuest("shop7_Game");
+  std::uint64_t sent = Requests();
+  BackendCurrency::AddCurrencyCredits(0);
+  dispatcher_.Drain();
+  EXPECT_EQ(Requests(), sent);  // nothing sent for 0
+
+  bool added = false;
+  BackendCurrency::AddCurrency(250, "GO", [&] { added = true; });
+  ASSERT_TRUE(PumpUntil([&] { return added; }));
+  bool bought = false;
+  BackendInventory::PurchaseItem("tradiciona01", 500, "GO", [&] { bought = true; },
+                                 [](const std::string& m) { FAIL() << m; });
+  ASSERT_TRUE(PumpUntil([&] { return bought && !BackendInventory::inventory.empty(); }));
+  std::optional<std::string> refused;
+  BackendInventory::PurchaseItem("legendary01", 5000, "GO", nullptr, [&](const std::string& m) { refused = m; });
+  ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); }));
+  EXPECT_EQ(*refused, "Insufficient funds");
+
+  bool fetched = false;
+  BackendInventory::RetrieveInventory([&] { fetched = true; });
+  ASSERT_TRUE(PumpUntil([&] { return fetched; }));
+  EXPECT_EQ(Prefs::GetCurrencyAmount("packnormal"), 1.0f);
+
+  engine::LogCapture log;
+  BackendInventory::ConsumeItem("tradiciona01");
+  ASSERT_TRUE(PumpUntil([&] { return BackendInventory::inventory.empty(); }));
+  EXPECT_EQ(Prefs::GetCurrencyAmount("packnormal"), 0.0f);
+  EXPECT_EQ(BackendInventory::CountItems(BackendInventory::inventory, "tradiciona01"), 0);
+  sent = Requests();
+  BackendInventory::ConsumeItem("tradiciona01");
+  EXPECT_TRUE(log.Contains("item not found itemid=tradiciona01"));
+  EXPECT_EQ(Requests(), sent);
+
+  // 1000 + 250 - 500 on the service.
+  bool signedIn = false;
+  BackendManager::LoginGuest("shop7_Game", [&] { signedIn = true; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return signedIn; }));
+  EXPECT_EQ(BackendManager::loginData.currency, 750);
+}
+
+TEST_F(BackendFacades, PrefsCacheMissingKeysAndSettingsUpload) {
+  SignInGuest("prefs7_Game");
+  int fails = 0;
+  BackendPrefs::RetrievePrefs("customAvatar", nullptr, [&] { ++fails; });
+  ASSERT_TRUE(PumpUntil([&] { return fails == 1; }));
+  std::uint64_t sent = Requests();
+  BackendPrefs::RetrievePrefs("customAvatar", nullptr, [&] { ++fails; });
+  EXPECT_EQ(fails, 2);  // from the cache, at once
+  EXPECT_EQ(Requests(), sent);
+
+  Prefs::SetSoundOn(false);
+  Prefs::SetVolume(0.25f);
+  BackendPrefs::UploadMySettings();
+  ASSERT_TRUE(Settle(sent + 2));
+  std::optional<std::string> sound, volume;
+  BackendPrefs::RetrievePrefs("SoundOn", [&](const std::string& v) { sound = v; }, nullptr, "", true);
+  BackendPrefs::RetrievePrefs("volume", [&](const std::string& v) { volume = v; }, nullptr, "", true);
+  ASSERT_TRUE(PumpUntil([&] { return sound && volume; }));
+  EXPECT_EQ(*sound, "False");
+  EXPECT_EQ(*volume, "0.25");
+
+  // A forced read asks again and replaces the cached failure.
+  BackendPrefs::UploadPrefs("customAvatar", 12);
+  ASSERT_TRUE(Settle(Requests() + 1));
+  std::optional<int> avatar;
+  BackendPrefs::RetrievePrefs("customAvatar", [&](const std::string& v) { avatar = std::stoi(v); }, nullptr, "", true);
+  ASSERT_TRUE(PumpUntil([&] { return avatar.has_value(); }));
+  EXPECT_EQ(*avatar, 12);
+
+  std::optional<DateTime> now;
+  BackendPrefs::GetTime([&](DateTime t) { now = t; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return now.has_value(); }));
+  EXPECT_GT(now->time_since_epoch().count(), 0);
+}
+
+TEST_F(BackendFacades, LeaderboardDataAndOwnPlace) {
+  SignInGuest("lb7_Game");
+  Prefs::SetScore(3);
+  Prefs::SetRank(9);
+  BackendLeaderboard::RetrieveMyScore();  // no entry yet this week
+  ASSERT_TRUE(Settle(Requests() + 1));
+  EXPECT_EQ(Prefs::GetScore(), 3);
+  EXPECT_EQ(Prefs::GetRank(), 9);
+
+  BackendLeaderboard::UploadLeaderboardScore(40);
+  ASSERT_TRUE(Settle(Requests() + 1));
+  BackendLeaderboard::RetrieveMyScore();
+  ASSERT_TRUE(PumpUntil([&] { return Prefs::GetScore() == 40; }));
+  EXPECT_EQ(Prefs::GetRank(), 0);
+
+  std::shared_ptr<RankingCache> cache;
+  BackendLeaderboard::RetrieveLeaderboardData(20, [&](std::shared_ptr<RankingCache> c) { cache = c; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return cache != nullptr; }));
+  ASSERT_EQ(cache->currentEntries.size(), 1u);
+  EXPECT_TRUE(cache->lastEntries.empty());  // the first week of the board
+  EXPECT_GT(cache->version, 0);
+  const auto& entry = cache->currentEntries[0];
+  EXPECT_EQ(entry->StatValue, 40);
+  // No photo address and no "customAvatar": both look-ups end, failed.
+  ASSERT_TRUE(PumpUntil([&] { return entry->IsAvatarCached(); }));
+  EXPECT_FALSE(cache->AllAvatarsCached());
+}
+
+TEST_F(BackendFacades, DeviceLinkTreatsTheKnownAnswersAsDone) {
+  SignInGuest("link7_Game_Guest");
+  int linked = 0, failed = 0;
+  BackendLink::Link("link7_Game", [&] { ++linked; }, [&] { ++failed; });
+  BackendLink::Link("link7_Game", [&] { ++linked; }, [&] { ++failed; });
+  ASSERT_TRUE(PumpUntil([&] { return linked + failed == 2; }));
+  EXPECT_EQ(linked, 2);
+  int unlinked = 0;
+  BackendLink::Unlink([&] { ++unlinked; }, [&] { ++failed; });
+  ASSERT_TRUE(PumpUntil([&] { return unlinked + failed == 1; }));
+  EXPECT_EQ(unlinked, 1);
+  bool relogged = false;
+  BackendManager::LoginGuest("link7_Game_Guest", [&] { relogged = true; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return relogged; }));
+  EXPECT_EQ(BackendManager::loginData.androidId, "link7_Game_Guest");
+}
+
+}  // namespace
+}  // namespace truco
