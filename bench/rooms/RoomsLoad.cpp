@@ -367,6 +367,19 @@ class Load {
     return false;
   }
 
+  // Runs action once the bot has its welcome; polls through the scheduler,
+  // giving up after a few seconds or when the socket is gone.
+  void WhenReady(Bot& bot, std::function<void()> action) {
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [this, &bot, action = std::move(action), weak = std::weak_ptr<std::function<void(int)>>(attempt)](int tries) {
+      if (bot.ready) return action();
+      if (tries >= 1000 || bot.dead) return;
+      auto self = weak.lock();
+      if (self) scheduler_.At(Clock::now() + 5ms, [self, tries] { (*self)(tries + 1); });
+    };
+    scheduler_.At(Clock::now(), [attempt] { (*attempt)(0); });
+  }
+
   std::atomic<int> errorsShown_{0};
   std::atomic<int> failures_{0};
 };
@@ -445,13 +458,15 @@ void ScheduleTraffic(Load& load, const std::vector<Bot*>& bots, int roomSize, Cl
   for (auto* b : bots) {
     auto first = start + std::chrono::microseconds(phase(load.rng_));
     auto step = std::make_shared<std::function<void(Clock::time_point, int)>>();
-    *step = [&load, b, roomSize, end, interval, step](Clock::time_point when, int round) {
+    std::weak_ptr<std::function<void(Clock::time_point, int)>> weak = step;
+    *step = [&load, b, roomSize, end, interval, weak](Clock::time_point when, int round) {
       if (when >= end) return;
       load.SendCall(*b, roomSize - 1);
       if (b->index % roomSize == 0 && load.config_.handEvery > 0 && round % load.config_.handEvery == 0)
         load.Send(*b, R"({"t":"props","actor":0,"set":{"hand":{"i":)" + std::to_string(round) + "}}}");
       auto next = when + interval;
-      load.scheduler_.At(next, [step, next, round] { (*step)(next, round + 1); });
+      auto self = weak.lock();
+      load.scheduler_.At(next, [self, next, round] { (*self)(next, round + 1); });
     };
     load.scheduler_.At(first, [step, first] { (*step)(first, 1); });
   }
@@ -577,7 +592,8 @@ int RunS4(Load& load) {
         nowFilled = true;
       }
     }
-    for (auto* b : toJoin) load.Send(*b, R"({"t":"join","rid":2,"name":")" + roomName(room->id) + "\"}");
+    for (auto* b : toJoin)
+      load.WhenReady(*b, [&load, b, name = roomName(room->id)] { load.Send(*b, R"({"t":"join","rid":2,"name":")" + name + "\"}"); });
     if (!nowFilled) return;
     load.totals_.roomsFilled.fetch_add(1);
     auto now = Clock::now();
@@ -602,6 +618,7 @@ int RunS4(Load& load) {
         int actor = old->actor;
         std::string user = old->user;
         old->inRoom = false;
+        old->dead = true;
         old->ws->Abort();
         load.totals_.rejoinAttempts.fetch_add(1);
         Bot& fresh = load.NewBot(user);
@@ -615,16 +632,10 @@ int RunS4(Load& load) {
           std::lock_guard lock(room->mutex);
           room->members[seat] = &fresh;
         }
-        // Join once the welcome is in: poll through the scheduler, bounded.
-        auto attempt = std::make_shared<std::function<void(int)>>();
-        *attempt = [&, room, attempt, freshPtr = &fresh](int tries) {
-          if (freshPtr->ready) {
-            load.Send(*freshPtr, R"({"t":"join","rid":3,"name":")" + roomName(room->id) + "\"}");
-          } else if (tries < 500 && !freshPtr->dead) {
-            load.scheduler_.At(Clock::now() + 10ms, [attempt, tries] { (*attempt)(tries + 1); });
-          }
-        };
-        (*attempt)(0);
+        Bot* freshPtr = &fresh;
+        load.WhenReady(fresh, [&load, freshPtr, name = roomName(room->id)] {
+          load.Send(*freshPtr, R"({"t":"join","rid":3,"name":")" + name + "\"}");
+        });
       });
     }
     load.scheduler_.At(end + 50ms, [&, room] {
@@ -635,6 +646,7 @@ int RunS4(Load& load) {
       }
       for (auto* b : ms) {
         b->inRoom = false;
+        b->dead = true;
         load.Send(*b, R"({"t":"leave"})");
         b->ws->Close();
       }
@@ -659,17 +671,11 @@ int RunS4(Load& load) {
       raw->members.push_back(&b);
     }
     // The creator creates once welcomed.
-    auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [&load, raw, attempt, roomName](int tries) {
-      Bot* creator = raw->members[0];
-      if (creator->ready) {
-        load.Send(*creator, R"({"t":"create","rid":1,"name":")" + roomName(raw->id) +
-                                R"(","maxPlayers":4,"playerTtl":5000,"emptyTtl":0,"keepObjects":true})");
-      } else if (tries < 1000 && !creator->dead) {
-        load.scheduler_.At(Clock::now() + 5ms, [attempt, tries] { (*attempt)(tries + 1); });
-      }
-    };
-    load.scheduler_.At(Clock::now(), [attempt] { (*attempt)(0); });
+    Bot* creator = raw->members[0];
+    load.WhenReady(*creator, [&load, creator, name = roomName(raw->id)] {
+      load.Send(*creator, R"({"t":"create","rid":1,"name":")" + name +
+                              R"(","maxPlayers":4,"playerTtl":5000,"emptyTtl":0,"keepObjects":true})");
+    });
   };
 
   double best = 0;
