@@ -1,0 +1,20 @@
+#pragma once
+// The first form of the menu screen: the title and the offline setup panel
+// (OfflineGameController) with its partner chooser. Element paths, for
+// screens and tests: "MenuCanvas/PanelOffline/Players/Option1" (.. Option3),
+// "../Rounds/OptionN", "../Modalidade/OptionN", "../Team/Slot1" (.. Slot3),
+// "../StartGame", "../StartOnline", and the chooser
+// "MenuCanvas/PanelPerfil/Panel/Scroll/Viewport/Content/perfil_<id>".
+
+namespace truco {
+
+class OfflineGameController;
+
+class GameMenuScreen {
+ public:
+  static OfflineGameController* Build();
+  // Store values the menu's profile block sets on a fresh device.
+  static void CheckStoreDefaults();
+};
+
+}  // namespace truco

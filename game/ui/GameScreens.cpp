@@ -1,0 +1,141 @@
+#include "game/ui/GameScreens.h"
+
+#include "game/match/OfflineGameController.h"
+#include "game/match/TrucoController.h"
+#include "game/ui/GameMenuScreen.h"
+#include "game/ui/MatchRewards.h"
+#include "game/ui/QMLoadingScene.h"
+#include "game/ui/QMTools.h"
+#include "game/ui/UiBuilder.h"
+#include "game/ui/UiSprites.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/core/SceneManager.h"
+#include "platform/engine/core/Templates.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Slider.h"
+#include "platform/engine/ui/Text.h"
+
+namespace truco {
+
+using engine::Object;
+using engine::Scene;
+
+namespace {
+
+Object* ScreenBackground(const std::string& name) {
+  Object* canvas = UiBuilder::Layer(name, 0);
+  Object* back = Object::Create("Background", canvas);
+  back->rectTransform().Stretch();
+  auto* image = back->AddComponent<engine::Image>();
+  image->sprite = UiSprites::MenuBackground();
+  image->raycastTarget = false;
+  return canvas;
+}
+
+void BuildLoadingScene(Scene&) {
+  // Every pass through the loading screen brings a QMTools; after the first
+  // start it finds the application's and goes away.
+  QMTools::RegisterTemplate();
+  engine::Templates::Instantiate(QMTools::kTemplate, nullptr);
+
+  Object* canvas = ScreenBackground("LoadingCanvas");
+  engine::Text* title = UiBuilder::Label(canvas, "Title", "TRUCO", 150, {1200, 220}, UiColors::Gold(), true);
+  title->gameObject()->rectTransform().anchoredPosition = {0, 150};
+
+  Object* bar = Object::Create("sliderLoading", canvas);
+  UiBuilder::Place(bar, {0.5f, 0.5f}, {0, -160}, {1000, 44});
+  auto* track = bar->AddComponent<engine::Image>();
+  track->sprite = UiSprites::Chip();
+  track->type = engine::ImageType::Sliced;
+  track->color = engine::Color::Rgb8(16, 30, 22);
+  track->raycastTarget = false;
+  Object* fillArea = Object::Create("Fill Area", bar);
+  fillArea->rectTransform().Stretch();
+  fillArea->rectTransform().sizeDelta = {-12, -12};
+  Object* fill = Object::Create("Fill", fillArea);
+  fill->rectTransform().Stretch();
+  auto* fillImage = fill->AddComponent<engine::Image>();
+  fillImage->sprite = UiSprites::Chip();
+  fillImage->type = engine::ImageType::Sliced;
+  fillImage->color = UiColors::Gold();
+  fillImage->raycastTarget = false;
+  auto* slider = bar->AddComponent<engine::Slider>();
+  slider->fillRect = fill;
+  slider->interactable = false;
+
+  engine::Text* percent = UiBuilder::Label(canvas, "txtPercent", "0%", 54, {400, 80}, UiColors::Cream(), true);
+  percent->gameObject()->rectTransform().anchoredPosition = {0, -240};
+
+  canvas->SetActive(false);
+  auto* loading = canvas->AddComponent<QMLoadingScene>();
+  loading->sliderLoading = slider;
+  loading->txtPercent = percent;
+  canvas->SetActive(true);
+}
+
+// A screen that only says where it is and leads back to the menu.
+void BuildPlaceholder(const std::string& title, const std::string& line) {
+  QMTools::Instance();
+  Object* canvas = ScreenBackground(title + "Canvas");
+  Object* panel = UiBuilder::Panel(canvas, "Panel", {1100, 560})->gameObject();
+  UiBuilder::Label(panel, "Title", title, 64, {960, 100}, UiColors::Gold(), true)
+      ->gameObject()->rectTransform().anchoredPosition = {0, 170};
+  UiBuilder::Label(panel, "Description", line, 38, {960, 160})->gameObject()->rectTransform().anchoredPosition = {0, 20};
+  engine::Button* back = UiBuilder::MakeButton(panel, "BackToMenu", "Voltar ao menu", UiColors::Green(), {440, 104},
+                                               [] { QMTools::LoadScene("GameMenu"); });
+  back->gameObject()->rectTransform().anchoredPosition = {0, -170};
+}
+
+void BuildMatchScreen(const std::vector<GameScreens::MatchScreenHook>& hooks, MatchScene& out) {
+  QMTools::Instance();
+  OfflineGameController::LoadLocalTeamProfile();
+  MatchScene scene = MatchScene::Build(GameScreens::matchOptions);
+  if (scene.trucoController) MatchRewards::Connect(*scene.trucoController);
+  for (auto& hook : hooks)
+    if (hook) hook(scene);
+  out = scene;
+}
+
+}  // namespace
+
+void GameScreens::AddMatchScreenHook(MatchScreenHook hook) { hooks_.push_back(std::move(hook)); }
+void GameScreens::ClearMatchScreenHooks() { hooks_.clear(); }
+void GameScreens::AddMatchPreparation(std::function<void()> step) { preparation_.push_back(std::move(step)); }
+
+void GameScreens::Register(engine::SceneManager& scenes) {
+  QMTools::RegisterTemplate();
+  scenes.RegisterScene("LoadingScene", BuildLoadingScene);
+  scenes.RegisterScene("GameLogin", [](Scene&) {
+    BuildPlaceholder("GameLogin", "Entre com sua conta para jogar online.");
+  });
+  scenes.RegisterScene("GameMenu", [](Scene&) {
+    QMTools::Instance();
+    GameMenuScreen::Build();
+  });
+  scenes.RegisterScene("OnlineLobby", [](Scene&) {
+    BuildPlaceholder("OnlineLobby", "As mesas online ainda não estão abertas.");
+  });
+
+  engine::SceneDefinition match;
+  match.name = "GameScene";
+  match.build = [](Scene&) { BuildMatchScreen(hooks_, lastMatch_); };
+  // Pictures the table needs are made while the loading bar rises.
+  match.preparation = {
+      [] { UiSprites::Panel(); },
+      [] { UiSprites::Button(); },
+      [] { UiSprites::Chip(); },
+      [] {
+        for (auto& step : preparation_)
+          if (step) step();
+      },
+  };
+  scenes.RegisterScene(std::move(match));
+
+  scenes.RegisterScene("BadConnection", [](Scene&) {
+    BuildPlaceholder("BadConnection", "A conexão caiu. Volte ao menu e tente de novo.");
+  });
+}
+
+}  // namespace truco

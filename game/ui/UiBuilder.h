@@ -1,0 +1,54 @@
+#pragma once
+// Short-hands that assemble dialog and menu elements from the engine's UI
+// pieces with the game's look (gold-rimmed panels, tinted raised buttons,
+// DejaVu labels with a soft outline). Every element is a named object, so
+// screens and tests find them by path.
+
+#include <functional>
+#include <string>
+
+#include "platform/engine/core/Math.h"
+
+namespace engine {
+class Button;
+class Image;
+class Object;
+class Text;
+class Toggle;
+}  // namespace engine
+
+namespace truco {
+
+struct UiColors {
+  static engine::Color Gold() { return engine::Color::Rgb8(236, 196, 96); }
+  static engine::Color Cream() { return engine::Color::Rgb8(250, 242, 222); }
+  static engine::Color Green() { return engine::Color::Rgb8(72, 176, 86); }
+  static engine::Color Red() { return engine::Color::Rgb8(206, 64, 58); }
+  static engine::Color Blue() { return engine::Color::Rgb8(58, 128, 214); }
+  static engine::Color Gray() { return engine::Color::Rgb8(128, 136, 144); }
+  static engine::Color Dim() { return engine::Color{0, 0, 0, 0.62f}; }
+};
+
+class UiBuilder {
+ public:
+  // A root layer with its own Canvas, covering the screen.
+  static engine::Object* Layer(const std::string& name, int sortingOrder);
+  // Places `o` centred on `anchor` (0..1 of the parent) at `offset`, sized `size`.
+  static void Place(engine::Object* o, engine::Vec2 anchor, engine::Vec2 offset, engine::Vec2 size);
+  // A full-cover dim picture that catches the pointer (a popup's backdrop).
+  static engine::Object* Backdrop(engine::Object* parent, const std::string& name = "background");
+  static engine::Image* Panel(engine::Object* parent, const std::string& name, engine::Vec2 size);
+  static engine::Image* Picture(engine::Object* parent, const std::string& name, engine::Vec2 size,
+                                engine::Color color = engine::Color::White());
+  static engine::Text* Label(engine::Object* parent, const std::string& name, const std::string& text,
+                             int fontSize, engine::Vec2 size, engine::Color color = UiColors::Cream(),
+                             bool bold = false);
+  // A raised button with a centred label in child "Text".
+  static engine::Button* MakeButton(engine::Object* parent, const std::string& name, const std::string& label,
+                                    engine::Color color, engine::Vec2 size, std::function<void()> onClick = {});
+  // A check box with its label to the right; the label is child "Label".
+  static engine::Toggle* CheckBox(engine::Object* parent, const std::string& name, const std::string& label,
+                                  engine::Vec2 size);
+};
+
+}  // namespace truco

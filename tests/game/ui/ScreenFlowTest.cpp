@@ -1,0 +1,114 @@
+#include "game/ui/QMLoadingScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/ui/GameScreens.h"
+#include "game/ui/QMTools.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/ui/Slider.h"
+#include "platform/engine/ui/Text.h"
+#include "tests/harness/ScreenHarness.h"
+
+namespace truco {
+namespace {
+
+int PercentValue(const std::string& text) { return text.empty() ? -1 : std::stoi(text); }
+
+class ScreenFlowTest : public ::testing::Test {
+ protected:
+  ScreenHarness h;
+
+  // Starts the application at place 0 and waits for the first screen after it.
+  void StartApplication() {
+    h.engine().scenes().LoadScene(0);
+    h.Step();
+    ASSERT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameMenu"; }, 5));
+  }
+};
+
+TEST_F(ScreenFlowTest, FirstStartOpensPlaceTwoAndChecksQuality) {
+  const int checksBefore = QMLoadingScene::quality.checks;
+  StartApplication();
+  EXPECT_EQ(h.engine().scenes().GetActiveScene()->buildIndex(), QMLoadingScene::kFirstScreenPlace);
+  EXPECT_EQ(QMLoadingScene::quality.checks, checksBefore + 1);
+  ASSERT_NE(QMTools::Instance(), nullptr);
+  EXPECT_EQ(QMTools::Instance()->gameObject()->name(), "QMTools");
+  EXPECT_EQ(h.log().Count("couldn't be loaded"), 0u);
+}
+
+TEST_F(ScreenFlowTest, LoadingShowsRisingPercentagesAndEndsOnHundredBeforeTheMatch) {
+  StartApplication();
+  const int checksBefore = QMLoadingScene::quality.checks;
+  QMTools::LoadScene("GameScene");
+  std::vector<int> seen;
+  float lastBar = 0;
+  while (h.ActiveScreen() != "GameScene") {
+    h.Step();
+    ASSERT_LT(h.engine().time().frameCount, 2000) << "the match screen never came";
+    if (h.ActiveScreen() != "LoadingScene") continue;
+    const int percent = PercentValue(h.TextOf("LoadingCanvas/txtPercent"));
+    if (seen.empty() || seen.back() != percent) seen.push_back(percent);
+    auto* slider = h.Find("LoadingCanvas/sliderLoading")->GetComponent<engine::Slider>();
+    EXPECT_GE(slider->value(), lastBar);
+    lastBar = slider->value();
+  }
+  ASSERT_GE(seen.size(), 3u) << "the percentage should rise in steps";
+  for (size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i], seen[i - 1]);
+  EXPECT_EQ(seen.front(), 0);
+  EXPECT_EQ(seen.back(), 100);
+  EXPECT_FLOAT_EQ(lastBar, 1.f);
+  // A named target is not a first start.
+  EXPECT_EQ(QMLoadingScene::quality.checks, checksBefore);
+  EXPECT_TRUE(QMLoadingScene::nextSceneName.empty());
+}
+
+TEST_F(ScreenFlowTest, ProgressNeverGoesDown) {
+  h.Load("LoadingScene");
+  auto* loading = h.FindComponent<QMLoadingScene>();
+  ASSERT_NE(loading, nullptr);
+  struct Case {
+    float reported;
+    const char* shown;
+  };
+  const Case cases[] = {{0.2f, "20%"}, {0.9f, "90%"}, {0.85f, "90%"}, {0.0f, "90%"}, {0.934f, "93%"}, {1.f, "100%"}};
+  for (const Case& c : cases) {
+    loading->ShowProgress(c.reported);
+    EXPECT_EQ(loading->txtPercent->text, c.shown) << "reported " << c.reported;
+  }
+}
+
+TEST_F(ScreenFlowTest, ASecondApplicationObjectDestroysItself) {
+  StartApplication();
+  QMTools* first = QMTools::Instance();
+  // The loading screen brings another QMTools each time it is shown.
+  QMTools::LoadScene("GameMenu");
+  ASSERT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "LoadingScene"; }, 1));
+  h.Step();
+  ASSERT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameMenu"; }, 5));
+  auto all = engine::FindObjectsOfType<QMTools>(true);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all.front(), first);
+  EXPECT_EQ(QMTools::Instance(), first);
+}
+
+TEST_F(ScreenFlowTest, EveryNamedScreenLoadsWithoutError) {
+  engine::Debug::ResetErrorCount();
+  for (const char* name : {"GameLogin", "GameMenu", "OnlineLobby", "BadConnection", "LoadingScene"}) {
+    h.Load(name);
+    h.Step(3);
+    EXPECT_EQ(h.ActiveScreen(), name);
+  }
+  EXPECT_EQ(engine::Debug::ErrorCount(), 0u) << "an error line was logged";
+}
+
+TEST_F(ScreenFlowTest, PlaceholderLeadsBackToTheMenu) {
+  h.Load("BadConnection");
+  ASSERT_TRUE(h.Press("BackToMenu"));
+  EXPECT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameMenu"; }, 5));
+}
+
+}  // namespace
+}  // namespace truco
