@@ -130,7 +130,7 @@ engine::SpritePtr ArtLibrary::Table(int index) {
   if (index < 0 || index >= int(layouts.size())) return nullptr;
   const TableLayout& layout = layouts[index];
   return Get("table:" + layout.name, [&] {
-    return Paint(layout.name, TableArt::kWidth, TableArt::kHeight,
+    return Paint(layout.name, TableArt::kPictureWidth, TableArt::kPictureHeight,
                  [&](engine::Painter& p) { TableArt::Draw(p, layout, index); });
   });
 }

@@ -43,6 +43,8 @@ void CardMark(engine::Painter& p, engine::Vec2 at, Color felt, double w, double 
 
 void TableArt::Draw(engine::Painter& p, const TableLayout& layout, int index) {
   cairo_t* cr = p.cr();
+  cairo_save(cr);
+  cairo_scale(cr, p.width() / kW, p.height() / kH);
   const Color felt = layout.felt;
   const Color woods[5] = {Color::Rgb8(112, 62, 30), Color::Rgb8(70, 44, 30), Color::Rgb8(130, 84, 44),
                           Color::Rgb8(54, 36, 30), Color::Rgb8(150, 100, 56)};
@@ -194,6 +196,7 @@ void TableArt::Draw(engine::Painter& p, const TableLayout& layout, int index) {
   CardMark(p, {0, 0}, felt, 132, 184, 0.35);
   p.Star(0, 0, 22, 9, 5, 0);
   p.FillColor(trim.WithAlpha(0.25f));
+  cairo_restore(cr);
   cairo_restore(cr);
   p.AddGrain(0.035, std::uint64_t(1000 + index));
 }

@@ -36,13 +36,30 @@ double Synth::NextNoise() {
 void Synth::Tone(const ToneSpec& t) {
   size_t first = size_t(std::max(0.0, t.start) * rate_);
   size_t count = size_t(t.duration * rate_);
+  if (count == 0) return;
   double phase = 0;
+  // Glides and vibrato advance by multiplication, not a pow() per sample.
   double ratio = t.freqEnd > 0 ? t.freqEnd / t.freq : 1;
+  double glideStep = std::pow(ratio, 1.0 / double(count));
+  double f = t.freq;
+  double vibC = 1, vibS = 0, vibRotC = 1, vibRotS = 0;
+  if (t.vibratoDepth > 0) {
+    vibRotC = std::cos(kTwoPi * t.vibratoHz / rate_);
+    vibRotS = std::sin(kTwoPi * t.vibratoHz / rate_);
+    vibC = 1, vibS = 0;
+  }
+  const double vibScale = t.vibratoDepth * std::log(2.0) / 12;
   for (size_t i = 0; i < count && first + i < samples_.size(); ++i) {
     double time = double(i) / rate_;
-    double f = t.freq * std::pow(ratio, time / t.duration);
-    if (t.vibratoDepth > 0) f *= std::pow(2.0, t.vibratoDepth * std::sin(kTwoPi * t.vibratoHz * time) / 12);
-    phase += f / rate_;
+    double fi = f;
+    if (t.vibratoDepth > 0) {
+      fi *= 1 + vibScale * vibS;  // 2^(d*sin/12) to first order
+      double c = vibC * vibRotC - vibS * vibRotS;
+      vibS = vibS * vibRotC + vibC * vibRotS;
+      vibC = c;
+    }
+    f *= glideStep;
+    phase += fi / rate_;
     phase -= std::floor(phase);
     double v;
     switch (t.wave) {
@@ -56,13 +73,31 @@ void Synth::Tone(const ToneSpec& t) {
 }
 
 void Synth::Pluck(double start, double freq, double duration, double gain) {
-  const double partials[4][2] = {{1, 1}, {2, 0.45}, {3, 0.2}, {4.2, 0.08}};
+  // Partials as rotating phasors with per-sample decay: no trig in the loop.
+  struct Partial {
+    double c, s, rc, rs, amp, decay;
+  };
+  const double spec[4][2] = {{1, 1}, {2, 0.45}, {3, 0.2}, {4.2, 0.08}};
+  Partial parts[4];
+  int n = 0;
+  for (const auto& sp : spec) {
+    double w = kTwoPi * freq * sp[0] / rate_;
+    if (freq * sp[0] >= rate_ / 2.0) continue;  // above Nyquist: would alias
+    parts[n++] = {1, 0, std::cos(w), std::sin(w), sp[1], std::exp(-(3 + 2.5 * sp[0]) / rate_)};
+  }
   size_t first = size_t(std::max(0.0, start) * rate_);
   size_t count = size_t(duration * rate_);
   for (size_t i = 0; i < count && first + i < samples_.size(); ++i) {
     double time = double(i) / rate_;
     double v = 0;
-    for (const auto& p : partials) v += p[1] * std::sin(kTwoPi * freq * p[0] * time) * std::exp(-time * (3 + 2.5 * p[0]));
+    for (int k = 0; k < n; ++k) {
+      Partial& p = parts[k];
+      v += p.amp * p.s;
+      double c = p.c * p.rc - p.s * p.rs;
+      p.s = p.s * p.rc + p.c * p.rs;
+      p.c = c;
+      p.amp *= p.decay;
+    }
     double attack = std::min(1.0, time / 0.004);
     double tail = std::min(1.0, (duration - time) / 0.03);
     samples_[first + i] += float(v * gain * attack * std::max(0.0, tail));

@@ -17,28 +17,36 @@ void AddStops(cairo_pattern_t* pattern, const std::vector<GradientStop>& stops) 
 }
 
 // Three box passes approximate a gaussian; `radius` is the box half-width.
+// Both passes walk rows in memory order (the vertical one keeps a running
+// sum per column), which matters for big shadows.
 void BoxBlurA8(std::vector<float>& a, int w, int h, int radius) {
-  if (radius < 1) return;
+  if (radius < 1 || w <= 0 || h <= 0) return;
   std::vector<float> tmp(a.size());
+  std::vector<float> acc(static_cast<size_t>(w), 0.f);
   const float scale = 1.0f / float(2 * radius + 1);
   for (int pass = 0; pass < 3; ++pass) {
     for (int y = 0; y < h; ++y) {
       const float* row = &a[size_t(y) * w];
       float* out = &tmp[size_t(y) * w];
-      float acc = 0;
-      for (int i = -radius; i <= radius; ++i) acc += row[std::clamp(i, 0, w - 1)];
+      float sum = 0;
+      for (int i = -radius; i <= radius; ++i) sum += row[std::clamp(i, 0, w - 1)];
       for (int x = 0; x < w; ++x) {
-        out[x] = acc * scale;
-        acc += row[std::min(x + radius + 1, w - 1)] - row[std::max(x - radius, 0)];
+        out[x] = sum * scale;
+        sum += row[std::min(x + radius + 1, w - 1)] - row[std::max(x - radius, 0)];
       }
     }
-    for (int x = 0; x < w; ++x) {
-      float acc = 0;
-      for (int i = -radius; i <= radius; ++i) acc += tmp[size_t(std::clamp(i, 0, h - 1)) * w + x];
-      for (int y = 0; y < h; ++y) {
-        a[size_t(y) * w + x] = acc * scale;
-        acc += tmp[size_t(std::min(y + radius + 1, h - 1)) * w + x] -
-               tmp[size_t(std::max(y - radius, 0)) * w + x];
+    std::fill(acc.begin(), acc.end(), 0.f);
+    for (int i = -radius; i <= radius; ++i) {
+      const float* row = &tmp[size_t(std::clamp(i, 0, h - 1)) * w];
+      for (int x = 0; x < w; ++x) acc[x] += row[x];
+    }
+    for (int y = 0; y < h; ++y) {
+      float* out = &a[size_t(y) * w];
+      const float* add = &tmp[size_t(std::min(y + radius + 1, h - 1)) * w];
+      const float* sub = &tmp[size_t(std::max(y - radius, 0)) * w];
+      for (int x = 0; x < w; ++x) {
+        out[x] = acc[x] * scale;
+        acc[x] += add[x] - sub[x];
       }
     }
   }
@@ -57,7 +65,7 @@ Painter::Painter(int width, int height) : width_(width), height_(height) {
   TRUCO_CHECK(width > 0 && height > 0);
   surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cr_ = cairo_create(surface_);
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_BEST);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
 }
@@ -168,47 +176,59 @@ void Painter::Clear(Color c) {
 
 void Painter::SoftShadow(const std::function<void(cairo_t*)>& path, double blurRadius, double dx,
                          double dy, Color color) {
-  int w = width_, h = height_;
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
-  cairo_t* mc = cairo_create(mask);
-  // Same transform as the main context so `path` can use the caller's coordinates.
+  // Find the shape's box in device space, grown by the blur's reach, so the
+  // mask, the blur and the compositing only touch that box.
+  cairo_save(cr_);
+  cairo_new_path(cr_);
+  path(cr_);
+  double ux0, uy0, ux1, uy1;
+  cairo_fill_extents(cr_, &ux0, &uy0, &ux1, &uy1);
+  double xs[4] = {ux0, ux1, ux0, ux1}, ys[4] = {uy0, uy0, uy1, uy1};
+  double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+  for (int i = 0; i < 4; ++i) {
+    cairo_user_to_device(cr_, &xs[i], &ys[i]);
+    x0 = std::min(x0, xs[i]), y0 = std::min(y0, ys[i]), x1 = std::max(x1, xs[i]), y1 = std::max(y1, ys[i]);
+  }
   cairo_matrix_t m;
   cairo_get_matrix(cr_, &m);
+  cairo_new_path(cr_);
+  cairo_restore(cr_);
+  if (x1 <= x0 || y1 <= y0) return;
+
+  const int radius = std::max(1, int(std::lround(blurRadius / 2)));
+  const int reach = radius * 3 + 2;
+  const int bx0 = int(std::floor(x0)) - reach, by0 = int(std::floor(y0)) - reach;
+  const int bw = int(std::ceil(x1)) + reach - bx0, bh = int(std::ceil(y1)) + reach - by0;
+  if (bw <= 0 || bh <= 0 || bw > 16384 || bh > 16384) return;
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
+  cairo_surface_set_device_offset(mask, -bx0, -by0);
+  cairo_t* mc = cairo_create(mask);
   cairo_set_matrix(mc, &m);
   cairo_new_path(mc);
   path(mc);
-  double x0, y0, x1, y1;
-  cairo_identity_matrix(mc);
-  cairo_fill_extents(mc, &x0, &y0, &x1, &y1);
   cairo_set_source_rgba(mc, 0, 0, 0, 1);
   cairo_fill(mc);
   cairo_destroy(mc);
   cairo_surface_flush(mask);
+  cairo_surface_set_device_offset(mask, 0, 0);
 
-  // Blur only the shape's box grown by the blur's reach.
-  int radius = std::max(1, int(std::lround(blurRadius / 2)));
-  int reach = radius * 3 + 2;
-  int bx0 = std::clamp(int(std::floor(x0)) - reach, 0, w), by0 = std::clamp(int(std::floor(y0)) - reach, 0, h);
-  int bx1 = std::clamp(int(std::ceil(x1)) + reach, 0, w), by1 = std::clamp(int(std::ceil(y1)) + reach, 0, h);
-  int bw = bx1 - bx0, bh = by1 - by0;
-  if (bw > 0 && bh > 0) {
-    unsigned char* data = cairo_image_surface_get_data(mask);
-    int stride = cairo_image_surface_get_stride(mask);
-    std::vector<float> a(size_t(bw) * bh);
-    for (int y = 0; y < bh; ++y)
-      for (int x = 0; x < bw; ++x) a[size_t(y) * bw + x] = data[(by0 + y) * stride + bx0 + x] / 255.0f;
-    BoxBlurA8(a, bw, bh, radius);
-    for (int y = 0; y < bh; ++y)
-      for (int x = 0; x < bw; ++x)
-        data[(by0 + y) * stride + bx0 + x] =
-            (unsigned char)std::clamp(int(a[size_t(y) * bw + x] * 255.0f + 0.5f), 0, 255);
-    cairo_surface_mark_dirty(mask);
-  }
+  unsigned char* data = cairo_image_surface_get_data(mask);
+  const int stride = cairo_image_surface_get_stride(mask);
+  std::vector<float> a(size_t(bw) * bh);
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x) a[size_t(y) * bw + x] = data[y * stride + x] * (1.0f / 255.0f);
+  BoxBlurA8(a, bw, bh, radius);
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x) {
+      float v = a[size_t(y) * bw + x] * 255.0f + 0.5f;
+      data[y * stride + x] = (unsigned char)(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+  cairo_surface_mark_dirty(mask);
 
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   SetColor(color);
-  cairo_mask_surface(cr_, mask, dx, dy);
+  cairo_mask_surface(cr_, mask, bx0 + dx, by0 + dy);
   cairo_restore(cr_);
   cairo_surface_destroy(mask);
 }
@@ -299,40 +319,65 @@ void Painter::Vignette(double strength) {
   cairo_restore(cr_);
 }
 
-std::vector<std::uint8_t> Painter::ToRgba() const {
-  cairo_surface_flush(surface_);
-  const unsigned char* data = cairo_image_surface_get_data(surface_);
-  int stride = cairo_image_surface_get_stride(surface_);
-  std::vector<std::uint8_t> out(size_t(width_) * height_ * 4);
-  for (int y = 0; y < height_; ++y) {
+namespace {
+
+// Straight colour from premultiplied: c * 255 / a, by a table of reciprocals.
+struct Unpremultiply {
+  std::uint32_t inv[256];
+  Unpremultiply() {
+    inv[0] = 0;
+    for (int a = 1; a < 256; ++a) inv[a] = std::uint32_t((255u << 16) / a);
+  }
+  std::uint32_t operator()(std::uint32_t c, std::uint32_t a) const {
+    std::uint32_t v = (c * inv[a] + (1u << 15)) >> 16;
+    return v > 255 ? 255 : v;
+  }
+};
+
+const Unpremultiply& Unpremultiplier() {
+  static const Unpremultiply table;
+  return table;
+}
+
+// Cairo's premultiplied native-order ARGB to straight RGBA bytes (R first).
+template <class Out>
+void ConvertRows(cairo_surface_t* surface, int width, int height, Out out) {
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const Unpremultiply& u = Unpremultiplier();
+  for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-    std::uint8_t* o = &out[size_t(y) * width_ * 4];
-    for (int x = 0; x < width_; ++x, o += 4) {
+    for (int x = 0; x < width; ++x) {
       std::uint32_t px = row[x];
       std::uint32_t a = px >> 24;
       if (a == 0) {
-        o[0] = o[1] = o[2] = o[3] = 0;
+        out(size_t(y) * width + x, 0u);
         continue;
       }
-      // Cairo stores premultiplied ARGB in native order; sprites are straight RGBA.
-      o[0] = std::uint8_t(std::min<std::uint32_t>(255, (((px >> 16) & 0xff) * 255 + a / 2) / a));
-      o[1] = std::uint8_t(std::min<std::uint32_t>(255, (((px >> 8) & 0xff) * 255 + a / 2) / a));
-      o[2] = std::uint8_t(std::min<std::uint32_t>(255, ((px & 0xff) * 255 + a / 2) / a));
-      o[3] = std::uint8_t(a);
+      std::uint32_t r = u((px >> 16) & 0xff, a), g = u((px >> 8) & 0xff, a), b = u(px & 0xff, a);
+      out(size_t(y) * width + x, r | (g << 8) | (b << 16) | (a << 24));
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Painter::ToRgba() const {
+  std::vector<std::uint8_t> out(size_t(width_) * height_ * 4);
+  ConvertRows(surface_, width_, height_, [&](size_t i, std::uint32_t rgba) {
+    out[i * 4] = std::uint8_t(rgba);
+    out[i * 4 + 1] = std::uint8_t(rgba >> 8);
+    out[i * 4 + 2] = std::uint8_t(rgba >> 16);
+    out[i * 4 + 3] = std::uint8_t(rgba >> 24);
+  });
   return out;
 }
 
 std::shared_ptr<Sprite> Painter::ToSprite(std::string name) const {
   auto sprite = std::make_shared<Sprite>(std::move(name), width_, height_);
-  std::vector<std::uint8_t> rgba = ToRgba();
-  std::uint32_t* out = sprite->pixels().data();
-  for (size_t i = 0, n = size_t(width_) * height_; i < n; ++i) {
-    const std::uint8_t* px = &rgba[i * 4];
-    out[i] = std::uint32_t(px[0]) | (std::uint32_t(px[1]) << 8) | (std::uint32_t(px[2]) << 16) |
-             (std::uint32_t(px[3]) << 24);
-  }
+  std::uint32_t* px = sprite->pixels().data();
+  ConvertRows(surface_, width_, height_, [&](size_t i, std::uint32_t rgba) { px[i] = rgba; });
   return sprite;
 }
 

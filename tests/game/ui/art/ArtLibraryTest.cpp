@@ -202,10 +202,10 @@ TEST_F(ArtLibraryTest, BadgesSignalsFramesIconsAndTables) {
   for (int i = 0; i < int(layouts.size()); ++i) {
     tables.push_back(art.Table(i));
     ASSERT_NE(tables.back(), nullptr);
-    EXPECT_EQ(tables.back()->width(), 1920);
-    EXPECT_EQ(tables.back()->height(), 1080);
-    // Felt of the layout's own colour between the middle and the bottom seat.
-    Rgba felt = At(*tables.back(), 960 - 420, 540 + 60);
+    EXPECT_EQ(tables.back()->width() * 1080, tables.back()->height() * 1920) << "the canvas's shape";
+    // Felt of the layout's own colour between the middle and the left seat.
+    const double k = tables.back()->width() / 1920.0;
+    Rgba felt = At(*tables.back(), int((960 - 420) * k), int((540 + 60) * k));
     EXPECT_LT(Distance(felt, layouts[i].felt), 70) << layouts[i].name;
   }
   ExpectDistinct(tables, "table");
