@@ -17,6 +17,37 @@ void SoundController::AwakeSingleton() {
   }
   for (int i = 0; i < kGameSoundsCount; ++i)
     if (!clips[i]) clips[i] = GameSoundBank::MakeSound(i);
+  // The synthesis is pure computation on its own buffers, so it can run on
+  // a helper thread; the clips are handed over on the main thread.
+  for (GameMusic m : {mainMusic, inGameMusic})
+    if (!*MusicSlot(m)) musicJobs_[m] = std::async(std::launch::async, [m] { return GameSoundBank::MakeMusic(m); });
+}
+
+engine::AudioClipPtr* SoundController::MusicSlot(GameMusic m) {
+  if (m == mainMusic) return &menuAudio;
+  if (m == inGameMusic) return &inGameAudio;
+  return nullptr;
+}
+
+void SoundController::TakeFinishedMusics(bool wait) {
+  for (GameMusic m : {mainMusic, inGameMusic}) {
+    auto& job = musicJobs_[m];
+    if (!job.valid()) continue;
+    if (!wait && job.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+    engine::AudioClipPtr clip = job.get();
+    if (!*MusicSlot(m)) *MusicSlot(m) = std::move(clip);
+  }
+}
+
+void SoundController::WaitForMusics() {
+  TakeFinishedMusics(true);
+  if (pendingMusic_ >= 0) StartMusic(GameMusic(pendingMusic_));
+}
+
+void SoundController::Update() {
+  if (pendingMusic_ < 0) return;
+  TakeFinishedMusics(false);
+  if (*MusicSlot(GameMusic(pendingMusic_))) StartMusic(GameMusic(pendingMusic_));
 }
 
 void SoundController::PlaySound(GameSounds s) {
@@ -29,19 +60,31 @@ void SoundController::PlayClip(const engine::AudioClipPtr& clip) {
 }
 
 void SoundController::PlayMusic(GameMusic m) {
-  if (!musicSource) return;
-  engine::AudioClipPtr* clip = nullptr;
-  if (m == mainMusic) clip = &menuAudio;
-  else if (m == inGameMusic) clip = &inGameAudio;
-  if (!clip) return;
-  if (!*clip) *clip = GameSoundBank::MakeMusic(m);
+  engine::AudioClipPtr* slot = MusicSlot(m);
+  if (!musicSource || !slot) return;
+  TakeFinishedMusics(false);
+  if (!*slot) {
+    // Still being made: wait for it; a later StopMusic cancels the wish.
+    if (!musicJobs_[m].valid()) *slot = GameSoundBank::MakeMusic(m);
+    else {
+      pendingMusic_ = m;
+      return;
+    }
+  }
+  StartMusic(m);
+}
+
+void SoundController::StartMusic(GameMusic m) {
+  pendingMusic_ = -1;
+  engine::AudioClipPtr clip = *MusicSlot(m);
   // Asking for the music that already plays keeps it going from where it is.
-  if (musicSource->clip == *clip && musicSource->isPlaying()) return;
-  musicSource->clip = *clip;
+  if (musicSource->clip == clip && musicSource->isPlaying()) return;
+  musicSource->clip = clip;
   musicSource->Play();
 }
 
 void SoundController::StopMusic() {
+  pendingMusic_ = -1;
   if (musicSource) musicSource->Stop();
 }
 

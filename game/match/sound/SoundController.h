@@ -3,10 +3,13 @@
 // screen loads). The effects player `soundAudio` overlaps one-shots; the
 // music player `musicSource` loops one music at a time. Missing players are
 // added to the controller's own object when it wakes; missing clips are
-// synthesised (effects at wake-up, each music when first played). Main
-// thread only.
+// synthesised: the effects at once (a few milliseconds), the two musics on a
+// helper thread started at wake-up, so no frame waits for them. A music
+// asked for before it is ready starts on the first frame after it is.
+// Main thread only.
 
 #include <array>
+#include <future>
 
 #include "game/match/sound/GameMusic.h"
 #include "game/match/sound/GameSounds.h"
@@ -34,8 +37,21 @@ class SoundController : public engine::SingletonPersistance<SoundController> {
   // built without the application frame, such as tests and tools).
   static void Play(GameSounds s);
 
+  // Blocks until both musics are made (tools and tests that need them now).
+  void WaitForMusics();
+
+  void Update() override;
+
  protected:
   void AwakeSingleton() override;
+
+ private:
+  engine::AudioClipPtr* MusicSlot(GameMusic m);
+  void TakeFinishedMusics(bool wait);
+  void StartMusic(GameMusic m);
+
+  std::array<std::future<engine::AudioClipPtr>, 2> musicJobs_;
+  int pendingMusic_ = -1;  // asked for while still being made
 };
 
 }  // namespace truco

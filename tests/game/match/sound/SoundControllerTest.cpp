@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "game/match/sound/GameSoundBank.h"
 #include "platform/engine/audio/Audio.h"
@@ -61,12 +63,15 @@ TEST_F(SoundControllerTest, PlaysSoundsAndMusicThroughItsPlayers) {
   sc->PlaySound(GameSounds(42));  // outside the enumeration: nothing
   EXPECT_EQ(backend->effects(), (std::vector<std::string>{"clickNormal", "pointWin"}));
 
+  // The musics are made on a helper thread: one asked for early starts as
+  // soon as it is there.
   sc->PlayMusic(mainMusic);
+  sc->WaitForMusics();
   EXPECT_EQ(backend->music(), "menuAudio");
   sc->PlayMusic(GameMusic(5));
   EXPECT_EQ(backend->music(), "menuAudio") << "an unknown music changes nothing";
   sc->PlayMusic(inGameMusic);
-  EXPECT_EQ(backend->music(), "inGameAudio");
+  EXPECT_EQ(backend->music(), "inGameAudio") << "ready now, so it starts at once";
   sc->StopMusic();
   EXPECT_FALSE(backend->IsMusicPlaying());
 
@@ -84,6 +89,28 @@ TEST_F(SoundControllerTest, ASecondControllerGivesWayToTheFirst) {
   engine.Step(0.016);
   SoundController::Play(denied);
   EXPECT_EQ(backend->effects(), std::vector<std::string>{"denied"});
+}
+
+TEST_F(SoundControllerTest, AMusicAskedForEarlyStartsOnAFrameOnceMade) {
+  auto* sc = engine::Object::Create("SoundController")->AddComponent<SoundController>();
+  sc->PlayMusic(mainMusic);
+  // Frames go on while the helper thread works; bounded by real time.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!backend->IsMusicPlaying() && std::chrono::steady_clock::now() < deadline) {
+    engine.Step(0.016);
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(backend->music(), "menuAudio");
+}
+
+TEST_F(SoundControllerTest, AMusicStoppedBeforeItIsReadyNeverStarts) {
+  auto* sc = engine::Object::Create("SoundController")->AddComponent<SoundController>();
+  sc->PlayMusic(inGameMusic);
+  sc->StopMusic();
+  sc->WaitForMusics();
+  engine.Step(0.016);
+  EXPECT_FALSE(backend->IsMusicPlaying());
+  EXPECT_NE(sc->inGameAudio, nullptr);
 }
 
 TEST_F(SoundControllerTest, NoControllerMeansSilenceNotACrash) {
