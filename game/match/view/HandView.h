@@ -1,0 +1,32 @@
+#pragma once
+// The local player's face-up cards: a row in the hand area at the bottom of
+// the table. Each card keeps the size the match gives it (300 x 500 in the
+// row) and the whole row is scaled to fit the area; a card becomes a button
+// that plays it when tapped, looks lit while it may be played and dimmed
+// otherwise, and pops in when dealt. Only looks and the tap.
+
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Math.h"
+
+namespace truco {
+
+class TrucoController;
+
+class HandView : public engine::Component {
+ public:
+  // The hand area on the canvas.
+  static constexpr engine::Vec2 kCentre{960, 160};
+  static constexpr engine::Vec2 kArea{560, 290};
+
+  static HandView* Attach(engine::Object* canvasPlayerHand, TrucoController* controller);
+
+  void LateUpdate() override;
+  // The scale that fits three cards of the row into the area.
+  static float FitScale();
+  bool CardsPlayable() const;
+
+ private:
+  TrucoController* controller_ = nullptr;
+};
+
+}  // namespace truco

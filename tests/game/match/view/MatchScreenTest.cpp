@@ -1,0 +1,199 @@
+#include "game/match/view/MatchScreenView.h"
+
+#include <gtest/gtest.h>
+
+#include "game/match/BalloonController.h"
+#include "game/match/PanelMaoOnze.h"
+#include "game/match/TrucoDebug.h"
+#include "game/match/view/MatchArt.h"
+#include "platform/engine/core/Debug.h"
+#include "tests/game/match/MatchHarness.h"
+#include "tests/game/match/view/MatchScreenFixture.h"
+
+namespace truco::testing {
+namespace {
+
+// A 2x2 deal: seat 2 (the rival on the right) leads the first hand.
+const std::vector<std::vector<std::string>> kHands2x2 = {
+    {"TRES-COPAS", "DOIS-PAUS", "AS-ESPADAS"},
+    {"SETE-OUROS", "SEIS-COPAS", "REIS-PAUS"},
+    {"QUATRO-COPAS", "SETE-PAUS", "DAMA-OUROS"},
+    {"SEIS-PAUS", "VALETE-COPAS", "DAMA-ESPADAS"},
+};
+
+void ScriptBots(MatchScreenFixture& f, const std::vector<std::deque<std::string>>& plays) {
+  for (size_t i = 0; i < plays.size(); ++i) f.tc().players[i + 1]->scriptedPlays = plays[i];
+}
+
+std::unique_ptr<MatchScreenFixture> TwoAgainstTwo(std::uint64_t seed = 3) {
+  auto f = std::make_unique<MatchScreenFixture>(TableSettings{.qntPlayers = 2, .melhorDe = 1, .seed = seed});
+  // Dealt before the table exists, so it is set first.
+  f->scene.trucoController->forcedOrderings = {MatchHarness::OrderingFor(1, "QUATRO-OUROS", kHands2x2)};
+  EXPECT_TRUE(f->RunUntil([&] { return f->TableReady(); }));
+  return f;
+}
+
+TEST(MatchScreen, RivalCallsTrucoAndThePlayerAcceptsOnThePanel) {
+  auto f = TwoAgainstTwo();
+  ScriptBots(*f, {{"TRUCO", "SETE-OUROS", "SEIS-COPAS", "REIS-PAUS"},
+                  {"QUATRO-COPAS", "SETE-PAUS", "DAMA-OUROS"},
+                  {"SEIS-PAUS", "VALETE-COPAS", "DAMA-ESPADAS"}});
+  InterfaceController& ui = f->ui();
+  ASSERT_TRUE(f->RunUntil([&] { return ui.panelTrucar->activeSelf(); }));
+  f->Frames(1);
+  EXPECT_EQ(f->view->txtTrucoTitle->text, "TRUCO!");
+  EXPECT_EQ(f->tc().Seat(2)->ballonController->text(), "Truco");
+  EXPECT_TRUE(ui.btnAumentarTento->gameObject()->activeInHierarchy());
+  EXPECT_EQ(ui.btnAumentarTento->gameObject()->Find("Text")->GetComponent<engine::Text>()->text, "Pedir Seis");
+  // The table under the panel takes no taps meanwhile.
+  EXPECT_NE(f->Tap(f->HandCards()[0]), f->HandCards()[0]);
+
+  EXPECT_EQ(f->Tap(ui.btnAceitarTruco), ui.btnAceitarTruco->gameObject());
+  EXPECT_FALSE(ui.panelTrucar->activeSelf());
+  EXPECT_EQ(f->tc().Seat(1)->ballonController->text(), "Desce marreco!");
+  ASSERT_TRUE(f->RunUntil([&] { return f->tc().tentoPartida == 3; }));
+  f->Frames(1);
+  EXPECT_EQ(f->view->txtHandValue->text, "Mão vale 3");
+  EXPECT_FALSE(ui.panelInvisible->activeSelf());
+  // The rival goes on with its turn: its card lands at its place on the table.
+  ASSERT_TRUE(f->RunUntil([&] { return f->tc().listCardsOnTableObjs.size() == 1; }));
+  engine::Object* card = f->tc().listCardsOnTableObjs[0].get();
+  EXPECT_EQ(card->parent(), f->scene.desafiosController->cardsPositions[1]);
+}
+
+TEST(MatchScreen, CoveringFromTheSecondTrick) {
+  auto f = TwoAgainstTwo();
+  ScriptBots(*f, {{"SETE-OUROS", "SEIS-COPAS", "REIS-PAUS"},
+                  {"QUATRO-COPAS", "SETE-PAUS", "DAMA-OUROS"},
+                  {"SEIS-PAUS", "VALETE-COPAS", "DAMA-ESPADAS"}});
+  InterfaceController& ui = f->ui();
+  ASSERT_TRUE(f->RunUntil([&] { return f->LocalTurn(); }));
+  // First trick: no cover button to press; a tap at its place takes nothing there.
+  EXPECT_FALSE(ui.btnCobrir->gameObject()->activeInHierarchy());
+  const std::string before = f->Snapshot();
+  EXPECT_FALSE(ui.btnCobrir->Press());
+  EXPECT_EQ(f->Snapshot(), before);
+  EXPECT_EQ(f->Tap(f->HandCard("TRES-COPAS")), f->HandCard("TRES-COPAS"));
+
+  // The three wins the first trick; the local seat leads the second.
+  ASSERT_TRUE(f->RunUntil([&] { return f->LocalTurn() && f->tc().FinishedTricks() == 1; }));
+  f->Frames(1);
+  ASSERT_TRUE(ui.btnCobrir->gameObject()->activeInHierarchy());
+  EXPECT_EQ(ui.txtCobrir->text, "Cobrir");
+  f->Tap(ui.btnCobrir);
+  EXPECT_EQ(ui.txtCobrir->text, "Cobrindo");
+  f->Tap(ui.btnCobrir);
+  EXPECT_EQ(ui.txtCobrir->text, "Cobrir");
+  f->Tap(ui.btnCobrir);
+  ASSERT_EQ(ui.txtCobrir->text, "Cobrindo");
+  f->Tap(f->HandCard("AS-ESPADAS"));
+  f->Frames(2);
+  ASSERT_EQ(f->tc().listCardsOnTableObjs.size(), 1u);
+  auto* face = f->tc().listCardsOnTableObjs[0]->GetComponent<engine::Image>();
+  EXPECT_EQ(face->sprite, MatchArt::CardBack());
+  EXPECT_EQ(f->tc().listCardsOnTableCard[0].value, 0);
+  // Once covered, the team's button goes for the rest of the trick.
+  EXPECT_FALSE(ui.btnCobrir->gameObject()->activeSelf());
+}
+
+TEST(MatchScreen, TrucoAfterPlayingLeavesTheScreenAsItWas) {
+  auto f = TwoAgainstTwo();
+  ScriptBots(*f, {{"SETE-OUROS", "SEIS-COPAS", "REIS-PAUS"},
+                  {"QUATRO-COPAS", "SETE-PAUS", "DAMA-OUROS"},
+                  {"SEIS-PAUS", "VALETE-COPAS", "DAMA-ESPADAS"}});
+  ASSERT_TRUE(f->RunUntil([&] { return f->LocalTurn(); }));
+  f->Tap(f->HandCard("DOIS-PAUS"));
+  f->Frames(1);
+  engine::LogCapture log;
+  const std::string before = f->Snapshot();
+  EXPECT_EQ(f->Tap(f->ui().btnTrucar), f->ui().btnTrucar->gameObject());
+  EXPECT_TRUE(log.Contains("Não pode trucar"));
+  EXPECT_EQ(f->Snapshot(), before);
+  EXPECT_EQ(f->tc().trucoTeam, 0);
+  // Nor does a card tap play a second card in the trick.
+  const size_t onTable = f->tc().listCardsOnTableObjs.size();
+  f->Tap(f->HandCards()[0]);
+  EXPECT_EQ(f->tc().listCardsOnTableObjs.size(), onTable);
+  EXPECT_EQ(f->HandCards().size(), 2u);
+}
+
+TEST(MatchScreen, HandOfElevenPanelShowsThePartnersCards) {
+  auto f = TwoAgainstTwo();
+  TrucoDebug& debug = *f->view->trucoDebug;
+  ASSERT_TRUE(f->RunUntil([&] { return debug.autoOnzeSelf->gameObject()->activeInHierarchy(); }));
+  // Before the deal ends, the overlay puts the team at eleven.
+  f->Tap(debug.autoOnzeSelf);
+  f->Tap(debug.win);
+  EXPECT_EQ(f->tc().time01Point, 11);
+  InterfaceController& ui = f->ui();
+  ASSERT_TRUE(f->RunUntil([&] { return ui.panelOnze->activeSelf(); }));
+  f->Frames(1);
+  EXPECT_EQ(ui.txtMaoDezOnze->text, "MAO DE ONZE");
+  ASSERT_TRUE(ui.maosDeOnze[1]->gameObject()->activeSelf());
+  EXPECT_FALSE(ui.maosDeOnze[2]->gameObject()->activeSelf());
+  PlayerBehaviour* partner = f->tc().Seat(3);
+  EXPECT_EQ(ui.maosDeOnze[0]->txtName->text, "Jogador");
+  EXPECT_EQ(ui.maosDeOnze[1]->txtName->text, partner->shownName());
+  for (int k = 0; k < 3; ++k) {
+    const Card& c = partner->pCards[k];
+    EXPECT_EQ(ui.maosDeOnze[1]->imgCards[k]->sprite, MatchArt::CardFace(c.Number, c.Suit)) << k;
+  }
+  EXPECT_EQ(ui.imgOnzeVira->sprite, MatchArt::CardFace(QUATRO, OUROS));
+  f->Screenshot("match-2x2-hand-of-eleven.png");
+
+  EXPECT_EQ(f->Tap(ui.panelOnzeButton01), ui.panelOnzeButton01->gameObject());
+  EXPECT_FALSE(ui.panelOnze->activeSelf());
+  EXPECT_EQ(f->tc().Seat(1)->ballonController->text(), "Vamos jogar!");
+}
+
+TEST(MatchScreen, SignalsAndExitPanels) {
+  auto f = TwoAgainstTwo();
+  InterfaceController& ui = f->ui();
+  ASSERT_TRUE(f->RunUntil([&] { return f->LocalTurn(); }));
+  f->Tap(ui.btnSinais);
+  ASSERT_TRUE(ui.panelSinais->activeSelf());
+  f->Tap(ui.sinaisButtons[1]);
+  EXPECT_FALSE(ui.panelSinais->activeSelf());
+  BalloonController* mine = f->tc().Seat(1)->ballonController;
+  EXPECT_TRUE(mine->IsShown());
+  EXPECT_EQ(mine->sinalShown, 2);
+  f->Frames(1);
+  EXPECT_EQ(mine->imgSinal->sprite, MatchArt::Signal(2));
+  // A tap on a balloon puts it away.
+  f->Tap(mine);
+  EXPECT_FALSE(mine->IsShown());
+
+  f->Tap(f->view->btnMenu);
+  ASSERT_TRUE(ui.panelExitGame->activeSelf());
+  f->Tap(ui.panelExitGame->Find("btnFicar"));
+  EXPECT_FALSE(ui.panelExitGame->activeSelf());
+  f->Tap(f->view->btnMenu);
+  f->Tap(ui.panelExitGame->Find("btnSair"));
+  f->Frames(2);
+  EXPECT_EQ(f->engine().scenes().GetActiveScene()->name(), "GameMenu");
+}
+
+TEST(MatchScreen, ForcedWinEndsOnTheEndPanelAndRematchStartsAgain) {
+  MatchScreenFixture f({.qntPlayers = 1, .melhorDe = 3, .seed = 5});
+  TrucoDebug& debug = *f.view->trucoDebug;
+  ASSERT_TRUE(f.RunUntil([&] { return f.LocalTurn(); }));
+  f.Tap(debug.autoWin);
+  EXPECT_TRUE(CardSettings::autoResult);
+  InterfaceController& ui = f.ui();
+  ASSERT_TRUE(f.RunUntil([&] {
+    if (f.LocalTurn() && !f.HandCards().empty()) f.Tap(f.HandCards()[0]);
+    return ui.panelEndGame->activeSelf();
+  }));
+  f.Frames(1);
+  EXPECT_TRUE(ui.txtEndGameWin->gameObject()->activeSelf());
+  EXPECT_FALSE(ui.txtEndGameLose->gameObject()->activeSelf());
+  EXPECT_EQ(ui.panelEndGame->Find("txtGames")->GetComponent<engine::Text>()->text, "Jogos: 3 x 0");
+  EXPECT_TRUE(ui.btnRevanche->gameObject()->activeInHierarchy());
+  f.Tap(ui.btnRevanche);
+  f.Frames(2);
+  EXPECT_EQ(f.matchScreensBuilt, 2);
+  CardSettings::autoResult = false;
+}
+
+}  // namespace
+}  // namespace truco::testing

@@ -1,0 +1,18 @@
+#include "game/match/view/MatchScreenView.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/game/match/view/MatchScreenFixture.h"
+
+namespace truco::testing {
+namespace {
+
+TEST(MatchScreenshot, ThreeAgainstThreeMidHand) {
+  MatchScreenFixture f({.qntPlayers = 3, .melhorDe = 3, .modalidade = 1, .seed = 7});
+  ASSERT_TRUE(f.RunUntil([&] { return f.TableReady() && f.LocalTurn() && f.tc().listCardsOnTableObjs.size() >= 2; }));
+  f.Frames(30);
+  f.Screenshot("match-3x3-midhand.png");
+}
+
+}  // namespace
+}  // namespace truco::testing
