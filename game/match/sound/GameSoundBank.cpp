@@ -1,6 +1,7 @@
 #include "game/match/sound/GameSoundBank.h"
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "platform/engine/audio/Synth.h"
@@ -128,6 +129,22 @@ engine::AudioClipPtr GameSoundBank::MakeSound(int sound) {
     }
     default: return nullptr;
   }
+}
+
+engine::AudioClipPtr GameSoundBank::MakeCoins() {
+  // Small metal clinks at uneven times: a few inharmonic partials each.
+  const double len = 1.2;
+  Synth s(len + 0.4, engine::AudioClip::kSampleRate, 17);
+  const double at[] = {0.0, 0.11, 0.19, 0.34, 0.42, 0.57, 0.66, 0.78, 0.9, 1.03, 1.1};
+  for (size_t i = 0; i < std::size(at); ++i) {
+    double base = 2600 + 380 * double((i * 7) % 5);
+    for (double ratio : {1.0, 1.47, 2.09, 2.76})
+      s.Tone({.start = at[i], .duration = 0.18, .freq = base * ratio, .gain = 0.22 / ratio,
+              .env = {0.0008, 0.03, 0.25, 0.12}});
+    s.Noise({.start = at[i], .duration = 0.015, .gain = 0.15, .lowpass = 9000, .highpass = 2500,
+             .env = {0.0005, 0.005, 0.2, 0.008}});
+  }
+  return Loop(s, len, "coinSound");
 }
 
 engine::AudioClipPtr GameSoundBank::MenuMusic() {

@@ -17,6 +17,9 @@ class GameSoundBank {
   static engine::AudioClipPtr MakeMusic(int music);
   // Loop lengths, in seconds: whole bars, so the loop point falls on a beat.
   static double MusicSeconds(int music);
+  // Coins pouring into the pot, made to loop ("coinSound", the waiting
+  // room's stake animation).
+  static engine::AudioClipPtr MakeCoins();
 
  private:
   static engine::AudioClipPtr MenuMusic();

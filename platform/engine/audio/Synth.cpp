@@ -131,11 +131,14 @@ void Synth::Echo(double delaySeconds, double feedback, double mix) {
 
 AudioClipPtr Synth::ToClip(std::string name, double peak) const {
   float max = 0;
-  for (float s : samples_) max = std::max(max, std::abs(s));
+  for (float s : samples_)
+    if (std::isfinite(s)) max = std::max(max, std::abs(s));
   double scale = max > 0 ? peak / max : 0;
   std::vector<std::int16_t> pcm(samples_.size());
-  for (size_t i = 0; i < samples_.size(); ++i)
-    pcm[i] = std::int16_t(std::clamp(std::lround(samples_[i] * scale * 32767.0), -32767L, 32767L));
+  for (size_t i = 0; i < samples_.size(); ++i) {
+    double v = std::isfinite(samples_[i]) ? samples_[i] * scale * 32767.0 : 0.0;
+    pcm[i] = std::int16_t(std::clamp(std::lround(v), -32767L, 32767L));
+  }
   return AudioClip::FromPcm(std::move(name), pcm, rate_);
 }
 

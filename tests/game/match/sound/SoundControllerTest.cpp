@@ -53,6 +53,9 @@ TEST_F(SoundControllerTest, MusicsLoopOnWholeBars) {
     EXPECT_LT(clip->durationSeconds(), 25);
   }
   EXPECT_EQ(GameSoundBank::MakeMusic(2), nullptr);
+  auto coins = GameSoundBank::MakeCoins();
+  EXPECT_EQ(coins->name(), "coinSound");
+  EXPECT_NEAR(coins->durationSeconds(), 1.2, 1e-3);
 }
 
 TEST_F(SoundControllerTest, PlaysSoundsAndMusicThroughItsPlayers) {
