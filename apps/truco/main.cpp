@@ -2,12 +2,14 @@
 //   truco                                  a window
 //   truco --headless [--frames N]          no window, virtual clock
 //   truco --screenshot F.png [--screen NAME] [--size WxH]
+//   truco --headless --autoplay [--players N] [--variant V] [--best-of B] [--seed S] [--screenshot F.png]
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <iostream>
 
+#include "apps/truco/AutoplayMode.h"
 #include "apps/truco/ClientApp.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +21,16 @@ int main(int argc, char** argv) {
   app.add_option("--size", size, "output size WxH (screenshot, window)");
   app.add_flag("--headless", options.headless, "run without a window on the virtual clock");
   app.add_option("--frames", options.frames, "stop after this many frames");
+  bool autoplay = false;
+  truco::AutoplayModeOptions play;
+  std::string server;
+  app.add_flag("--autoplay", autoplay, "with --headless: play one offline match through the screens");
+  app.add_option("--players", play.match.players, "players per team (1-3)");
+  app.add_option("--variant", play.match.variant, "1 Paulista, 2 Paulista clean deck, 3 Mineiro");
+  app.add_option("--best-of", play.match.bestOf, "1, 3 or 5");
+  app.add_option("--seed", play.seed, "random seed of the run");
+  // Online play reads it once it exists; accepted now so scripts/play runs.
+  app.add_option("--server", server, "address of the game services");
   CLI11_PARSE(app, argc, argv);
   if (!size.empty()) {
     int w = 0, h = 0;
@@ -28,6 +40,16 @@ int main(int argc, char** argv) {
     }
     options.width = w;
     options.height = h;
+  }
+  if (autoplay) {
+    if (!options.headless) {
+      std::cerr << "--autoplay needs --headless\n";
+      return 2;
+    }
+    play.screenshotPath = options.screenshotPath;
+    play.width = options.width;
+    play.height = options.height;
+    return truco::AutoplayMode::Run(play);
   }
   return truco::ClientApp(options).Run();
 }

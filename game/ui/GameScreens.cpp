@@ -1,5 +1,6 @@
 #include "game/ui/GameScreens.h"
 
+#include "game/economy/ImagesParceiros.h"
 #include "game/match/OfflineGameController.h"
 #include "game/match/TrucoController.h"
 #include "game/ui/GameMenuScreen.h"
@@ -8,6 +9,7 @@
 #include "game/ui/QMTools.h"
 #include "game/ui/UiBuilder.h"
 #include "game/ui/UiSprites.h"
+#include "game/ui/art/ArtLibrary.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/SceneManager.h"
@@ -32,6 +34,16 @@ Object* ScreenBackground(const std::string& name) {
   image->sprite = UiSprites::MenuBackground();
   image->raycastTarget = false;
   return canvas;
+}
+
+// The partner portraits the screens read, made once for the application.
+void EnsureApplicationImages() {
+  if (ImagesParceiros::instance()) return;
+  Object* o = Object::Create("ImagesParceiros");
+  o->SetActive(false);
+  auto* images = o->AddComponent<ImagesParceiros>();
+  ArtLibrary::Shared().FillImagesParceiros(*images);
+  o->SetActive(true);
 }
 
 void BuildLoadingScene(Scene&) {
@@ -90,6 +102,7 @@ void BuildPlaceholder(const std::string& title, const std::string& line) {
 
 void BuildMatchScreen(const std::vector<GameScreens::MatchScreenHook>& hooks, MatchScene& out) {
   QMTools::Instance();
+  EnsureApplicationImages();
   OfflineGameController::LoadLocalTeamProfile();
   MatchScene scene = MatchScene::Build(GameScreens::matchOptions);
   if (scene.trucoController) MatchRewards::Connect(*scene.trucoController);
@@ -110,10 +123,15 @@ void GameScreens::Register(engine::SceneManager& scenes) {
   scenes.RegisterScene("GameLogin", [](Scene&) {
     BuildPlaceholder("GameLogin", "Entre com sua conta para jogar online.");
   });
-  scenes.RegisterScene("GameMenu", [](Scene&) {
+  engine::SceneDefinition menu;
+  menu.name = "GameMenu";
+  menu.build = [](Scene&) {
     QMTools::Instance();
+    EnsureApplicationImages();
     GameMenuScreen::Build();
-  });
+  };
+  menu.preparation = {[] { UiSprites::MenuBackground(); }, [] { ArtLibrary::Shared().Portraits(); }};
+  scenes.RegisterScene(std::move(menu));
   scenes.RegisterScene("OnlineLobby", [](Scene&) {
     BuildPlaceholder("OnlineLobby", "As mesas online ainda não estão abertas.");
   });

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include "game/ui/GameScreens.h"
+#ifdef TRUCO_HAVE_MATCH_VIEW
+#include "game/match/view/MatchScreenView.h"
+#endif
 #include "game/ui/QMLoadingScene.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/audio/SilentAudioBackend.h"
@@ -71,7 +74,12 @@ ScreenHarness::ScreenHarness(ScreenHarnessOptions options) : options_(std::move(
   // Class-wide screen state starts as on a fresh start.
   QMLoadingScene::nextSceneName.clear();
   if (options_.registerScreens) options_.registerScreens(engine_->scenes());
-  else GameScreens::Register(engine_->scenes());
+  else {
+#ifdef TRUCO_HAVE_MATCH_VIEW
+    MatchScreenView::Install();
+#endif
+    GameScreens::Register(engine_->scenes());
+  }
 }
 
 ScreenHarness::~ScreenHarness() {

@@ -30,7 +30,8 @@ struct ScreenHarnessOptions {
   // The store's directory; empty makes a fresh one. Two harnesses given the
   // same directory one after the other see one device restarted.
   std::string storeDirectory;
-  // Registers the screens; empty registers the game's.
+  // Registers the screens; empty registers the game's (with the drawn
+  // match screen when its views are built).
   std::function<void(engine::SceneManager&)> registerScreens;
   int screenshotWidth = 1920;
   int screenshotHeight = 1080;

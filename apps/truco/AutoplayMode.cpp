@@ -1,0 +1,47 @@
+#include "apps/truco/AutoplayMode.h"
+
+#include <iostream>
+
+#include "apps/truco/ClientScreens.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/render/Screenshot.h"
+#include "platform/engine/render/SdlRenderDevice.h"
+#include "platform/engine/render/UiRenderer.h"
+#include "platform/engine/store/KeyValueStore.h"
+
+namespace truco {
+
+int AutoplayMode::Run(const AutoplayModeOptions& options) {
+  if (std::string why = AutoplayRun::Validate(options.match); !why.empty()) {
+    std::cerr << why << "\n";
+    return 2;
+  }
+  engine::EngineOptions engineOptions;
+  engineOptions.seed = options.seed;
+  engine::Engine engine(std::move(engineOptions));
+  ClientScreens::RegisterAll(engine.scenes());
+  AutoplayResult result = AutoplayRun::Play(engine, options.match);
+  engine::KeyValueStore::Default().Save();
+  if (!result.finished) {
+    std::cerr << "autoplay: " << result.error << "\n";
+    return 1;
+  }
+  int code = 0;
+  if (!options.screenshotPath.empty()) {
+    std::string error;
+    auto device = engine::SdlRenderDevice::CreateOffscreen(options.width, options.height, &error);
+    if (device) {
+      engine::UiRenderer renderer(*device);
+      renderer.Render();
+      if (!engine::Screenshot::Capture(*device, options.screenshotPath, &error)) device.reset();
+    }
+    if (!device) {
+      std::cerr << "screenshot: " << error << "\n";
+      code = 1;
+    }
+  }
+  std::cout << result.Line() << std::endl;
+  return code;
+}
+
+}  // namespace truco
