@@ -221,6 +221,7 @@ engine::AudioClipPtr GameSoundBank::MatchMusic() {
               .gain = 0.04, .env = {0.01, 0.05, 0.75, 0.05}});
     }
   }
+  s.LowPass(6500);
   return Loop(s, len, "inGameAudio");
 }
 

@@ -7,7 +7,21 @@ namespace engine {
 
 namespace {
 constexpr double kTwoPi = 6.28318530717958647692;
+
+// PolyBLEP: smooths the jump of a saw or square over one sample so the
+// waves do not fold harsh aliases back into the audible band.
+double PolyBlep(double t, double dt) {
+  if (t < dt) {
+    t /= dt;
+    return t + t - t * t - 1;
+  }
+  if (t > 1 - dt) {
+    t = (t - 1) / dt;
+    return t * t + t + t + 1;
+  }
+  return 0;
 }
+}  // namespace
 
 Synth::Synth(double seconds, int sampleRate, std::uint64_t seed)
     : rate_(sampleRate), samples_(size_t(std::max(0.0, seconds) * sampleRate), 0.f), state_(seed) {}
@@ -65,8 +79,13 @@ void Synth::Tone(const ToneSpec& t) {
     switch (t.wave) {
       case Wave::Sine: v = std::sin(kTwoPi * phase); break;
       case Wave::Triangle: v = 4 * std::abs(phase - 0.5) - 1; break;
-      case Wave::Square: v = phase < 0.5 ? 0.7 : -0.7; break;
-      default: v = 2 * phase - 1; break;
+      case Wave::Square: {
+        double dt = fi / rate_;
+        double half = phase + 0.5 - std::floor(phase + 0.5);
+        v = 0.7 * ((phase < 0.5 ? 1 : -1) + PolyBlep(phase, dt) - PolyBlep(half, dt));
+        break;
+      }
+      default: v = 2 * phase - 1 - PolyBlep(phase, fi / rate_); break;
     }
     samples_[first + i] += float(v * t.gain * Env(t.env, time, t.duration));
   }
@@ -118,6 +137,16 @@ void Synth::Noise(const NoiseSpec& n) {
     highState = hpA * (highState + low - lastIn);
     lastIn = low;
     samples_[first + i] += float(highState * n.gain * Env(n.env, time, n.duration));
+  }
+}
+
+void Synth::LowPass(double cutoffHz) {
+  double a = 1 - std::exp(-kTwoPi * cutoffHz / rate_);
+  double s1 = 0, s2 = 0;
+  for (float& v : samples_) {
+    s1 += a * (v - s1);
+    s2 += a * (s1 - s2);
+    v = float(s2);
   }
 }
 

@@ -47,6 +47,8 @@ class Synth {
   // A plucked, bell-like note: a few decaying partials.
   void Pluck(double start, double freq, double duration, double gain);
   void Noise(const NoiseSpec& n);
+  // Two-pole low-pass over the whole buffer: takes the edge off bright mixes.
+  void LowPass(double cutoffHz);
   // Feedback echo over the whole buffer.
   void Echo(double delaySeconds, double feedback, double mix);
   // Scales the peak to `peak` (0..1) and writes 16-bit PCM.
