@@ -21,7 +21,11 @@ class FadeGroup : public engine::Component {
   // Applied to every graphic below at once.
   void SetAlpha(float alpha);
 
-  void LateUpdate() override { Apply(); }
+  // At full opacity nothing needs doing: a graphic changed meanwhile is
+  // recognised as a new base on the next fade.
+  void LateUpdate() override {
+    if (alpha_ != 1) Apply();
+  }
   void OnDestroy() override;
 
  private:

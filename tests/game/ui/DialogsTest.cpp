@@ -201,5 +201,23 @@ TEST_F(DialogsTest, NotificationButtons) {
   EXPECT_FALSE(ref);
 }
 
+// Pictures of the dialogs over the menu, for a person to look at.
+TEST_F(DialogsTest, Screenshots) {
+  std::string error;
+  MessageManager::Show("Sua conexão caiu. Tente novamente mais tarde.", {.dontShowAgain = true});
+  h.StepSeconds(1);
+  EXPECT_FALSE(h.Screenshot("dialog-message.png", &error).empty()) << error;
+  MessageManager::Hide();
+  YesNoMenu::Show("Sair da partida", "Você perderá as moedas apostadas. Deseja sair?", [] {});
+  h.StepSeconds(1.5);
+  EXPECT_FALSE(h.Screenshot("dialog-yesno.png", &error).empty()) << error;
+  YesNoMenu::Instance()->OnButtonNo();
+  h.StepSeconds(1.5);
+  PanelBoxNotification::Spawn("Conectando", "Procurando uma mesa", true, {.close = true, .reiniciar = true});
+  LoadSpinManager::Show();
+  h.StepSeconds(1);
+  EXPECT_FALSE(h.Screenshot("dialog-notification-spinner.png", &error).empty()) << error;
+}
+
 }  // namespace
 }  // namespace truco
