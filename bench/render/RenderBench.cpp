@@ -1,8 +1,10 @@
 // Render benchmarks, software renderer at 1920x1080 on one core:
 //  - a busy match-like table (six seats with portraits and names, 18 cards
-//    fanned in hands, 6 on the table, a turn clock, score and button texts),
-//    redrawn every frame because the clock moves: median and 99th percentile;
-//  - the same table standing still (unchanged frames are skipped);
+//    fanned in hands, 6 on the table, a turn clock, score and button texts)
+//    with its turn clock running: median and 99th percentile per frame;
+//  - the same with a card sliding across the table as well;
+//  - the same table drawn whole every frame (no change tracking);
+//  - the table standing still (unchanged frames are skipped);
 //  - start-up to the first drawn frame of the art gallery, all art drawn;
 //  - resident memory after that.
 // Prints one line per figure.
@@ -70,8 +72,13 @@ void Text(Object* parent, const std::string& s, Vec2 centre, Vec2 size, int font
   t->outlineColor = Color{0, 0, 0, 0.6f};
 }
 
-// Builds the table; returns the turn clock, whose fill moves every frame.
-engine::Image* BuildTable() {
+struct Table {
+  engine::Image* clock;
+  Object* slider;  // a card that can slide across
+};
+
+// Builds the table.
+Table BuildTable() {
   std::vector<engine::SpritePtr> faces;
   for (int suit = 0; suit < 4 && faces.size() < 24; ++suit)
     for (int rank : {1, 2, 3, 4, 8, 9, 10, 11, 12, 13}) {
@@ -123,7 +130,9 @@ engine::Image* BuildTable() {
   clockImage->color = Color{1, 0.85f, 0.2f, 0.9f};
   clockImage->type = engine::ImageType::Filled;
   clockImage->fillMethod = engine::FillMethod::Radial360;
-  return clockImage;
+  Object* slider = Place(Object::Create("sliding", root), {400, 600}, {150, 210}, 0);
+  slider->AddComponent<engine::Image>()->sprite = faces[0];
+  return {clockImage, slider};
 }
 
 struct Stats {
@@ -145,37 +154,46 @@ int main() {
     engine.scenes().LoadScene(truco::ArtGalleryScreen::kName);
     auto device = engine::SdlRenderDevice::CreateOffscreen(1920, 1080);
     engine::UiRenderer renderer(*device);
+    auto built0 = Clock::now();
     engine.Step(1.0 / 60);
+    auto built = Clock::now();
     renderer.Render();
-    std::printf("start-up to first frame (art gallery, all its art drawn): %.1f ms\n", Ms(Clock::now() - kProcessStart));
+    std::printf("start-up to first frame (art gallery, all its art drawn): %.1f ms (art and screen %.1f ms, first draw %.1f ms)\n",
+                Ms(Clock::now() - kProcessStart), Ms(built - built0), Ms(Clock::now() - built));
     std::printf("resident memory after the first frame: %.1f MB (peak %.1f MB)\n", ProcStatusKb("VmRSS:") / 1024.0,
                 ProcStatusKb("VmHWM:") / 1024.0);
   }
 
   engine::Engine engine(engine::EngineOptions{});
-  engine::Image* clock = BuildTable();
+  Table table = BuildTable();
   auto device = engine::SdlRenderDevice::CreateOffscreen(1920, 1080);
   engine::UiRenderer renderer(*device);
   renderer.Render();  // textures made once
+  renderer.Render();  // still sprites get their bitmaps
 
   constexpr int kFrames = 600;
-  std::vector<double> busy, still;
-  for (int i = 0; i < kFrames; ++i) {
-    clock->fillAmount = 1 - float(i % 120) / 120.f;
-    engine.Step(1.0 / 60);
-    auto t0 = Clock::now();
-    renderer.Render();
-    busy.push_back(Ms(Clock::now() - t0));
-  }
-  for (int i = 0; i < kFrames; ++i) {
-    engine.Step(1.0 / 60);
-    auto t0 = Clock::now();
-    renderer.Render();
-    still.push_back(Ms(Clock::now() - t0));
-  }
-  Stats b = Summarise(busy), s = Summarise(still);
-  std::printf("busy table frame, software 1920x1080, %zu draw commands: median %.2f ms, p99 %.2f ms\n",
-              renderer.stats().commands, b.median, b.p99);
-  std::printf("still table frame (skipped, unchanged): median %.3f ms, p99 %.3f ms\n", s.median, s.p99);
+  auto run = [&](const char* what, auto change) {
+    std::vector<double> times;
+    for (int i = 0; i < kFrames; ++i) {
+      change(i);
+      engine.Step(1.0 / 60);
+      auto t0 = Clock::now();
+      renderer.Render();
+      times.push_back(Ms(Clock::now() - t0));
+    }
+    Stats st = Summarise(times);
+    std::printf("%s: median %.2f ms, p99 %.2f ms (%zu draw commands)\n", what, st.median, st.p99,
+                renderer.stats().commands);
+  };
+  auto tick = [&](int i) { table.clock->fillAmount = 1 - float(i % 120) / 120.f; };
+  run("busy table, turn clock running, software 1920x1080", tick);
+  run("busy table, turn clock and a card sliding", [&](int i) {
+    tick(i);
+    table.slider->rectTransform().anchoredPosition = {400 + float(i % 120) * 9, 600};
+  });
+  renderer.skipUnchangedFrames = false;
+  run("busy table drawn whole every frame", tick);
+  renderer.skipUnchangedFrames = true;
+  run("still table (unchanged frames skipped)", [](int) {});
   return 0;
 }

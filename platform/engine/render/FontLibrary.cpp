@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -61,14 +62,18 @@ FontLibrary::~FontLibrary() {
     if (font) TTF_CloseFont(font);
 }
 
-TTF_Font* FontLibrary::Font(int pixelSize, bool bold) {
+TTF_Font* FontLibrary::Font(int pixelSize, bool bold, int outline) {
   pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
-  auto key = std::make_pair(pixelSize, bold);
+  auto key = std::make_tuple(pixelSize, bold, outline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
   TTF_Font* font = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
   if (!font && bold) font = TTF_OpenFont(regularPath_.c_str(), pixelSize);
-  if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  else error_ = std::string("SDL_ttf: ") + TTF_GetError();
+  if (font) {
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(font, outline);
+  } else {
+    error_ = std::string("SDL_ttf: ") + TTF_GetError();
+  }
   fonts_[key] = font;
   return font;
 }
@@ -88,11 +93,48 @@ float FontLibrary::LineHeight(int pixelSize, bool bold) {
 }
 
 GlyphBitmap FontLibrary::Rasterize(std::string_view text, int pixelSize, bool bold) {
-  GlyphBitmap out;
   TTF_Font* font = Font(pixelSize, bold);
-  if (!font || text.empty()) return out;
+  if (!font || text.empty()) return {};
   std::string s(text);
-  SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+  return ToBitmap(TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255}));
+}
+
+GlyphBitmap FontLibrary::RasterizeOutlined(std::string_view text, int pixelSize, bool bold, int outline,
+                                           const std::uint8_t fill[4], const std::uint8_t stroke[4]) {
+  GlyphBitmap inner = Rasterize(text, pixelSize, bold);
+  TTF_Font* font = Font(pixelSize, bold, outline);
+  if (inner.width == 0 || !font) return inner;
+  std::string s(text);
+  GlyphBitmap out = ToBitmap(TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255}));
+  if (out.width == 0) return inner;
+  // Stroke colour under the glyphs, then the fill over it ("over", straight alpha).
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      auto* o = reinterpret_cast<std::uint8_t*>(&out.pixels[size_t(y) * out.width + x]);
+      float sa = o[3] / 255.f * stroke[3] / 255.f;
+      float r = stroke[0] / 255.f, g = stroke[1] / 255.f, b = stroke[2] / 255.f, a = sa;
+      int ix = x - outline, iy = y - outline;
+      if (ix >= 0 && iy >= 0 && ix < inner.width && iy < inner.height) {
+        auto* i = reinterpret_cast<const std::uint8_t*>(&inner.pixels[size_t(iy) * inner.width + ix]);
+        float fa = i[3] / 255.f * fill[3] / 255.f;
+        float na = fa + a * (1 - fa);
+        if (na > 0) {
+          r = (fill[0] / 255.f * fa + r * a * (1 - fa)) / na;
+          g = (fill[1] / 255.f * fa + g * a * (1 - fa)) / na;
+          b = (fill[2] / 255.f * fa + b * a * (1 - fa)) / na;
+        }
+        a = na;
+      }
+      o[0] = std::uint8_t(std::lround(r * 255));
+      o[1] = std::uint8_t(std::lround(g * 255));
+      o[2] = std::uint8_t(std::lround(b * 255));
+      o[3] = std::uint8_t(std::lround(a * 255));
+    }
+  return out;
+}
+
+GlyphBitmap FontLibrary::ToBitmap(SDL_Surface* rendered) {
+  GlyphBitmap out;
   if (!rendered) return out;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(rendered);

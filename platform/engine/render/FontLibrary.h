@@ -7,9 +7,11 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
@@ -33,18 +35,23 @@ class FontLibrary {
   float Width(std::string_view text, int pixelSize, bool bold);
   float LineHeight(int pixelSize, bool bold = false);
   GlyphBitmap Rasterize(std::string_view text, int pixelSize, bool bold);
+  // Coloured text on a stroked outline `outline` pixels wide, in one bitmap
+  // `outline` pixels larger on every side than the plain one.
+  GlyphBitmap RasterizeOutlined(std::string_view text, int pixelSize, bool bold, int outline,
+                                const std::uint8_t fill[4], const std::uint8_t stroke[4]);
 
   // The assets directory: TRUCO_ASSETS_DIR, else next to the program or
   // above it, else the source tree's.
   static std::string AssetsDirectory();
 
  private:
-  TTF_Font* Font(int pixelSize, bool bold);
+  TTF_Font* Font(int pixelSize, bool bold, int outline = 0);
+  static GlyphBitmap ToBitmap(SDL_Surface* rendered);  // frees it
 
   bool ok_ = false;
   std::string error_;
   std::string regularPath_, boldPath_;
-  std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+  std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
 };
 
 }  // namespace engine

@@ -56,51 +56,75 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
   }
   out.pixels.assign(size_t(out.width) * out.height, 0);
 
-  // Output pixel -> local -> texel.
+  // Output pixel -> local -> texel: affine, so three samples give it all.
   Affine2 inv = toPixels.Inverse();
   float sx = (uv.u1 - uv.u0) * float(source.width) / (hi.x - lo.x);
   float sy = (uv.vBottom - uv.vTop) * float(source.height) / (hi.y - lo.y);
-  auto texelOf = [&](float px, float py, float& tx, float& ty) {
+  auto texelOf = [&](float px, float py) {
     Vec2 l = inv.Apply({px, py});
-    tx = uv.u0 * float(source.width) + (l.x - lo.x) * sx - 0.5f;
-    ty = uv.vTop * float(source.height) + (hi.y - l.y) * sy - 0.5f;
+    // Texel i has its centre at i.
+    return Vec2{uv.u0 * float(source.width) + (l.x - lo.x) * sx - 0.5f,
+                uv.vTop * float(source.height) + (hi.y - l.y) * sy - 0.5f};
   };
+  Vec2 t0 = texelOf(0, 0), tdx = texelOf(1, 0) - t0, tdy = texelOf(0, 1) - t0;
   // Texels per output pixel, to know how many samples a shrink needs.
-  float tx0, ty0, tx1, ty1, tx2, ty2;
-  texelOf(0, 0, tx0, ty0);
-  texelOf(1, 0, tx1, ty1);
-  texelOf(0, 1, tx2, ty2);
-  float footprint = std::max(std::hypot(tx1 - tx0, ty1 - ty0), std::hypot(tx2 - tx0, ty2 - ty0));
-  int ss = std::clamp(int(std::ceil(footprint)), 1, 4);
-  // Texels outside the uv window are not part of this quad.
+  float footprint = std::max(std::hypot(tdx.x, tdx.y), std::hypot(tdy.x, tdy.y));
+  int ss = std::clamp(int(std::ceil(footprint - 0.01f)), 1, 4);
+  // The quad covers texels of the uv window only; filtering stays inside it,
+  // so a slice never bleeds its neighbour in.
   float uMin = std::min(uv.u0, uv.u1) * source.width, uMax = std::max(uv.u0, uv.u1) * source.width;
   float vMin = std::min(uv.vTop, uv.vBottom) * source.height, vMax = std::max(uv.vTop, uv.vBottom) * source.height;
+  int iuMin = std::max(0, int(std::floor(uMin))), iuMax = std::min(source.width - 1, std::max(iuMin, int(std::ceil(uMax)) - 1));
+  int ivMin = std::max(0, int(std::floor(vMin))), ivMax = std::min(source.height - 1, std::max(ivMin, int(std::ceil(vMax)) - 1));
+  float fuMin = float(iuMin), fuMax = float(iuMax), fvMin = float(ivMin), fvMax = float(ivMax);
 
+  const int n = ss * ss;
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
-      Premul acc;
+      // Premultiplied sums, in integers for the box filter.
+      std::uint32_t sr = 0, sg = 0, sb = 0, sa = 0;
+      float fr = 0, fg = 0, fb = 0, fa = 0;
       for (int j = 0; j < ss; ++j)
         for (int i = 0; i < ss; ++i) {
           float px = float(out.x + x) + (float(i) + 0.5f) / float(ss);
           float py = float(out.y + y) + (float(j) + 0.5f) / float(ss);
-          float tx, ty;
-          texelOf(px, py, tx, ty);
+          float tx = t0.x + px * tdx.x + py * tdy.x;
+          float ty = t0.y + px * tdx.y + py * tdy.y;
+          // Outside the quad: not covered (soft edges come from the count).
           if (tx + 0.5f < uMin || tx + 0.5f > uMax || ty + 0.5f < vMin || ty + 0.5f > vMax) continue;
-          // Filter between texel centres inside the window only, so a slice
-          // never bleeds its neighbour in.
-          tx = std::clamp(tx, std::floor(uMin), std::max(std::floor(uMin), std::ceil(uMax) - 1));
-          ty = std::clamp(ty, std::floor(vMin), std::max(std::floor(vMin), std::ceil(vMax) - 1));
-          Premul s = Bilinear(source, tx, ty);
-          acc.r += s.r;
-          acc.g += s.g;
-          acc.b += s.b;
-          acc.a += s.a;
+          if (ss > 1) {
+            // Shrinking: the samples average the footprint, nearest texels serve.
+            int ix = std::clamp(int(tx + 0.5f), iuMin, iuMax), iy = std::clamp(int(ty + 0.5f), ivMin, ivMax);
+            std::uint32_t p = source.pixels[size_t(iy) * source.width + ix];
+            const auto* b = reinterpret_cast<const std::uint8_t*>(&p);
+            sr += std::uint32_t(b[0]) * b[3];
+            sg += std::uint32_t(b[1]) * b[3];
+            sb += std::uint32_t(b[2]) * b[3];
+            sa += b[3];
+          } else {
+            Premul s = Bilinear(source, std::clamp(tx, fuMin, fuMax), std::clamp(ty, fvMin, fvMax));
+            fr += s.r;
+            fg += s.g;
+            fb += s.b;
+            fa += s.a;
+          }
         }
-      float n = float(ss * ss);
-      float a = acc.a / n;
-      if (a <= 0) continue;
-      auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
-      std::uint8_t rgba[4] = {byte(acc.r / n / a), byte(acc.g / n / a), byte(acc.b / n / a), byte(a)};
+      std::uint8_t rgba[4];
+      if (ss > 1) {
+        if (sa == 0) continue;
+        rgba[0] = std::uint8_t((sr + sa / 2) / sa);
+        rgba[1] = std::uint8_t((sg + sa / 2) / sa);
+        rgba[2] = std::uint8_t((sb + sa / 2) / sa);
+        rgba[3] = std::uint8_t((sa + std::uint32_t(n) / 2) / std::uint32_t(n));
+      } else {
+        if (fa <= 0) continue;
+        auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+        rgba[0] = byte(fr / fa);
+        rgba[1] = byte(fg / fa);
+        rgba[2] = byte(fb / fa);
+        rgba[3] = byte(fa);
+      }
+      if (rgba[3] == 0) continue;
       std::uint32_t v;
       std::memcpy(&v, rgba, 4);
       out.pixels[size_t(y) * out.width + x] = v;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/RectTransform.h"
@@ -110,8 +111,32 @@ void UiRenderer::BuildCommands() {
   UiTree::Walk([this](Object& o, const std::optional<CanvasRect>& clip) { EmitObject(o, clip); });
 }
 
+bool UiRenderer::FirstCoversViewport() const {
+  if (commands_.empty()) return false;
+  const Command& c = commands_.front();
+  if (c.kind != Command::kCopy || c.tint.a != 255 || !(c.clip == viewport_)) return false;
+  if (c.texture != 0) {
+    auto it = opaque_.find(c.texture);
+    if (it == opaque_.end() || !it->second) return false;
+  }
+  return c.dest.x <= float(viewport_.x) && c.dest.y <= float(viewport_.y) &&
+         c.dest.x + c.dest.w >= float(viewport_.x + viewport_.w) && c.dest.y + c.dest.h >= float(viewport_.y + viewport_.h);
+}
+
 void UiRenderer::Replay() {
-  device_.Clear(letterboxColor);
+  if (!FirstCoversViewport()) {
+    device_.Clear(letterboxColor);
+  } else {
+    // Only the bars beside or above and below the canvas.
+    PixelRect bars[2] = {{0, 0, viewport_.x, output_.height}, {viewport_.x + viewport_.w, 0, output_.width, output_.height}};
+    if (viewport_.y > 0 || viewport_.h < output_.height) {
+      bars[0] = {0, 0, output_.width, viewport_.y};
+      bars[1] = {0, viewport_.y + viewport_.h, output_.width, output_.height};
+    }
+    device_.SetClip(nullptr);
+    for (auto& b : bars)
+      if (b.w > 0 && b.h > 0) device_.Copy(0, {}, {float(b.x), float(b.y), float(b.w), float(b.h)}, letterboxColor);
+  }
   PixelRect clip{-1, -1, -1, -1};
   for (const Command& c : commands_) {
     if (!(c.clip == clip)) {
@@ -229,9 +254,11 @@ bool UiRenderer::DirtyRegions(std::vector<PixelRect>& regions) const {
 }
 
 void UiRenderer::ReplayRegions(const std::vector<PixelRect>& regions) {
+  bool covered = FirstCoversViewport();
   for (const PixelRect& region : regions) {
     device_.SetClip(&region);
-    device_.Copy(0, {}, {float(region.x), float(region.y), float(region.w), float(region.h)}, letterboxColor);
+    if (!covered)
+      device_.Copy(0, {}, {float(region.x), float(region.y), float(region.w), float(region.h)}, letterboxColor);
     for (const Command& c : commands_) {
       if (!Overlap(Bounds(c, vertices_), region)) continue;
       PixelRect clip = Intersect(c.clip, region);
@@ -298,11 +325,12 @@ Color UiRenderer::LookTint(const Graphic& graphic) const {
   return Color::White();
 }
 
-const UiRenderer::TextureEntry* UiRenderer::SpriteTexture(const SpritePtr& sprite) {
+const UiRenderer::TextureEntry* UiRenderer::SpriteTexture(const SpritePtr& sprite, bool create) {
   if (!sprite || sprite->width() <= 0 || sprite->height() <= 0) return nullptr;
   auto it = sprites_.find(sprite.get());
   if (it != sprites_.end() && it->second.sprite.lock() != sprite) {
     // Same address, another sprite: the old one is gone.
+    opaque_.erase(it->second.texture.id);
     device_.DestroyTexture(it->second.texture.id);
     sprites_.erase(it);
     it = sprites_.end();
@@ -310,13 +338,18 @@ const UiRenderer::TextureEntry* UiRenderer::SpriteTexture(const SpritePtr& sprit
   if (it == sprites_.end()) {
     SpriteEntry entry;
     entry.sprite = sprite;
-    entry.texture.id = device_.CreateTexture(sprite->width(), sprite->height(), sprite->pixels().data());
     entry.texture.width = sprite->width();
     entry.texture.height = sprite->height();
     it = sprites_.emplace(sprite.get(), entry).first;
   }
-  it->second.texture.lastUsed = frame_;
-  return it->second.texture.id ? &it->second.texture : nullptr;
+  TextureEntry& t = it->second.texture;
+  if (create && t.id == 0) {
+    t.id = device_.CreateTexture(sprite->width(), sprite->height(), sprite->pixels().data());
+    const auto& px = sprite->pixels();
+    opaque_[t.id] = std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+  }
+  t.lastUsed = frame_;
+  return &t;
 }
 
 void UiRenderer::EmitQuad(const Affine2& m, Vec2 lo, Vec2 hi, float u0, float vTop, float u1, float vBottom,
@@ -330,6 +363,10 @@ void UiRenderer::EmitQuad(const Affine2& m, Vec2 lo, Vec2 hi, float u0, float vT
   if (tex && !oneToOne && slot.sprite && device_.IsSoftware() &&
       EmitPretransformed(m, lo, hi, u0, vTop, u1, vBottom, tint, slot))
     return;
+  if (tex && tex->id == 0) {
+    tex = slot.sprite ? SpriteTexture(*slot.sprite, true) : nullptr;
+    if (!tex || tex->id == 0) return;
+  }
   if (AxisAligned(m)) {
     Vec2 a = m.Apply({lo.x, hi.y}), b = m.Apply({hi.x, lo.y});  // top left, bottom right in pixels
     Command c;
@@ -383,10 +420,10 @@ bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0
     it = transformed_.end();
   }
   if (it == transformed_.end()) {
-    // Only for something that stood still since the last frame: an element
-    // being scaled or turned is drawn directly instead of filling the cache.
+    // Not for an element being scaled or turned (its transform differs from
+    // the last frame's): that one is drawn directly instead of filling the cache.
     auto before = slotsBefore_.find(slotId);
-    if (before == slotsBefore_.end() || !(before->second == key)) return false;
+    if (before != slotsBefore_.end() && !(before->second == key)) return false;
     Affine2 linear = m;
     linear.tx = linear.ty = 0;
     SourcePixels src{sprite->width(), sprite->height(), sprite->pixels().data()};
@@ -401,6 +438,8 @@ bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0
     entry.y = bitmap.y;
     if (!entry.texture.id) return false;
     transformedPixels_ += size_t(bitmap.width) * bitmap.height;
+    opaque_[entry.texture.id] =
+        std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
     it = transformed_.emplace(key, entry).first;
   }
   TransformedEntry& e = it->second;
@@ -423,7 +462,7 @@ void UiRenderer::EmitImage(const Image& image, Color tint, const Affine2& m) {
   if (c8.a == 0) return;
   const RectTransform& rt = image.gameObject()->rectTransform();
   Vec2 lo = rt.rectMin(), hi = rt.rectMax();
-  const TextureEntry* tex = SpriteTexture(image.sprite);
+  const TextureEntry* tex = SpriteTexture(image.sprite, !device_.IsSoftware());
   Slot slot{&image.sprite, &image, 0};
   if (image.preserveAspect && tex && image.type != ImageType::Sliced) {
     float w = hi.x - lo.x, h = hi.y - lo.y;
@@ -466,7 +505,7 @@ void UiRenderer::EmitImage(const Image& image, Color tint, const Affine2& m) {
         return;
       }
       case FillMethod::Radial360:
-        EmitRadial(m, lo, hi, image, tex, c8);
+        EmitRadial(m, lo, hi, image, SpriteTexture(image.sprite, true), c8);
         return;
     }
   }
@@ -520,11 +559,20 @@ void UiRenderer::EmitRadial(const Affine2& m, Vec2 lo, Vec2 hi, const Image& ima
   if (c.vertexCount > 0) commands_.push_back(c);
 }
 
-const UiRenderer::TextureEntry* UiRenderer::RunTexture(const TextRun& run, int pixelSize) {
+const UiRenderer::TextureEntry* UiRenderer::RunTexture(const TextRun& run, int pixelSize, int outline, Rgba8 fill,
+                                                       Rgba8 stroke) {
   std::string key = RunKey(run.text, pixelSize, run.bold);
+  if (outline > 0) {
+    char colours[48];
+    std::snprintf(colours, sizeof colours, "o%d:%02x%02x%02x%02x:%02x%02x%02x%02x|", outline, fill.r, fill.g, fill.b,
+                  fill.a, stroke.r, stroke.g, stroke.b, stroke.a);
+    key = colours + key;
+  }
   auto it = runs_.find(key);
   if (it == runs_.end()) {
-    GlyphBitmap bitmap = fonts_.Rasterize(run.text, pixelSize, run.bold);
+    std::uint8_t f[4] = {fill.r, fill.g, fill.b, fill.a}, o[4] = {stroke.r, stroke.g, stroke.b, stroke.a};
+    GlyphBitmap bitmap = outline > 0 ? fonts_.RasterizeOutlined(run.text, pixelSize, run.bold, outline, f, o)
+                                     : fonts_.Rasterize(run.text, pixelSize, run.bold);
     ++stats_.textRasterized;
     TextureEntry entry;
     if (bitmap.width > 0) {
@@ -579,23 +627,30 @@ void UiRenderer::EmitText(const Text& text, const Affine2& m) {
   int row = int(text.alignment) / 3, col = int(text.alignment) % 3;
   float top = row == 0 ? hi.y : row == 1 ? (lo.y + hi.y) / 2 + blockH / 2 : lo.y + blockH;
   bool crisp = AxisAligned(m) && std::abs(m.a - scale_) < 1e-3f;
-  float outline = std::max(1.f, std::round(float(layout.pixelSize) / 24.f)) * toUnits;
+  // The outline is baked into the run's bitmap with both colours; the
+  // text's alpha still fades the whole.
+  int outlinePx = text.outlineColor.a > 0 ? std::max(1, int(std::lround(float(layout.pixelSize) / 20.f))) : 0;
+  Rgba8 stroke = ToRgba8(text.outlineColor);
   for (size_t i = 0; i < block.lines.size(); ++i) {
     const TextLine& line = block.lines[i];
     float lineW = line.width * toUnits;
     float left = col == 0 ? lo.x : col == 1 ? (lo.x + hi.x) / 2 - lineW / 2 : hi.x - lineW;
     float y1 = top - float(i) * lineH;
     for (const TextRun& run : line.runs) {
+      float x0 = left + run.x * toUnits;
+      if (outlinePx > 0) {
+        Color c = run.color ? *run.color : text.color.WithAlpha(1);
+        const TextureEntry* tex = RunTexture(run, layout.pixelSize, outlinePx, ToRgba8(c), stroke);
+        if (!tex) continue;
+        float pad = float(outlinePx) * toUnits;
+        Vec2 rlo{x0 - pad, y1 + pad - tex->height * toUnits}, rhi{x0 - pad + tex->width * toUnits, y1 + pad};
+        EmitQuad(m, rlo, rhi, 0, 0, 1, 1, tex, Rgba8{255, 255, 255, ToByte(text.color.a)}, crisp);
+        continue;
+      }
       const TextureEntry* tex = RunTexture(run, layout.pixelSize);
       if (!tex) continue;
       Color c = run.color ? run.color->WithAlpha(run.color->a * text.color.a) : text.color;
-      float x0 = left + run.x * toUnits;
       Vec2 rlo{x0, y1 - tex->height * toUnits}, rhi{x0 + tex->width * toUnits, y1};
-      if (text.outlineColor.a > 0) {
-        Rgba8 o8 = ToRgba8(text.outlineColor.WithAlpha(text.outlineColor.a * text.color.a));
-        for (Vec2 d : {Vec2{-outline, 0}, Vec2{outline, 0}, Vec2{0, -outline}, Vec2{0, outline}})
-          EmitQuad(m, rlo + d, rhi + d, 0, 0, 1, 1, tex, o8, crisp);
-      }
       EmitQuad(m, rlo, rhi, 0, 0, 1, 1, tex, ToRgba8(c), crisp);
     }
   }
@@ -604,6 +659,7 @@ void UiRenderer::EmitText(const Text& text, const Affine2& m) {
 void UiRenderer::Purge() {
   for (auto it = sprites_.begin(); it != sprites_.end();) {
     if (it->second.sprite.expired() || frame_ - it->second.texture.lastUsed > kKeepUnused) {
+      opaque_.erase(it->second.texture.id);
       device_.DestroyTexture(it->second.texture.id);
       it = sprites_.erase(it);
     } else {
@@ -628,6 +684,7 @@ void UiRenderer::Purge() {
     bool expired = it->second.sprite.expired() || frame_ - used > kPurgeEvery;
     if (!expired && transformedPixels_ <= kMaxTransformedPixels) break;
     transformedPixels_ -= size_t(it->second.texture.width) * it->second.texture.height;
+    opaque_.erase(it->second.texture.id);
     device_.DestroyTexture(it->second.texture.id);
     transformed_.erase(it);
   }

@@ -88,6 +88,7 @@ class UiRenderer {
     TextureId id = 0;
     int width = 0, height = 0;
     long lastUsed = 0;
+    bool opaque = false;
   };
   struct SpriteEntry {
     std::weak_ptr<const Sprite> sprite;
@@ -122,6 +123,9 @@ class UiRenderer {
   void UpdateViewport();
   void BuildCommands();
   void Replay();
+  // Whether the first command paints the whole canvas opaque (a background):
+  // then nothing under it needs clearing.
+  bool FirstCoversViewport() const;
   void ReplayRegions(const std::vector<PixelRect>& regions);
   // The regions whose pixels differ between the previous frame's commands and
   // these; empty when nothing changed. False when a full redraw is wiser.
@@ -139,8 +143,12 @@ class UiRenderer {
   bool EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0, float vTop, float u1, float vBottom,
                           Rgba8 tint, const Slot& slot);
   void EmitRadial(const Affine2& m, Vec2 lo, Vec2 hi, const Image& image, const TextureEntry* tex, Rgba8 tint);
-  const TextureEntry* SpriteTexture(const SpritePtr& sprite);
-  const TextureEntry* RunTexture(const TextRun& run, int pixelSize);
+  // The sprite's entry; its texture is made only when `create` (software
+  // devices draw still sprites from pre-transformed bitmaps and may never need it).
+  const TextureEntry* SpriteTexture(const SpritePtr& sprite, bool create);
+  // White, for tinting; or, with an outline, in its colours (outline > 0).
+  const TextureEntry* RunTexture(const TextRun& run, int pixelSize, int outline = 0, Rgba8 fill = {},
+                                 Rgba8 stroke = {});
   const TextEntry& LayoutFor(const Text& text, float widthUnits, float heightUnits);
   Color LookTint(const Graphic& graphic) const;
   void Purge();
@@ -166,6 +174,7 @@ class UiRenderer {
   // What each slot drew last frame and this one: a repeat means it stands still.
   std::unordered_map<std::pair<const void*, int>, TransformKey, SlotHash> slotsBefore_, slotsNow_;
   long frame_ = 0;
+  std::unordered_map<TextureId, bool> opaque_;
   RenderStats stats_;
 };
 
