@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -638,20 +639,31 @@ int RunS4(Load& load) {
         });
       });
     }
-    load.scheduler_.At(end + 50ms, [&, room] {
+    // The match ends when its time is up and every cut member is back (or
+    // has had two seconds more to come back).
+    auto finish = std::make_shared<std::function<void(int)>>();
+    std::weak_ptr<std::function<void(int)>> weakFinish = finish;
+    *finish = [&, room, weakFinish](int tries) {
       std::vector<Bot*> ms;
       {
         std::lock_guard lock(room->mutex);
         ms = room->members;
       }
+      bool everyoneBack = std::all_of(ms.begin(), ms.end(), [](Bot* b) { return b->inRoom.load(); });
+      if (!everyoneBack && tries < 20) {
+        if (auto self = weakFinish.lock())
+          load.scheduler_.At(Clock::now() + 100ms, [self, tries] { (*self)(tries + 1); });
+        return;
+      }
       for (auto* b : ms) {
         b->inRoom = false;
         b->dead = true;
-        load.Send(*b, R"({"t":"leave"})");
+        if (b->ready) load.Send(*b, R"({"t":"leave"})");
         b->ws->Close();
       }
       load.totals_.roomsClosed.fetch_add(1);
-    });
+    };
+    load.scheduler_.At(end + 50ms, [finish] { (*finish)(0); });
   };
 
   auto spawnRoom = [&] {

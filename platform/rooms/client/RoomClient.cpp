@@ -318,6 +318,10 @@ bool RoomClient::SetPlayerProperties(int actor, const ValueMap& changes) {
   return SendMessage(std::move(m));
 }
 
+void RoomClient::RemoveLocalRoomProperty(const std::string& key) {
+  if (InRoom()) room_.customProperties.erase(key);
+}
+
 bool RoomClient::SetRoomOpen(bool open) {
   if (!InRoom()) return false;
   ClientMessage m;

@@ -79,6 +79,8 @@ class RoomClient {
 
   bool SetRoomProperties(const ValueMap& changes);
   bool SetPlayerProperties(int actor, const ValueMap& changes);
+  // Forgets a room property in this client's copy only; nothing is sent.
+  void RemoveLocalRoomProperty(const std::string& key);
   bool SetRoomOpen(bool open);
   bool SetRoomVisible(bool visible);
 
