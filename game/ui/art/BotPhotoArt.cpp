@@ -23,6 +23,7 @@ void BotPhotoArt::Draw(engine::Painter& p, int index, bool female) {
   if (look.accessory == Accessory::Bandana || look.accessory == Accessory::StrawHat) look.accessory = Accessory::None;
   if (look.hair.b > look.hair.r + 0.1f) look.hair = engine::Color::Rgb8(46, 32, 24);
   CharacterArt::Draw(p, look, 0, 0, kSize, CharacterStyle::Photo);
+  p.Soften(1);
   p.AddGrain(0.03, std::uint64_t(index * 2 + (female ? 1 : 0) + 99));
 }
 

@@ -221,9 +221,92 @@ void CharacterArt::Body(Pen& pen) {
   }
 }
 
-void CharacterArt::Head(Pen& pen) {
+void CharacterArt::FacePath(Pen& pen) {
+  // An egg whose chin squares off with `jaw`.
+  cairo_t* cr = pen.cr;
+  double hx = pen.hx, hy = pen.hy, rx = pen.rx, ry = pen.ry;
+  double chin = ry * (1.0 - 0.08 * pen.l.jaw);
+  double jawW = rx * (0.55 + 0.3 * pen.l.jaw);
+  cairo_new_path(cr);
+  cairo_move_to(cr, hx, hy - ry);
+  cairo_curve_to(cr, hx + rx * 0.6, hy - ry, hx + rx, hy - ry * 0.55, hx + rx, hy - ry * 0.05);
+  cairo_curve_to(cr, hx + rx, hy + ry * 0.45, hx + jawW, hy + chin * 0.85, hx, hy + chin);
+  cairo_curve_to(cr, hx - jawW, hy + chin * 0.85, hx - rx, hy + ry * 0.45, hx - rx, hy - ry * 0.05);
+  cairo_curve_to(cr, hx - rx, hy - ry * 0.55, hx - rx * 0.6, hy - ry, hx, hy - ry);
+  cairo_close_path(cr);
+}
+
+void CharacterArt::PhotoModelling(Pen& pen) {
+  // Soft light and shade over the face, the way a lamp models a real one.
   Painter& p = pen.p;
   cairo_t* cr = pen.cr;
+  const auto& l = pen.l;
+  double hx = pen.hx, hy = pen.hy, rx = pen.rx, ry = pen.ry;
+  const Color dark = Shade(l.skin, 0.55f);
+  auto glow = [&](double x, double y, double r0, double r1, Color c, float alpha) {
+    p.SetRadial(x, y, r0, x, y, r1, {{0, c.WithAlpha(alpha)}, {1, c.WithAlpha(0)}});
+    cairo_paint(cr);
+  };
+  cairo_save(cr);
+  FacePath(pen);
+  cairo_clip(cr);
+  p.SetLinear(hx - rx, 0, hx + rx, 0,
+              {{0, dark.WithAlpha(0.45f)}, {0.28, dark.WithAlpha(0)}, {0.7, dark.WithAlpha(0)}, {1, dark.WithAlpha(0.55f)}});
+  cairo_paint(cr);
+  p.SetLinear(0, hy + ry * 0.4, 0, hy + ry, {{0, dark.WithAlpha(0)}, {1, dark.WithAlpha(0.35f)}});
+  cairo_paint(cr);
+  const Color light{1, 0.97f, 0.92f, 1};
+  glow(hx - rx * 0.15, hy - ry * 0.55, 0, rx * 0.55, light, 0.22f);
+  for (int s = -1; s <= 1; s += 2) {
+    glow(hx + s * rx * 0.42, hy + ry * 0.0, rx * 0.05, rx * 0.32, dark, 0.28f);  // eye sockets
+    glow(hx + s * rx * 0.5, hy + ry * 0.3, 0, rx * 0.28, light, 0.12f);          // cheekbones
+  }
+  glow(hx + rx * 0.03, hy + ry * 0.15, 0, rx * 0.12, light, 0.22f);  // nose bridge
+  glow(hx - rx * 0.12, hy + ry * 0.22, 0, rx * 0.12, dark, 0.2f);    // side of the nose
+  glow(hx, hy + ry * 0.44, 0, rx * 0.16, dark, 0.22f);               // under the nose
+  glow(hx, hy + ry * 0.82, 0, rx * 0.2, light, 0.12f);               // chin
+  cairo_restore(cr);
+}
+
+void CharacterArt::PhotoMouth(Pen& pen) {
+  Painter& p = pen.p;
+  cairo_t* cr = pen.cr;
+  const auto& l = pen.l;
+  double hx = pen.hx, hy = pen.hy, rx = pen.rx, ry = pen.ry;
+  const Color lip = l.female ? Color::Rgb8(190, 70, 84) : Lerp(l.skin, Color::Rgb8(170, 90, 86), 0.55f);
+  double my = hy + ry * 0.58, mw = rx * 0.27;
+  double lift = l.mouth == Mouth::Smile || l.mouth == Mouth::Grin ? ry * 0.04 : 0;
+  double smirk = l.mouth == Mouth::Smirk ? ry * 0.04 : 0;
+  // Upper lip with its bow, then the fuller lower lip.
+  cairo_new_path(cr);
+  cairo_move_to(cr, hx - mw, my - lift);
+  cairo_curve_to(cr, hx - mw * 0.6, my - ry * 0.06, hx - mw * 0.2, my - ry * 0.07, hx, my - ry * 0.04);
+  cairo_curve_to(cr, hx + mw * 0.2, my - ry * 0.07, hx + mw * 0.6, my - ry * 0.06, hx + mw, my - lift - smirk);
+  cairo_curve_to(cr, hx + mw * 0.5, my + ry * 0.01, hx - mw * 0.5, my + ry * 0.01, hx - mw, my - lift);
+  cairo_close_path(cr);
+  p.FillColor(Shade(lip, 0.82f));
+  cairo_new_path(cr);
+  cairo_move_to(cr, hx - mw, my - lift);
+  cairo_curve_to(cr, hx - mw * 0.5, my + ry * 0.01, hx + mw * 0.5, my + ry * 0.01, hx + mw, my - lift - smirk);
+  cairo_curve_to(cr, hx + mw * 0.6, my + ry * 0.1, hx - mw * 0.6, my + ry * 0.1, hx - mw, my - lift);
+  cairo_close_path(cr);
+  p.SetLinear(0, my, 0, my + ry * 0.1, {{0, lip}, {1, Shade(lip, 0.85f)}});
+  p.Fill();
+  if (l.mouth == Mouth::Grin) {
+    p.Ellipse(hx, my + ry * 0.005, mw * 0.7, ry * 0.025);
+    p.FillColor(Color::Rgb8(240, 236, 226));
+  }
+  p.Ellipse(hx + mw * 0.1, my + ry * 0.05, mw * 0.3, ry * 0.015);
+  p.FillColor(Color{1, 1, 1, 0.25f});
+  // The line between the lips.
+  cairo_new_path(cr);
+  cairo_move_to(cr, hx - mw, my - lift);
+  cairo_curve_to(cr, hx - mw * 0.5, my + ry * 0.01, hx + mw * 0.5, my + ry * 0.01, hx + mw, my - lift - smirk);
+  p.StrokeColor(Shade(lip, 0.45f).WithAlpha(0.8f), 0.006);
+}
+
+void CharacterArt::Head(Pen& pen) {
+  Painter& p = pen.p;
   const auto& l = pen.l;
   double hx = pen.hx, hy = pen.hy, rx = pen.rx, ry = pen.ry;
   // Ears.
@@ -236,16 +319,7 @@ void CharacterArt::Head(Pen& pen) {
       pen.Outline();
     }
   }
-  // Face: an egg whose chin squares off with `jaw`.
-  double chin = ry * (1.0 - 0.08 * l.jaw);
-  double jawW = rx * (0.55 + 0.3 * l.jaw);
-  cairo_new_path(cr);
-  cairo_move_to(cr, hx, hy - ry);
-  cairo_curve_to(cr, hx + rx * 0.6, hy - ry, hx + rx, hy - ry * 0.55, hx + rx, hy - ry * 0.05);
-  cairo_curve_to(cr, hx + rx, hy + ry * 0.45, hx + jawW, hy + chin * 0.85, hx, hy + chin);
-  cairo_curve_to(cr, hx - jawW, hy + chin * 0.85, hx - rx, hy + ry * 0.45, hx - rx, hy - ry * 0.05);
-  cairo_curve_to(cr, hx - rx, hy - ry * 0.55, hx - rx * 0.6, hy - ry, hx, hy - ry);
-  cairo_close_path(cr);
+  FacePath(pen);
   double light = pen.photo ? 0.22 : 0.12;
   p.SetRadial(hx - rx * 0.35, hy - ry * 0.35, rx * 0.05, hx, hy, rx * 1.25,
               {{0, Tint(l.skin, float(light))}, {0.7, l.skin}, {1, Shade(l.skin, pen.photo ? 0.72f : 0.86f)}});
@@ -276,6 +350,18 @@ void CharacterArt::Face(Pen& pen) {
       p.FillColor(Color::Rgb8(16, 12, 10));
       p.Circle(ex - rx * 0.02, eyeY - ry * 0.03, rx * 0.025);
       p.FillColor(Color{1, 1, 1, 0.9f});
+      if (pen.photo) {
+        // Upper lid with lashes, and the crease above it.
+        double ew = rx * 0.17 * k, eh = ry * (l.female ? 0.1 : 0.085) * k;
+        cairo_new_path(cr);
+        cairo_move_to(cr, ex - ew, eyeY + eh * 0.1);
+        cairo_curve_to(cr, ex - ew * 0.5, eyeY - eh * 1.25, ex + ew * 0.5, eyeY - eh * 1.25, ex + ew, eyeY + eh * 0.1);
+        p.StrokeColor(Color::Rgb8(30, 20, 16).WithAlpha(0.85f), l.female ? 0.011 : 0.008);
+        cairo_new_path(cr);
+        cairo_move_to(cr, ex - ew * 0.9, eyeY - eh * 0.9);
+        cairo_curve_to(cr, ex - ew * 0.4, eyeY - eh * 1.9, ex + ew * 0.4, eyeY - eh * 1.9, ex + ew * 0.95, eyeY - eh * 0.8);
+        p.StrokeColor(Shade(l.skin, 0.6f).WithAlpha(0.5f), 0.005);
+      }
       if (l.female) {
         cairo_new_path(cr);
         cairo_move_to(cr, ex - s * rx * 0.16, eyeY - ry * 0.03);
@@ -290,7 +376,30 @@ void CharacterArt::Face(Pen& pen) {
     cairo_move_to(cr, outerX, by - l.browTilt * ry * 0.02);
     cairo_curve_to(cr, ex + s * rx * 0.08, by - ry * 0.07, ex - s * rx * 0.06, by - ry * 0.07, innerX,
                    by + l.browTilt * ry * 0.05);
-    p.StrokeColor(Shade(l.hair, 0.8f), l.female ? 0.011 : 0.017);
+    if (pen.photo) {
+      // Hairs, not a painted line: a few thin offset strokes.
+      for (int k = -1; k <= 1; ++k) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, outerX, by - l.browTilt * ry * 0.02 + k * ry * 0.01);
+        cairo_curve_to(cr, ex + s * rx * 0.08, by - ry * 0.07 + k * ry * 0.012, ex - s * rx * 0.06,
+                       by - ry * 0.07 + k * ry * 0.012, innerX, by + l.browTilt * ry * 0.05 + k * ry * 0.012);
+        p.StrokeColor(Shade(l.hair, 0.75f).WithAlpha(0.45f), l.female ? 0.006 : 0.009);
+      }
+    } else {
+      p.StrokeColor(Shade(l.hair, 0.8f), l.female ? 0.011 : 0.017);
+    }
+  }
+  if (pen.photo) {
+    // Nostrils and the tip of the nose, shaded rather than drawn.
+    double ny = hy + ry * 0.34;
+    for (int s = -1; s <= 1; s += 2) {
+      p.Ellipse(hx + s * rx * 0.07, ny, rx * 0.04, ry * 0.02);
+      p.FillColor(Shade(l.skin, 0.4f).WithAlpha(0.6f));
+    }
+    p.Ellipse(hx, ny - ry * 0.04, rx * 0.07, ry * 0.045);
+    p.FillColor(Color{1, 1, 1, 0.12f});
+    PhotoMouth(pen);
+    return;
   }
   // Nose.
   cairo_new_path(cr);
@@ -416,9 +525,6 @@ void CharacterArt::HairFront(Pen& pen) {
     p.Ellipse(hx - rx * 0.3, hy - ry * 0.75, rx * 0.25, ry * 0.1);
     p.FillColor(Color{1, 1, 1, 0.25f});
     return;
-  }
-  if (l.hairStyle == HairStyle::Afro) {
-    return;  // the back layer already frames the face
   }
   // A cap of hair over the top of the head, its fringe shaped by style.
   cairo_new_path(cr);
@@ -581,6 +687,7 @@ void CharacterArt::Draw(Painter& p, const CharacterLook& look, double x, double 
   HairBack(pen);
   Body(pen);
   Head(pen);
+  if (pen.photo) PhotoModelling(pen);
   Face(pen);
   FacialHairShape(pen);
   HairFront(pen);

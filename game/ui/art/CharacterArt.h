@@ -21,8 +21,11 @@ class CharacterArt {
   static void Background(Pen& pen);
   static void HairBack(Pen& pen);
   static void Body(Pen& pen);
+  static void FacePath(Pen& pen);
   static void Head(Pen& pen);
+  static void PhotoModelling(Pen& pen);
   static void Face(Pen& pen);
+  static void PhotoMouth(Pen& pen);
   static void FacialHairShape(Pen& pen);
   static void HairFront(Pen& pen);
   static void Accessories(Pen& pen);

@@ -308,6 +308,26 @@ void Painter::AddGrain(double amount, std::uint64_t seed) {
   cairo_surface_mark_dirty(surface_);
 }
 
+void Painter::Soften(int radius) {
+  if (radius < 1) return;
+  cairo_surface_flush(surface_);
+  unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  std::vector<float> channel(size_t(width_) * height_);
+  // Premultiplied channels blur independently without dark fringes.
+  for (int c = 0; c < 4; ++c) {
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) channel[size_t(y) * width_ + x] = data[y * stride + x * 4 + c];
+    BoxBlurA8(channel, width_, height_, radius);
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) {
+        float v = channel[size_t(y) * width_ + x] + 0.5f;
+        data[y * stride + x * 4 + c] = (unsigned char)(v < 0 ? 0 : v > 255 ? 255 : v);
+      }
+  }
+  cairo_surface_mark_dirty(surface_);
+}
+
 void Painter::Vignette(double strength) {
   cairo_save(cr_);
   cairo_identity_matrix(cr_);

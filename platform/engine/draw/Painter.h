@@ -83,6 +83,8 @@ class Painter {
   // Multiplies every pixel by 1 +- amount*noise inside the current clip-free
   // image: grain for felt, paper and photos. Deterministic for a seed.
   void AddGrain(double amount, std::uint64_t seed);
+  // Blurs the whole picture a little (radius in pixels): a lens, not ink.
+  void Soften(int radius);
   // Darkens towards the edges (0 = none, 1 = black corners).
   void Vignette(double strength);
 
