@@ -126,6 +126,37 @@ TEST_F(EventSystemTest, DragScrollsAScrollViewAndDoesNotClickItsButtons) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(EventSystemTest, AFlickGlidesOnAndStopsAtTheEnd) {
+  Object* view = Box("view", {960, 540}, {400, 400});
+  view->AddComponent<Mask>();
+  auto* scroll = view->AddComponent<ScrollView>();
+  Object* content = Box("content", {0, 0}, {400, 3000}, view);
+  content->rectTransform().SetAnchors({0.5f, 1}, {0.5f, 1});
+  content->rectTransform().pivot = {0.5f, 1};
+  content->rectTransform().anchoredPosition = {0, 0};
+  scroll->content = content;
+  engine.Step(1.0 / 60);
+  // A quick upward flick over a few frames, then the finger lifts.
+  events->PointerDown({960, 400});
+  for (int i = 1; i <= 6; ++i) {
+    events->PointerMove({960, 400 + 40.f * i});
+    engine.Step(1.0 / 60);
+  }
+  events->PointerUp({960, 640});
+  float released = content->rectTransform().anchoredPosition.y;
+  EXPECT_FLOAT_EQ(released, 240);
+  engine.StepFor(0.5);
+  float glided = content->rectTransform().anchoredPosition.y;
+  EXPECT_GT(glided, released + 100);
+  engine.StepFor(10);
+  // It slowed to a stop, inside the content's range.
+  EXPECT_FLOAT_EQ(scroll->velocity().y, 0);
+  EXPECT_LE(content->rectTransform().anchoredPosition.y, 2600);
+  float settled = content->rectTransform().anchoredPosition.y;
+  engine.StepFor(1);
+  EXPECT_FLOAT_EQ(content->rectTransform().anchoredPosition.y, settled);
+}
+
 TEST_F(EventSystemTest, EscapeIsTheBackKey) {
   std::vector<int> order;
   int first = events->AddBackListener([&] {
