@@ -37,7 +37,7 @@ if [ "$engine" = postgres ]; then
 fi
 
 taskset -c "$server_core" "$build/apps/truco-server/truco-server" --backend --port 0 \
-  --data-dir "$work/data" --log-level warning ${database:+--database "$database"} >"$work/server.out" 2>&1 &
+  --data-dir "$work/data" --log-level warning --threads "${SERVER_THREADS:-1}" ${database:+--database "$database"} >"$work/server.out" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do grep -q 'listening port=' "$work/server.out" 2>/dev/null && break; sleep 0.1; done
 port=$(sed -n 's/.*listening port=\([0-9]*\).*/\1/p' "$work/server.out")

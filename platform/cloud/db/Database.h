@@ -37,6 +37,9 @@ class Database {
   // it throws (the exception goes on to the caller). Work may run more than
   // once when the engine reports a conflict, so it must only touch the session.
   virtual void Transact(const std::function<void(SqlSession&)>& work) = 0;
+  // For reads only: each statement runs on its own, without a transaction
+  // around them (a round trip less on PostgreSQL, no write lock on SQLite).
+  virtual void Read(const std::function<void(SqlSession&)>& work) = 0;
 
   // "sqlite:PATH", "postgresql://..." / "postgres://..." or an empty URL for
   // SQLite in dataDir/backend.sqlite3. Null with *error set for other schemes.

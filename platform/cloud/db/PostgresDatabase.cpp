@@ -45,7 +45,7 @@ struct PostgresDatabase::Connection {
 
 class PostgresDatabase::Session : public SqlSession {
  public:
-  Session(Connection& connection, pqxx::work& work) : connection_(connection), work_(work) {}
+  Session(Connection& connection, pqxx::transaction_base& work) : connection_(connection), work_(work) {}
 
   SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params) override {
     std::string key(sql);
@@ -76,7 +76,7 @@ class PostgresDatabase::Session : public SqlSession {
 
  private:
   Connection& connection_;
-  pqxx::work& work_;
+  pqxx::transaction_base& work_;
 };
 
 PostgresDatabase::PostgresDatabase(std::string url, int poolSize)
@@ -133,14 +133,19 @@ void PostgresDatabase::Release(std::unique_ptr<Connection> connection) {
   available_.notify_one();
 }
 
-void PostgresDatabase::Transact(const std::function<void(SqlSession&)>& work) {
+void PostgresDatabase::Transact(const std::function<void(SqlSession&)>& work) { Run<pqxx::work>(work); }
+
+void PostgresDatabase::Read(const std::function<void(SqlSession&)>& work) { Run<pqxx::nontransaction>(work); }
+
+template <class Txn>
+void PostgresDatabase::Run(const std::function<void(SqlSession&)>& work) {
   constexpr int kAttempts = 4;
   for (int attempt = 1;; ++attempt) {
     std::unique_ptr<Connection> connection = Acquire();
     try {
       connection->Ensure(url_);
       {
-        pqxx::work txn(*connection->conn);
+        Txn txn(*connection->conn);
         Session session(*connection, txn);
         work(session);
         txn.commit();

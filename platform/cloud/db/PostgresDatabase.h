@@ -24,11 +24,14 @@ class PostgresDatabase : public Database {
   void Close() override;
   SqlDialect Dialect() const override { return SqlDialect::Postgres; }
   void Transact(const std::function<void(SqlSession&)>& work) override;
+  void Read(const std::function<void(SqlSession&)>& work) override;
 
  private:
   struct Connection;
   class Session;
 
+  template <class Txn>
+  void Run(const std::function<void(SqlSession&)>& work);
   std::unique_ptr<Connection> Acquire();
   void Release(std::unique_ptr<Connection> connection);
 

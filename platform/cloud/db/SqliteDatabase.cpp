@@ -199,6 +199,13 @@ sqlite3_stmt* SqliteDatabase::Prepare(std::string_view sql) {
   return stmt;
 }
 
+void SqliteDatabase::Read(const std::function<void(SqlSession&)>& work) {
+  std::lock_guard lock(mutex_);
+  if (!db_) throw SqlError("database is not open");
+  Session session(*this);
+  work(session);
+}
+
 void SqliteDatabase::Transact(const std::function<void(SqlSession&)>& work) {
   std::lock_guard lock(mutex_);
   if (!db_) throw SqlError("database is not open");

@@ -30,6 +30,7 @@ class SqliteDatabase : public Database {
   void Close() override;
   SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
   void Transact(const std::function<void(SqlSession&)>& work) override;
+  void Read(const std::function<void(SqlSession&)>& work) override;
 
  private:
   class Session;

@@ -215,9 +215,12 @@ std::string BackendRoutes::Authenticate(const net::HttpRequest& request, I now) 
   const std::string token = request.BearerToken();
   if (token.empty()) throw ApiError(ErrorCode::NotAuthenticated, "Sign in first");
   if (token.size() > 128) throw ApiError(ErrorCode::NotAuthenticated, "Session not valid");
-  std::optional<std::string> player = store_.SessionAccount(Crypto::Sha256Hex(token), now);
-  if (!player) throw ApiError(ErrorCode::SessionExpired, "Session expired or not valid, sign in again");
-  return *player;
+  const std::string hash = Crypto::Sha256Hex(token);
+  if (std::optional<std::string> cached = sessions_.Find(hash, now)) return *cached;
+  std::optional<BackendStore::Session> session = store_.SessionAccount(hash, now);
+  if (!session) throw ApiError(ErrorCode::SessionExpired, "Session expired or not valid, sign in again");
+  sessions_.Put(hash, session->playerId, session->expiresAt, now);
+  return session->playerId;
 }
 
 net::HttpResponse BackendRoutes::Handle(const net::HttpRequest& request, I now) {
@@ -335,7 +338,9 @@ json::object BackendRoutes::SignIn(Call& call, int kind, const char* credentialF
   const json::object& infoRequest = Object(call.body, "infoRequest");
   const std::string token = Crypto::RandomToken();
   const I expires = call.now + options_.sessionSeconds * 1000;
-  const cloud::SignIn result = store_.SignInWith(KindOf(kind), externalId, create, Crypto::Sha256Hex(token), expires, call.now);
+  const std::string hash = Crypto::Sha256Hex(token);
+  const cloud::SignIn result = store_.SignInWith(KindOf(kind), externalId, create, hash, expires, call.now);
+  sessions_.Put(hash, result.playerId, expires, call.now);
   return json::object{{"sessionToken", token},
                       {"sessionExpires", FormatTime(expires)},
                       {"playerId", result.playerId},

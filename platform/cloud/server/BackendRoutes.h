@@ -11,6 +11,7 @@
 #include <boost/json/object.hpp>
 
 #include "platform/net/HttpRequest.h"
+#include "platform/cloud/server/SessionCache.h"
 #include "platform/net/HttpResponse.h"
 
 namespace cloud {
@@ -62,6 +63,7 @@ class BackendRoutes {
   const BackendOptions& options_;
   IdentityVerifier& verifier_;
   std::map<std::string, std::vector<Route>> routes_;
+  SessionCache sessions_;
 };
 
 }  // namespace cloud

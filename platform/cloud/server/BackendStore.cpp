@@ -19,6 +19,14 @@ auto Run(Database& db, F&& work) {
 }
 
 template <class F>
+auto Read(Database& db, F&& work) {
+  using R = decltype(work(std::declval<SqlSession&>()));
+  std::optional<R> out;
+  db.Read([&](SqlSession& s) { out = work(s); });
+  return std::move(*out);
+}
+
+template <class F>
 void RunVoid(Database& db, F&& work) {
   db.Transact([&](SqlSession& s) { work(s); });
 }
@@ -114,17 +122,17 @@ SignIn BackendStore::SignInWith(IdentityKind kind, const std::string& externalId
   });
 }
 
-std::optional<std::string> BackendStore::SessionAccount(const std::string& tokenHash, I now) {
-  return Run(db_, [&](SqlSession& s) -> std::optional<std::string> {
-    SqlResult r = s.Exec("SELECT account_id FROM sessions WHERE token_hash = $1 AND expires_at > $2",
+std::optional<BackendStore::Session> BackendStore::SessionAccount(const std::string& tokenHash, I now) {
+  return Read(db_, [&](SqlSession& s) -> std::optional<Session> {
+    SqlResult r = s.Exec("SELECT account_id, expires_at FROM sessions WHERE token_hash = $1 AND expires_at > $2",
                          {tokenHash, now});
     if (r.Empty()) return std::nullopt;
-    return r.rows[0].Text(0);
+    return Session{r.rows[0].Text(0), r.rows[0].Int(1)};
   });
 }
 
 AccountInfo BackendStore::Account(const std::string& playerId) {
-  return Run(db_, [&](SqlSession& s) {
+  return Read(db_, [&](SqlSession& s) {
     SqlResult r = s.Exec("SELECT id, created_at, display_name, avatar_url, language FROM accounts WHERE id = $1",
                          {playerId});
     if (r.Empty()) throw ApiError(ErrorCode::AccountNotFound, "Account not found");
@@ -147,7 +155,7 @@ AccountInfo BackendStore::Account(const std::string& playerId) {
 }
 
 bool BackendStore::AccountExists(const std::string& playerId) {
-  return Run(db_, [&](SqlSession& s) {
+  return Read(db_, [&](SqlSession& s) {
     return !s.Exec("SELECT 1 FROM accounts WHERE id = $1", {playerId}).Empty();
   });
 }
@@ -179,7 +187,7 @@ void BackendStore::SetLanguage(const std::string& playerId, const std::string& l
 std::map<std::string, UserDataValue> BackendStore::UserData(const std::string& playerId,
                                                             const std::vector<std::string>& keys,
                                                             bool publicOnly) {
-  return Run(db_, [&](SqlSession& s) {
+  return Read(db_, [&](SqlSession& s) {
     RequireAccount(s, playerId);
     std::map<std::string, UserDataValue> out;
     auto take = [&](const SqlRow& row) {
@@ -187,18 +195,10 @@ std::map<std::string, UserDataValue> BackendStore::UserData(const std::string& p
       if (publicOnly && !isPublic) return;
       out[row.Text(0)] = {row.Text(1), isPublic};
     };
-    if (keys.empty()) {
-      for (const SqlRow& row :
-           s.Exec("SELECT data_key, value, is_public FROM user_data WHERE account_id = $1", {playerId}).rows) {
-        take(row);
-      }
-    } else {
-      for (const std::string& key : keys) {
-        SqlResult r = s.Exec(
-            "SELECT data_key, value, is_public FROM user_data WHERE account_id = $1 AND data_key = $2",
-            {playerId, key});
-        if (!r.Empty()) take(r.rows[0]);
-      }
+    // An account holds few keys: one read of them all beats one per key.
+    for (const SqlRow& row :
+         s.Exec("SELECT data_key, value, is_public FROM user_data WHERE account_id = $1", {playerId}).rows) {
+      if (keys.empty() || std::find(keys.begin(), keys.end(), row.Text(0)) != keys.end()) take(row);
     }
     return out;
   });
@@ -228,7 +228,7 @@ void BackendStore::SetUserData(const std::string& playerId,
 }
 
 std::map<std::string, I> BackendStore::Balances(const std::string& playerId) {
-  return Run(db_, [&](SqlSession& s) {
+  return Read(db_, [&](SqlSession& s) {
     std::map<std::string, I> out;
     for (const SqlRow& row :
          s.Exec("SELECT currency, amount FROM balances WHERE account_id = $1", {playerId}).rows) {
@@ -260,7 +260,7 @@ I BackendStore::ChangeBalance(const std::string& playerId, const std::string& cu
 }
 
 std::vector<BackendStore::LedgerEntry> BackendStore::Ledger(const std::string& playerId, size_t limit) {
-  return Run(db_, [&](SqlSession& s) {
+  return Read(db_, [&](SqlSession& s) {
     std::vector<LedgerEntry> out;
     for (const SqlRow& row :
          s.Exec("SELECT currency, delta, balance, reason, created_at FROM ledger WHERE account_id = $1 "
@@ -272,7 +272,7 @@ std::vector<BackendStore::LedgerEntry> BackendStore::Ledger(const std::string& p
 }
 
 std::vector<ItemInstance> BackendStore::Inventory(const std::string& playerId) {
-  return Run(db_, [&](SqlSession& s) {
+  return Read(db_, [&](SqlSession& s) {
     std::vector<ItemInstance> out;
     for (const SqlRow& row :
          s.Exec("SELECT instance_id, item_id, remaining_uses FROM inventory WHERE account_id = $1 "
@@ -384,7 +384,7 @@ void BackendStore::SetStatistic(const std::string& playerId, const std::string& 
 
 std::vector<StatisticValue> BackendStore::Statistics(const std::string& playerId,
                                                      const std::vector<std::string>& names, I version) {
-  return Run(db_, [&](SqlSession& s) {
+  return Read(db_, [&](SqlSession& s) {
     std::vector<StatisticValue> out;
     for (const std::string& name : names) {
       SqlResult r = s.Exec("SELECT value FROM statistics WHERE name = $1 AND version = $2 AND account_id = $3",
@@ -396,12 +396,12 @@ std::vector<StatisticValue> BackendStore::Statistics(const std::string& playerId
 }
 
 std::vector<BoardEntry> BackendStore::Leaderboard(const std::string& name, I version, I start, I count) {
-  return Run(db_, [&](SqlSession& s) { return ReadBoard(s, name, version, start, count); });
+  return Read(db_, [&](SqlSession& s) { return ReadBoard(s, name, version, start, count); });
 }
 
 std::vector<BoardEntry> BackendStore::LeaderboardAround(const std::string& playerId, const std::string& name,
                                                         I version, I count) {
-  return Run(db_, [&](SqlSession& s) {
+  return Read(db_, [&](SqlSession& s) {
     SqlResult own = s.Exec("SELECT value, updated_at FROM statistics WHERE name = $1 AND version = $2 AND account_id = $3",
                            {name, version, playerId});
     if (own.Empty()) return std::vector<BoardEntry>{};
@@ -469,7 +469,7 @@ void BackendStore::AddSupportMessage(const std::string& playerId, const std::str
 }
 
 std::vector<SupportMessage> BackendStore::SupportMessages(I afterId, size_t limit) {
-  return Run(db_, [&](SqlSession& s) {
+  return Read(db_, [&](SqlSession& s) {
     std::vector<SupportMessage> out;
     for (const SqlRow& row :
          s.Exec("SELECT id, account_id, fields, remote_address, created_at FROM support_messages "
@@ -487,7 +487,7 @@ I BackendStore::SweepSessions(I now) {
 }
 
 StoreCounts BackendStore::Counts(I now) {
-  return Run(db_, [&](SqlSession& s) {
+  return Read(db_, [&](SqlSession& s) {
     StoreCounts c;
     c.accounts = s.Exec("SELECT COUNT(*) FROM accounts").rows[0].Int(0);
     c.activeSessions = s.Exec("SELECT COUNT(*) FROM sessions WHERE expires_at > $1", {now}).rows[0].Int(0);

@@ -99,8 +99,12 @@ class BackendStore {
                     const std::string& tokenHash, std::int64_t sessionExpiresAt, std::int64_t now);
   // Deletes expired sessions; returns how many.
   std::int64_t SweepSessions(std::int64_t now);
-  // The account of a live session, or empty.
-  std::optional<std::string> SessionAccount(const std::string& tokenHash, std::int64_t now);
+  struct Session {
+    std::string playerId;
+    std::int64_t expiresAt = 0;
+  };
+  // A live session, or empty.
+  std::optional<Session> SessionAccount(const std::string& tokenHash, std::int64_t now);
 
   AccountInfo Account(const std::string& playerId);
   bool AccountExists(const std::string& playerId);
