@@ -256,6 +256,8 @@ double Painter::TextWidth(std::string_view text, const TextStyle& style) {
 TextStyle Painter::FitText(std::string_view text, TextStyle style, double maxWidth) {
   double w = TextWidth(text, style);
   if (w > maxWidth && w > 0) style.size *= maxWidth / w;
+  // Glyph widths do not scale exactly with the size; trim the rest.
+  for (int i = 0; i < 8 && TextWidth(text, style) > maxWidth; ++i) style.size *= 0.98;
   return style;
 }
 
