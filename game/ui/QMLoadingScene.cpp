@@ -6,6 +6,7 @@
 
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/store/KeyValueStore.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 
@@ -35,6 +36,8 @@ void QMLoadingScene::ApplyQualityCheck() {
 }
 
 void QMLoadingScene::Start() {
+  // Between two screens is a quiet moment to put the store on disk.
+  engine::KeyValueStore::Default().Save();
   if (txtPercent) txtPercent->text = "0%";
   if (sliderLoading) {
     sliderLoading->maxValue = 1;

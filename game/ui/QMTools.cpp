@@ -61,7 +61,10 @@ void QMTools::Awake() {
 void QMTools::Start() {}
 
 void QMTools::OnDestroy() {
-  if (instance_.get() == this) instance_ = nullptr;
+  if (instance_.get() != this) return;
+  instance_ = nullptr;
+  // The application is closing: what the player chose must be on disk.
+  engine::KeyValueStore::Default().Save();
 }
 
 void QMTools::LoadScene(const std::string& newScene) {

@@ -1,8 +1,9 @@
 #pragma once
 // The one persistent application object. It keeps itself across screen
-// loads, sets the frame rate, makes the shared dialogs, and moves between
-// screens through the loading screen (LoadScene). A second QMTools that
-// arrives with a later screen destroys itself.
+// loads, sets the frame rate, makes the shared sound and dialogs, saves the
+// local store when the application closes, and moves between screens
+// through the loading screen (LoadScene). A second QMTools that arrives with
+// a later screen destroys itself.
 
 #include <string>
 

@@ -62,7 +62,7 @@ ScreenHarness::ScreenHarness(ScreenHarnessOptions options) : options_(std::move(
   }
   fs::create_directories(storeDirectory_);
   engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(
-      engine::KeyValueStore::Options{(fs::path(storeDirectory_) / "store.json").string(), {}}));
+      engine::KeyValueStore::Options{storePath(), {}}));
   engine::Device::SetUrlOpener([](const std::string& url) { engine::Debug::Log("OpenUrl " + url); });
 
   engine::Audio::SetCurrent(std::make_unique<engine::Audio>(std::make_unique<engine::SilentAudioBackend>()));
@@ -85,7 +85,6 @@ ScreenHarness::ScreenHarness(ScreenHarnessOptions options) : options_(std::move(
 ScreenHarness::~ScreenHarness() {
   renderer_.reset();
   device_.reset();
-  engine::KeyValueStore::Default().Save();
   log_.reset();
   engine_.reset();
   // Later code must not write into this directory.
@@ -97,6 +96,15 @@ ScreenHarness::~ScreenHarness() {
     fs::remove_all(storeDirectory_, ec);
   }
 }
+
+void ScreenHarness::CloseApplication() {
+  renderer_.reset();
+  device_.reset();
+  log_.reset();
+  engine_.reset();
+}
+
+std::string ScreenHarness::storePath() const { return (fs::path(storeDirectory_) / "store.json").string(); }
 
 void ScreenHarness::Load(const std::string& screen) {
   engine_->scenes().LoadScene(screen);
@@ -156,6 +164,8 @@ bool ScreenHarness::Press(engine::Object* target) {
   engine::Object* took = engine::EventSystem::instance()->ClickObject(target);
   return took && (IsInside(took, target) || IsInside(target, took));
 }
+
+void ScreenHarness::PressKey(engine::Key key) { engine::EventSystem::instance()->PressKey(key); }
 
 std::string ScreenHarness::TextOf(const std::string& pathOrName) const {
   engine::Object* o = Resolve(pathOrName);

@@ -15,6 +15,7 @@
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/ui/PointerEvent.h"
 
 namespace engine {
 class KeyValueStore;
@@ -48,6 +49,12 @@ class ScreenHarness {
   engine::LogCapture& log() { return *log_; }
   const std::string& storeDirectory() const { return storeDirectory_; }
 
+  // Ends the application as closing the window does (the engine is torn
+  // down); after it only the store directory may be used.
+  void CloseApplication();
+  // The store's file.
+  std::string storePath() const;
+
   // Loads a screen by name directly (no loading screen) and runs one frame.
   void Load(const std::string& screen);
   void Step(int frames = 1);
@@ -71,6 +78,8 @@ class ScreenHarness {
   bool Press(engine::Object* target);
   // Cards are tapped like buttons.
   bool Tap(engine::Object* card) { return Press(card); }
+  // A key as the keyboard sends it (Escape is the back key).
+  void PressKey(engine::Key key);
   std::string TextOf(const std::string& pathOrName) const;
   bool IsShown(const std::string& pathOrName) const;
 

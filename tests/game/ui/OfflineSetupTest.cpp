@@ -80,6 +80,15 @@ TEST_F(OfflineSetupTest, ChoicesSurviveARestart) {
   std::filesystem::remove_all(store);
 }
 
+TEST_F(OfflineSetupTest, ClosingTheApplicationSavesTheChoices) {
+  ScreenHarness h;
+  h.Load("GameMenu");
+  ASSERT_TRUE(h.Press(kPanel + "Players/Option3"));
+  h.CloseApplication();
+  engine::KeyValueStore onDisk(engine::KeyValueStore::Options{h.storePath(), {}});
+  EXPECT_EQ(onDisk.GetInt("qntplayers", 0), 3);
+}
+
 TEST_F(OfflineSetupTest, DamagedStoredChoicesReadAsDefaults) {
   ScreenHarness h;
   Prefs::SetQtnPlayers(7);
