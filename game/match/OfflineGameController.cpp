@@ -15,6 +15,7 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
@@ -63,10 +64,20 @@ void OfflineGameController::LoadLocalTeamProfile() {
 }
 
 void OfflineGameController::OnEnable() {
+  backListener_ = engine::EventSystem::instance()->AddBackListener([this] {
+    if (!panelPerfil || !panelPerfil->activeSelf()) return false;
+    OnButtonClosePerfil();
+    return true;
+  });
   CheckPlayers();
   CheckMelhorDe();
   CheckModalidade();
   LoadPerfilImage();
+}
+
+void OfflineGameController::OnDisable() {
+  if (backListener_ && engine::EventSystem::HasInstance()) engine::EventSystem::instance()->RemoveBackListener(backListener_);
+  backListener_ = 0;
 }
 
 void OfflineGameController::Tint(const std::array<engine::Image*, 3>& images, int chosen) const {

@@ -5,7 +5,8 @@
 // owned partners, and the start buttons. The choices live in the local
 // store and are copied into DesafiosController's class-wide settings, which
 // the match screen reads. A stored value no match can use reads as the
-// default, so a damaged store never blocks the start button.
+// default, so a damaged store never blocks the start button. The back key
+// closes the chooser.
 
 #include <array>
 #include <string>
@@ -39,6 +40,7 @@ class OfflineGameController : public engine::Component {
   int auxIdPco = 1;
 
   void OnEnable() override;
+  void OnDisable() override;
 
   void CheckPlayers();
   void CheckMelhorDe();
@@ -73,6 +75,8 @@ class OfflineGameController : public engine::Component {
   void BuildChooser();
   // One avatar never sits in two slots: choosing one that another slot holds swaps them.
   static bool CanChange(int slot, int idPerfil);
+
+  int backListener_ = 0;
 };
 
 }  // namespace truco

@@ -139,16 +139,18 @@ void GameScreens::Register(engine::SceneManager& scenes) {
   engine::SceneDefinition match;
   match.name = "GameScene";
   match.build = [](Scene&) { BuildMatchScreen(hooks_, lastMatch_); };
-  // Pictures the table needs are made while the loading bar rises.
-  match.preparation = {
-      [] { UiSprites::Panel(); },
-      [] { UiSprites::Button(); },
-      [] { UiSprites::Chip(); },
-      [] {
-        for (auto& step : preparation_)
-          if (step) step();
-      },
-  };
+  // Pictures the table needs are made while the loading bar rises, one
+  // step a frame; steps added after this registration run in the last one.
+  match.preparation = {[] { UiSprites::Panel(); }, [] { UiSprites::Button(); }, [] { UiSprites::Chip(); }};
+  const size_t known = preparation_.size();
+  for (size_t i = 0; i < known; ++i)
+    match.preparation.push_back([i] {
+      if (i < preparation_.size() && preparation_[i]) preparation_[i]();
+    });
+  match.preparation.push_back([known] {
+    for (size_t i = known; i < preparation_.size(); ++i)
+      if (preparation_[i]) preparation_[i]();
+  });
   scenes.RegisterScene(std::move(match));
 
   scenes.RegisterScene("BadConnection", [](Scene&) {

@@ -6,6 +6,7 @@
 #include "game/ui/UiBuilder.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
@@ -61,11 +62,21 @@ MessageManager* MessageManager::Spawn() {
 }
 
 void MessageManager::AwakeSingleton() {
+  backListener_ = engine::EventSystem::instance()->AddBackListener([this] {
+    if (!IsShowing() || !continueButton || !continueButton->gameObject()->activeSelf()) return false;
+    OnButtonContinue();
+    return true;
+  });
   if (continueButton) continueButton->AddListener([this] { OnButtonContinue(); });
   if (dontShowAgainToggle)
     dontShowAgainToggle->AddListener([this](bool on) {
       if (!toggleKey_.empty()) Prefs::SetBool(toggleKey_, on);
     });
+}
+
+void MessageManager::OnDestroy() {
+  if (backListener_ && engine::EventSystem::HasInstance()) engine::EventSystem::instance()->RemoveBackListener(backListener_);
+  Singleton<MessageManager>::OnDestroy();
 }
 
 void MessageManager::Show(const std::string& message, MessageOptions options) {

@@ -2,7 +2,8 @@
 // The one-button message dialog, shared by every screen (it survives screen
 // loads). A message shown with "do not show again" offers a check box; once
 // the player ticks it, that same text asked with the flag never opens again
-// (the choice is kept in the local store under a hash of the text).
+// (the choice is kept in the local store under a hash of the text). The back
+// key presses the continue button while the dialog shows it.
 
 #include <cstdint>
 #include <functional>
@@ -53,10 +54,12 @@ class MessageManager : public engine::SingletonPersistance<MessageManager> {
 
  protected:
   void AwakeSingleton() override;
+  void OnDestroy() override;
 
  private:
   void ShowMessage(const std::string& message, MessageOptions options);
   std::string toggleKey_;
+  int backListener_ = 0;
 };
 
 }  // namespace truco

@@ -5,6 +5,7 @@
 #include "game/ui/UiBuilder.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
@@ -50,9 +51,20 @@ YesNoMenu* YesNoMenu::Spawn() {
 }
 
 void YesNoMenu::AwakeSingleton() {
+  backListener_ = engine::EventSystem::instance()->AddBackListener([this] {
+    if (!IsShowing()) return false;
+    if (close && close->gameObject()->activeSelf()) OnButtonClose();
+    else OnButtonNo();
+    return true;
+  });
   if (yes) yes->AddListener([this] { OnButtonYes(); });
   if (no) no->AddListener([this] { OnButtonNo(); });
   if (close) close->AddListener([this] { OnButtonClose(); });
+}
+
+void YesNoMenu::OnDestroy() {
+  if (backListener_ && engine::EventSystem::HasInstance()) engine::EventSystem::instance()->RemoveBackListener(backListener_);
+  Singleton<YesNoMenu>::OnDestroy();
 }
 
 void YesNoMenu::Show(const std::string& titleText, const std::string& descriptionText, std::function<void()> onYes,

@@ -1,6 +1,7 @@
 #pragma once
 // The yes/no question shared by every screen (it survives screen loads).
-// Each of its three buttons clicks, fades the menu out and runs its action.
+// Each of its three buttons clicks, fades the menu out and runs its action;
+// the back key answers with the close button, or "no" when it is hidden.
 
 #include <functional>
 #include <string>
@@ -38,9 +39,11 @@ class YesNoMenu : public engine::SingletonPersistance<YesNoMenu> {
 
  protected:
   void AwakeSingleton() override;
+  void OnDestroy() override;
 
  private:
   void Answer(const std::function<void()>& action);
+  int backListener_ = 0;
 };
 
 }  // namespace truco

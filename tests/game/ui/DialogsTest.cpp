@@ -127,6 +127,36 @@ TEST_F(DialogsTest, MessageContinueClosesOnlyWithAutoClose) {
   EXPECT_EQ(closed, 1);
 }
 
+TEST_F(DialogsTest, BackKeyAnswersTheDialogOnTop) {
+  int closed = 0;
+  std::string answered;
+  MessageManager::Show("Pronto.", {.onclose = [&] { ++closed; }});
+  h.StepSeconds(1);
+  h.PressKey(engine::Key::Escape);
+  h.StepSeconds(1.5);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(MessageManager::IsShowing());
+
+  // A message without its button stays: the caller closes it.
+  MessageManager::Show("Aguarde.", {.onclose = [&] { ++closed; }, .hideClose = true});
+  h.StepSeconds(1);
+  h.PressKey(engine::Key::Escape);
+  h.StepSeconds(1.5);
+  EXPECT_TRUE(MessageManager::IsShowing());
+  MessageManager::Hide();
+  h.StepSeconds(1.5);
+
+  for (bool hideClose : {false, true}) {
+    YesNoMenu::Show("Sair", "Deseja sair?", [&] { answered += "yes "; }, [&] { answered += "no "; },
+                    [&] { answered += "close "; }, hideClose);
+    h.StepSeconds(1);
+    h.PressKey(engine::Key::Escape);
+    h.StepSeconds(1.5);
+    EXPECT_FALSE(YesNoMenu::IsShowing());
+  }
+  EXPECT_EQ(answered, "close no ");
+}
+
 TEST_F(DialogsTest, YesNoRunsTheChosenActionAndCloses) {
   std::string answered;
   YesNoMenu::Show("Sair", "Deseja sair da partida?", [&] { answered += "yes"; }, [&] { answered += "no"; },

@@ -115,6 +115,8 @@ TEST_F(OfflineSetupTest, PartnerSlotBeyondTheTeamIsDenied) {
   EXPECT_TRUE(h.IsShown("MenuCanvas/PanelPerfil"));
   // The photo entry is only for the player's own slot.
   EXPECT_FALSE(h.IsShown("MenuCanvas/PanelPerfil/Panel/PhotoAvatar"));
+  h.PressKey(engine::Key::Escape);
+  EXPECT_FALSE(h.IsShown("MenuCanvas/PanelPerfil"));
 }
 
 TEST_F(OfflineSetupTest, ChooserOffersOwnedPartnersAndSwapsSlots) {
