@@ -206,22 +206,65 @@ void SqliteDatabase::Read(const std::function<void(SqlSession&)>& work) {
   work(session);
 }
 
+struct SqliteDatabase::Job {
+  const std::function<void(SqlSession&)>* work = nullptr;
+  std::exception_ptr error;
+  bool done = false;
+};
+
 void SqliteDatabase::Transact(const std::function<void(SqlSession&)>& work) {
+  Job job{&work};
+  std::unique_lock lock(queueMutex_);
+  queue_.push_back(&job);
+  while (!job.done) {
+    if (leading_) {
+      batchDone_.wait(lock);
+      continue;
+    }
+    // Lead: take everything queued so far and commit it as one.
+    leading_ = true;
+    std::vector<Job*> batch;
+    batch.swap(queue_);
+    lock.unlock();
+    RunBatch(batch);
+    lock.lock();
+    for (Job* j : batch) j->done = true;
+    leading_ = false;
+    batchDone_.notify_all();
+  }
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+void SqliteDatabase::RunBatch(const std::vector<Job*>& batch) {
   std::lock_guard lock(mutex_);
-  if (!db_) throw SqlError("database is not open");
-  ExecPlain(db_, "BEGIN IMMEDIATE");
-  Session session(*this);
+  auto failAll = [&](std::exception_ptr error) {
+    for (Job* j : batch) {
+      if (!j->error) j->error = error;
+    }
+  };
+  if (!db_) return failAll(std::make_exception_ptr(SqlError("database is not open")));
   try {
-    work(session);
+    ExecPlain(db_, "BEGIN IMMEDIATE");
   } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
+    return failAll(std::current_exception());
+  }
+  Session session(*this);
+  for (Job* j : batch) {
+    try {
+      session.Exec("SAVEPOINT job", {});
+      (*j->work)(session);
+      session.Exec("RELEASE job", {});
+    } catch (...) {
+      j->error = std::current_exception();
+      sqlite3_exec(db_, "ROLLBACK TO job", nullptr, nullptr, nullptr);
+      sqlite3_exec(db_, "RELEASE job", nullptr, nullptr, nullptr);
+    }
   }
   try {
     ExecPlain(db_, "COMMIT");
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
+    failAll(std::current_exception());
   }
 }
 

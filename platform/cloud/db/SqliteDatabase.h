@@ -2,7 +2,10 @@
 // SQLite engine: one connection in WAL mode, transactions taken one at a time
 // (BEGIN IMMEDIATE under a mutex), prepared statements kept per SQL text.
 // One writer at a time is what SQLite allows anyway; on one machine it is
-// fast enough that a pool would only add lock waits. WAL checkpoints (the
+// fast enough that a pool would only add lock waits. Transactions that arrive
+// while one runs are committed together (group commit): each inside its own
+// savepoint, so one that fails is rolled back alone, and the commit's WAL
+// write is shared. WAL checkpoints (the
 // copy back into the main file, with its fsync) run on a thread of their own
 // over a second connection, so no request waits for the disk.
 
@@ -12,6 +15,7 @@
 #include <thread>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/cloud/db/Database.h"
 
@@ -34,6 +38,8 @@ class SqliteDatabase : public Database {
 
  private:
   class Session;
+  struct Job;
+  void RunBatch(const std::vector<Job*>& batch);
 
   sqlite3_stmt* Prepare(std::string_view sql);
   void RunCheckpoints();
@@ -43,6 +49,11 @@ class SqliteDatabase : public Database {
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
+
+  std::mutex queueMutex_;
+  std::condition_variable batchDone_;
+  std::vector<Job*> queue_;
+  bool leading_ = false;
 
   std::mutex checkpointMutex_;
   std::condition_variable checkpointWake_;
