@@ -155,6 +155,35 @@ TEST_F(BackendClientTest, FailuresReachTheErrorCallback) {
   EXPECT_FALSE(down->message.empty());
 }
 
+TEST_F(BackendClientTest, OversizeAndMalformedRequestsOverTheWireLeaveTheServerAnswering) {
+  const std::string base = "http://127.0.0.1:" + std::to_string(server_->Port());
+  struct Case {
+    std::string body;
+    int status;
+    bool mayDropConnection;
+  };
+  const Case cases[] = {
+      // Past the transport's limit: it answers and closes before the upload
+      // ends, so the sender may only see the connection go.
+      {std::string(2 << 20, 'x'), 413, true},
+      {std::string(100 << 10, 'x'), 413, false},  // past the service's own
+      {"{\"data\":", 400, false},
+  };
+  for (const Case& c : cases) {
+    std::optional<net::HttpClientResult> result;
+    http_->Send({"POST", base + "/v1/user-data/update", {{"content-type", "application/json"}}, c.body},
+                [&](const net::HttpClientResult& r) { result = r; });
+    ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }));
+    if (c.mayDropConnection && !result->transportOk) continue;
+    EXPECT_EQ(result->status, c.status) << result->error;
+    EXPECT_NE(result->body.find("\"error\""), std::string::npos);
+  }
+  std::optional<net::HttpClientResult> health;
+  http_->Send({"GET", base + "/health", {}, ""}, [&](const net::HttpClientResult& r) { health = r; });
+  ASSERT_TRUE(PumpUntil([&] { return health.has_value(); }));
+  EXPECT_EQ(health->status, 200);
+}
+
 TEST_F(BackendClientTest, AnswersForADestroyedClientAreDropped) {
   bool called = false;
   client_->GetTime([&](std::int64_t) { called = true; }, [&](const ServiceError&) { called = true; });
