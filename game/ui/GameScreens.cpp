@@ -118,6 +118,7 @@ void GameScreens::ClearMatchScreenHooks() { hooks_.clear(); }
 void GameScreens::AddMatchPreparation(std::function<void()> step) { preparation_.push_back(std::move(step)); }
 
 void GameScreens::Register(engine::SceneManager& scenes) {
+  QMTools::applicationIsQuitting = false;
   QMTools::RegisterTemplate();
   scenes.RegisterScene("LoadingScene", BuildLoadingScene);
   scenes.RegisterScene("GameLogin", [](Scene&) {

@@ -58,11 +58,10 @@ void QMTools::Awake() {
   PanelBoxNotification::RegisterTemplate();
 }
 
-void QMTools::Start() {}
-
 void QMTools::OnDestroy() {
   if (instance_.get() != this) return;
   instance_ = nullptr;
+  applicationIsQuitting = true;
   // The application is closing: what the player chose must be on disk.
   engine::KeyValueStore::Default().Save();
 }

@@ -17,7 +17,9 @@ class QMTools : public engine::Component {
   static constexpr const char* kTemplate = "QMTools";
   static constexpr int kTargetFrameRate = 60;
 
-  // While set, Instance gives nothing (the application is closing).
+  // While set, Instance gives nothing: the application is closing, and
+  // nothing torn down after QMTools may make a new one. Registering the
+  // screens of a new run clears it.
   inline static bool applicationIsQuitting = false;
   // Read by the window loop.
   inline static int targetFrameRate = 0;
@@ -35,7 +37,6 @@ class QMTools : public engine::Component {
   bool IsDuplicate() const { return duplicate_; }
 
   void Awake() override;
-  void Start() override;
   void OnDestroy() override;
 
  private:
