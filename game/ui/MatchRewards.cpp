@@ -32,6 +32,8 @@ int MatchRewards::FinishedMatches() { return engine::KeyValueStore::Default().Ge
 void MatchRewards::Connect(TrucoController& controller) {
   controller.onReward = [](int gold, int desc) { return Pay(gold, desc); };
   controller.onMatchFinished = [] { CountFinishedMatch(); };
+  // Read by the cup's bracket when the player comes back from the match.
+  controller.onCupMatchWon = [] { Prefs::SetVenceuCopa(true); };
 }
 
 }  // namespace truco

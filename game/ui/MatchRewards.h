@@ -3,7 +3,7 @@
 // score are added to the local store at once (so the local values always
 // include the reward) and then handed to the backend seams, which a later
 // part of the game connects; unset seams do nothing. Also the count of
-// finished matches.
+// finished matches and the mark of a won cup match.
 
 #include <functional>
 
