@@ -360,7 +360,16 @@ void UiRenderer::EmitQuad(const Affine2& m, Vec2 lo, Vec2 hi, float u0, float vT
     float w = (hi.x - lo.x) * m.a, h = (hi.y - lo.y) * -m.d;
     oneToOne = std::abs(w - (u1 - u0) * tex->width) < 0.01f && std::abs(h - (vBottom - vTop) * tex->height) < 0.01f;
   }
-  if (tex && !oneToOne && slot.sprite && device_.IsSoftware() &&
+  // Software devices scale and turn slowly; GPUs shrink without filtering
+  // enough (cards at a fifth of their size shimmer). Both get bitmaps made
+  // at the drawn size, which also spares the full-size texture.
+  bool shrinks = false;
+  if (tex) {
+    float perX = std::abs(u1 - u0) * float(tex->width) / ((hi.x - lo.x) * std::hypot(m.a, m.b));
+    float perY = std::abs(vBottom - vTop) * float(tex->height) / ((hi.y - lo.y) * std::hypot(m.c, m.d));
+    shrinks = std::max(perX, perY) > 1.3f;
+  }
+  if (tex && !oneToOne && slot.sprite && (device_.IsSoftware() || shrinks) &&
       EmitPretransformed(m, lo, hi, u0, vTop, u1, vBottom, tint, slot))
     return;
   if (tex && tex->id == 0) {
@@ -462,7 +471,8 @@ void UiRenderer::EmitImage(const Image& image, Color tint, const Affine2& m) {
   if (c8.a == 0) return;
   const RectTransform& rt = image.gameObject()->rectTransform();
   Vec2 lo = rt.rectMin(), hi = rt.rectMax();
-  const TextureEntry* tex = SpriteTexture(image.sprite, !device_.IsSoftware());
+  // Made when a quad needs it (see EmitQuad).
+  const TextureEntry* tex = SpriteTexture(image.sprite, false);
   Slot slot{&image.sprite, &image, 0};
   if (image.preserveAspect && tex && image.type != ImageType::Sliced) {
     float w = hi.x - lo.x, h = hi.y - lo.y;

@@ -3,7 +3,10 @@
 // scaled to the output and letterboxed (never stretched). Each frame first
 // builds a list of draw commands from the object tree (cheap: textures of
 // sprites and text runs are cached), and when that list equals the previous
-// frame's, nothing is drawn at all, so a still screen costs almost nothing.
+// frame's, nothing is drawn at all, so a still screen costs almost nothing;
+// on a device that keeps its frame only the changed regions are redrawn.
+// Still sprites drawn scaled or turned on a software device, or shrunk on
+// any device, are drawn from bitmaps resampled at their drawn size.
 // Reads the UI model, never changes it. Main thread only.
 
 #include <cstdint>
