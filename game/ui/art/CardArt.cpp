@@ -132,13 +132,13 @@ void CardArt::DrawPips(Painter& p, int count, int suit) {
       break;
     default: break;
   }
-  for (const P& q : pips) {
-    // Lower pips point down, as printed decks do.
-    bool flipped = q.y > centre + 1;
-    p.SoftShadow([&](cairo_t* c) { SuitShapes::Path(c, suit, q.x, q.y, size, flipped); }, 3, 0, 1.5,
-                 Color{0, 0, 0, 0.18f});
-    SuitShapes::Draw(cr, suit, q.x, q.y, size, flipped);
-  }
+  // Lower pips point down, as printed decks do. One shadow pass for all.
+  p.SoftShadow(
+      [&](cairo_t* c) {
+        for (const P& q : pips) SuitShapes::Path(c, suit, q.x, q.y, size, q.y > centre + 1);
+      },
+      3, 0, 1.5, Color{0, 0, 0, 0.18f});
+  for (const P& q : pips) SuitShapes::Draw(cr, suit, q.x, q.y, size, q.y > centre + 1);
 }
 
 void CardArt::DrawAce(Painter& p, int suit) {
