@@ -96,10 +96,10 @@ void Synth::Pluck(double start, double freq, double duration, double gain) {
   struct Partial {
     double c, s, rc, rs, amp, decay;
   };
-  const double spec[4][2] = {{1, 1}, {2, 0.45}, {3, 0.2}, {4.2, 0.08}};
+  const double shape[4][2] = {{1, 1}, {2, 0.45}, {3, 0.2}, {4.2, 0.08}};
   Partial parts[4];
   int n = 0;
-  for (const auto& sp : spec) {
+  for (const auto& sp : shape) {
     double w = kTwoPi * freq * sp[0] / rate_;
     if (freq * sp[0] >= rate_ / 2.0) continue;  // above Nyquist: would alias
     parts[n++] = {1, 0, std::cos(w), std::sin(w), sp[1], std::exp(-(3 + 2.5 * sp[0]) / rate_)};
