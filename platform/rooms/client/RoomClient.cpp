@@ -264,6 +264,19 @@ bool RoomClient::JoinRoom(const std::string& name) {
   return true;
 }
 
+bool RoomClient::RejoinRoom(const std::string& name) {
+  if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
+  ClientMessage m;
+  m.op = ClientOp::Rejoin;
+  m.rid = nextRid_++;
+  m.roomName = name;
+  pendingJoinRid_ = m.rid;
+  pendingJoinOp_ = m.op;
+  if (!SendMessage(std::move(m))) return false;
+  state_ = ClientState::Joining;
+  return true;
+}
+
 bool RoomClient::JoinRandomRoom(const ValueMap& expectedProperties, int expectedMaxPlayers) {
   if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
   ClientMessage m;

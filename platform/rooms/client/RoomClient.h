@@ -67,6 +67,9 @@ class RoomClient {
   bool CreateRoom(const std::string& name, const RoomOptions& options);
   // Joining a room this user is an inactive member of takes its actor back.
   bool JoinRoom(const std::string& name);
+  // Like JoinRoom, but refused (OnJoinRoomFailed "not_member") unless this
+  // user still holds an actor in the room.
+  bool RejoinRoom(const std::string& name);
   bool JoinRandomRoom(const ValueMap& expectedProperties, int expectedMaxPlayers = 0);
   bool LeaveRoom();
 

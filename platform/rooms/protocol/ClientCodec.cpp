@@ -17,7 +17,8 @@ constexpr OpEntry kOps[] = {
     {ClientOp::Hello, "hello"},         {ClientOp::Ping, "ping"},
     {ClientOp::Nick, "nick"},           {ClientOp::LobbyJoin, "lobby.join"},
     {ClientOp::LobbyLeave, "lobby.leave"}, {ClientOp::Create, "create"},
-    {ClientOp::Join, "join"},           {ClientOp::JoinRandom, "joinRandom"},
+    {ClientOp::Join, "join"},           {ClientOp::Rejoin, "rejoin"},
+    {ClientOp::JoinRandom, "joinRandom"},
     {ClientOp::Leave, "leave"},         {ClientOp::Props, "props"},
     {ClientOp::RoomState, "roomState"}, {ClientOp::Spawn, "spawn"},
     {ClientOp::Destroy, "destroy"},     {ClientOp::Own, "own"},
@@ -205,6 +206,7 @@ DecodeResult ClientCodec::Decode(std::string_view frame) {
       m.options.lobbyProperties = in.TextList("lobbyProps");
       break;
     case ClientOp::Join:
+    case ClientOp::Rejoin:
       m.roomName = in.Text("name", 128);
       if (m.roomName.empty()) in.Fail("name");
       break;
@@ -304,7 +306,8 @@ std::string ClientCodec::Encode(const ClientMessage& m) {
       o["lobbyProps"] = std::move(lobby);
       break;
     }
-    case ClientOp::Join: o["name"] = m.roomName; break;
+    case ClientOp::Join:
+    case ClientOp::Rejoin: o["name"] = m.roomName; break;
     case ClientOp::JoinRandom:
       o["filter"] = MapToJson(m.filter);
       o["maxPlayers"] = m.filterMaxPlayers;

@@ -14,7 +14,7 @@ namespace rooms {
 constexpr int kProtocolVersion = 1;
 
 enum class ClientOp {
-  Hello, Ping, Nick, LobbyJoin, LobbyLeave, Create, Join, JoinRandom, Leave,
+  Hello, Ping, Nick, LobbyJoin, LobbyLeave, Create, Join, Rejoin, JoinRandom, Leave,
   Props, RoomState, Spawn, Destroy, Own, Rpc, Event
 };
 
@@ -30,7 +30,7 @@ struct ClientMessage {
   std::string ticket;
   // hello, nick
   std::string nick;
-  // create, join, joinRandom
+  // create, join, rejoin, joinRandom
   std::string roomName;
   RoomOptions options;
   ValueMap filter;          // joinRandom: properties that must match

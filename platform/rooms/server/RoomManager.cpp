@@ -201,7 +201,8 @@ void RoomManager::Handle(Session& s, const ClientMessage& m, const Now& now, Out
       return;
     }
     case ClientOp::Create: return OnCreate(s, m, now, out);
-    case ClientOp::Join: return OnJoin(s, m, now, out);
+    case ClientOp::Join:
+    case ClientOp::Rejoin: return OnJoin(s, m, now, out);
     case ClientOp::JoinRandom: return OnJoinRandom(s, m, now, out);
     case ClientOp::Leave: return OnLeave(s, m, now, out);
     default: break;
@@ -335,17 +336,21 @@ void RoomManager::OnCreate(Session& s, const ClientMessage& m, const Now& now, O
 }
 
 void RoomManager::OnJoin(Session& s, const ClientMessage& m, const Now& now, Outbox& out) {
-  if (!s.room.empty()) return SendError(out, s.id, m.rid, "join", "already_in_room", "leave the current room first");
+  const char* op = ClientCodec::OpName(m.op);
+  if (!s.room.empty()) return SendError(out, s.id, m.rid, op, "already_in_room", "leave the current room first");
   auto it = rooms_.find(m.roomName);
-  if (it == rooms_.end()) return SendError(out, s.id, m.rid, "join", "room_not_found", "no such room");
+  if (it == rooms_.end()) return SendError(out, s.id, m.rid, op, "room_not_found", "no such room");
   Room& room = *it->second;
   bool returning = false;
   for (const auto& [a, member] : room.members)
     if (member.userId == s.userId) returning = true;
+  // A rejoin only takes an actor back; once the time to live is over it is refused.
+  if (m.op == ClientOp::Rejoin && !returning)
+    return SendError(out, s.id, m.rid, op, "not_member", "no seat to come back to");
   if (!returning) {
-    if (!room.options.isOpen) return SendError(out, s.id, m.rid, "join", "room_closed", "room is closed");
+    if (!room.options.isOpen) return SendError(out, s.id, m.rid, op, "room_closed", "room is closed");
     if (static_cast<int>(room.members.size()) >= room.options.maxPlayers)
-      return SendError(out, s.id, m.rid, "join", "room_full", "room is full");
+      return SendError(out, s.id, m.rid, op, "room_full", "room is full");
   }
   Enter(s, room, now, false, m.rid, out);
 }

@@ -270,7 +270,9 @@ TEST_F(RoomClientTest, CutMasterGoesInactiveThenComesBackOrIsDroppedAfterItsTime
   EXPECT_EQ(c.recorder->rpcs, std::vector<std::string>{"RpcBotPlay from=2"});
 
   // Back within the time to live: the same actor and the seat it left.
-  Client& back = Join("ana", "mesa");
+  Client& back = Connect("ana");
+  ASSERT_TRUE(back->RejoinRoom("mesa"));
+  ASSERT_TRUE(WaitUntil([&] { return back->InRoom(); }));
   EXPECT_EQ(back->LocalActor(), 1);
   ASSERT_EQ(back.recorder->instantiated.size(), 1u);
   EXPECT_EQ(back.recorder->instantiated[0].viewId, seat);
@@ -279,7 +281,11 @@ TEST_F(RoomClientTest, CutMasterGoesInactiveThenComesBackOrIsDroppedAfterItsTime
   // Cut again and stay away: after the time to live she is gone for good.
   back->DropConnection();
   ASSERT_TRUE(WaitUntil([&] { return c.recorder->Has("gone 1"); }));
-  Client& late = Join("ana", "mesa");
+  Client& late = Connect("ana");
+  late->RejoinRoom("mesa");
+  ASSERT_TRUE(WaitUntil([&] { return late.recorder->Has("join failed not_member"); }));
+  late->JoinRoom("mesa");
+  ASSERT_TRUE(WaitUntil([&] { return late->InRoom(); }));
   EXPECT_EQ(late->LocalActor(), 4);
   EXPECT_EQ(late->CurrentRoom()->FindObject(seat)->ownerActor, 0);
 }

@@ -102,7 +102,10 @@ TEST(RoomManagerTest, CutMemberStaysInactiveForItsTimeToLiveAndMayComeBack) {
 
   // Back within the time to live: same actor, same objects, not master any more.
   auto a2 = h.Login("ana");
-  h.Join(a2, "mesa");
+  ClientMessage rejoin;
+  rejoin.op = ClientOp::Rejoin;
+  rejoin.roomName = "mesa";
+  h.Send(a2, rejoin);
   auto joined = h.First(a2, "joined");
   EXPECT_EQ(joined.at("actor").as_int64(), 1);
   EXPECT_TRUE(joined.at("rejoined").as_bool());
@@ -118,6 +121,8 @@ TEST(RoomManagerTest, CutMemberStaysInactiveForItsTimeToLiveAndMayComeBack) {
   EXPECT_EQ(types, (Types{"player.inactive", "player.left"}));
   EXPECT_EQ(h.manager.FindRoom("mesa")->objects.at(0).owner, 0);
   auto a3 = h.Login("ana");
+  h.Send(a3, rejoin);
+  EXPECT_EQ(Code(h.First(a3, "error")), "not_member");  // the seat is gone
   h.Join(a3, "mesa");
   auto again = h.First(a3, "joined");
   EXPECT_EQ(again.at("actor").as_int64(), 4);  // the old actor is gone
@@ -269,7 +274,9 @@ TEST(RoomManagerTest, LateJoinerGetsObjectsInCreationOrderAndLeaverObjectsFollow
     h.Leave(b);
     const Room* room = h.manager.FindRoom("mesa");
     EXPECT_EQ(room->objects.size(), keep ? 3u : 1u);
-    if (keep) EXPECT_EQ(room->objects[0].owner, 0);
+    if (keep) {
+      EXPECT_EQ(room->objects[0].owner, 0);
+    }
   }
 }
 
