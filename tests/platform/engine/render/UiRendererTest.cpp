@@ -150,14 +150,27 @@ TEST_F(UiRendererTest, FillAmountFillsThePart) {
 }
 
 TEST_F(UiRendererTest, RotationTurnsTheRect) {
+  // A plain rect and a sprite (drawn from a resampled bitmap once still).
   Object* bar = Box("bar", {960, 540}, {100, 600}, Color::Red());
+  Object* card = Box("card", {400, 540}, {100, 600}, Color::Green());
+  card->GetComponent<Image>()->sprite = SolidSprite(20, 120, 0xFFFFFFFF);
   auto img = Frame();
   EXPECT_TRUE(Near(At(img, 960, 780), kRed));
   EXPECT_TRUE(Near(At(img, 1200, 540), kBlack));
+  EXPECT_TRUE(Near(At(img, 400, 780), kGreen));
+  EXPECT_TRUE(Near(At(img, 640, 540), kBlack));
   bar->rectTransform().localEulerAngles.z = 90;
+  card->rectTransform().localEulerAngles.z = 90;
   img = Frame();
   EXPECT_TRUE(Near(At(img, 960, 780), kBlack));
   EXPECT_TRUE(Near(At(img, 1200, 540), kRed));
+  EXPECT_TRUE(Near(At(img, 400, 780), kBlack));
+  EXPECT_TRUE(Near(At(img, 640, 540), kGreen));
+  // 45 degrees, counter-clockwise as angles go: the top leans to the left.
+  card->rectTransform().localEulerAngles.z = 45;
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 400 - 150, 540 + 150), kGreen));
+  EXPECT_TRUE(Near(At(img, 400 + 150, 540 + 150), kBlack));
 }
 
 TEST_F(UiRendererTest, MaskClipsChildren) {
