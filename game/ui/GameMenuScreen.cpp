@@ -1,5 +1,6 @@
 #include "game/ui/GameMenuScreen.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "game/state/Prefs.h"
 #include "game/ui/UiBuilder.h"
 #include "game/ui/UiSprites.h"
+#include "game/ui/art/ArtLibrary.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/GridLayoutGroup.h"
@@ -95,6 +97,47 @@ void BuildChooser(Object* canvas, OfflineGameController* c) {
   back->SetActive(false);
 }
 
+// The player's name and level on the left, coins and experience on the right.
+void TopBar(Object* canvas) {
+  Object* profile = UiBuilder::Panel(canvas, "Profile", {560, 130})->gameObject();
+  UiBuilder::Place(profile, {0, 1}, {300, -85}, {560, 130});
+  engine::Image* avatar = UiBuilder::Picture(profile, "imgPerfil", {100, 100});
+  avatar->sprite = OfflineGameController::PartnerPortrait(Prefs::GetAvatar());
+  avatar->gameObject()->rectTransform().anchoredPosition = {-205, 0};
+  engine::Text* name = UiBuilder::Label(profile, "txtPlayerName", Prefs::GetNickname(), 36, {360, 50}, UiColors::Cream(), true);
+  name->alignment = engine::TextAnchor::MiddleLeft;
+  name->gameObject()->rectTransform().anchoredPosition = {45, 22};
+  engine::Text* level = UiBuilder::Label(profile, "txtLevel", "Nível " + std::to_string(std::max(1, Prefs::GetLevel())), 28,
+                                         {360, 40}, UiColors::Gold());
+  level->alignment = engine::TextAnchor::MiddleLeft;
+  level->gameObject()->rectTransform().anchoredPosition = {45, -26};
+
+  struct Counter {
+    const char* name;
+    IconKind icon;
+    int value;
+    float x;
+  };
+  const Counter counters[] = {{"Coins", IconKind::Coin, Prefs::GetCreditos(), -420},
+                              {"Experience", IconKind::Experience, Prefs::GetExperience(), -150}};
+  for (const Counter& c : counters) {
+    Object* pill = Object::Create(c.name, canvas);
+    UiBuilder::Place(pill, {1, 1}, {c.x, -85}, {250, 84});
+    auto* back = pill->AddComponent<engine::Image>();
+    back->sprite = UiSprites::Chip();
+    back->type = engine::ImageType::Sliced;
+    back->color = engine::Color::Rgb8(14, 26, 36, 230);
+    back->raycastTarget = false;
+    engine::Image* icon = UiBuilder::Picture(pill, "Icon", {70, 70});
+    icon->sprite = ArtLibrary::Shared().Icon(c.icon);
+    icon->preserveAspect = true;
+    icon->gameObject()->rectTransform().anchoredPosition = {-80, 0};
+    engine::Text* value = UiBuilder::Label(pill, "Value", std::to_string(c.value), 38, {150, 70}, UiColors::Cream(), true);
+    value->alignment = engine::TextAnchor::MiddleLeft;
+    value->gameObject()->rectTransform().anchoredPosition = {35, 0};
+  }
+}
+
 }  // namespace
 
 void GameMenuScreen::CheckStoreDefaults() {
@@ -114,8 +157,9 @@ OfflineGameController* GameMenuScreen::Build() {
   auto* backImage = background->AddComponent<engine::Image>();
   backImage->sprite = UiSprites::MenuBackground();
   backImage->raycastTarget = false;
-  UiBuilder::Label(canvas, "Title", "TRUCO", 120, {900, 150}, UiColors::Gold(), true)
+  UiBuilder::Label(canvas, "Title", "TRUCO", 120, {700, 150}, UiColors::Gold(), true)
       ->gameObject()->rectTransform().anchoredPosition = {0, 445};
+  TopBar(canvas);
 
   Object* panel = UiBuilder::Panel(canvas, "PanelOffline", {1560, 820})->gameObject();
   panel->rectTransform().anchoredPosition = {0, -70};

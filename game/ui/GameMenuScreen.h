@@ -1,5 +1,6 @@
 #pragma once
-// The first form of the menu screen: the title and the offline setup panel
+// The first form of the menu screen: the title, the player's name, coins and
+// experience ("MenuCanvas/Coins/Value"), and the offline setup panel
 // (OfflineGameController) with its partner chooser. Element paths, for
 // screens and tests: "MenuCanvas/PanelOffline/Players/Option1" (.. Option3),
 // "../Rounds/OptionN", "../Modalidade/OptionN", "../Team/Slot1" (.. Slot3),
