@@ -64,6 +64,9 @@ engine::Task QMLoadingScene::Load() {
   } else {
     operation_ = scenes.LoadSceneAsync(kFirstScreenPlace);
   }
+  // An unknown name is logged by the engine; the menu is better than a
+  // loading screen that never ends.
+  if (!operation_) operation_ = scenes.LoadSceneAsync(kFirstScreenPlace);
   if (!operation_) co_return;
   // Held until the finished bar has been shown.
   operation_->allowSceneActivation = false;

@@ -4,6 +4,7 @@
 // named) it loads the screen at place 2 and applies the graphics quality
 // check. The new screen is let in only after "100%" and a full bar have been
 // shown for a frame, so the last thing seen before it is the finished bar.
+// A target that is not a registered screen leads to place 2 instead.
 
 #include <memory>
 #include <string>

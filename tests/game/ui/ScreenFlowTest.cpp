@@ -65,6 +65,13 @@ TEST_F(ScreenFlowTest, LoadingShowsRisingPercentagesAndEndsOnHundredBeforeTheMat
   EXPECT_TRUE(QMLoadingScene::nextSceneName.empty());
 }
 
+TEST_F(ScreenFlowTest, UnknownTargetLeadsToTheMenu) {
+  h.Load("OnlineLobby");
+  QMTools::LoadScene("NoSuchScreen");
+  EXPECT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameMenu"; }, 5));
+  EXPECT_TRUE(h.log().Contains("couldn't be loaded"));
+}
+
 TEST_F(ScreenFlowTest, ProgressNeverGoesDown) {
   h.Load("LoadingScene");
   auto* loading = h.FindComponent<QMLoadingScene>();
