@@ -113,7 +113,8 @@ void FrameLoop::PumpEvents(double waitSeconds) {
       case SDL_FINGERMOTION: {
         // Finger positions come normalised to the window.
         Vec2 p = toCanvas(e.tfinger.x * float(winW), e.tfinger.y * float(winH));
-        int id = int(e.tfinger.fingerId & 0x7fffffff);
+        // Fingers count from 1; 0 is the mouse.
+        int id = 1 + int(e.tfinger.fingerId & 0x3fffffff);
         if (e.type == SDL_FINGERDOWN) events->PointerDown(p, id);
         else if (e.type == SDL_FINGERUP) events->PointerUp(p, id);
         else events->PointerMove(p, id);

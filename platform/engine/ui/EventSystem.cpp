@@ -175,12 +175,16 @@ void EventSystem::PointerUp(Vec2 point, int pointerId) {
     d->OnEndDrag(e);
   }
   Object* target = p.pressTarget.get();
-  if (!target) return;
-  PointerHandler* handler = target->GetComponent<PointerHandler>();
-  if (handler) handler->OnPointerUp(e);
-  if (p.dragging || ClickTarget(Raycast(point)) != target || !IsUsable(target)) return;
-  if (Button* b = target->GetComponent<Button>()) b->Press();
-  else if (handler) handler->OnPointerClick(e);
+  if (target) {
+    PointerHandler* handler = target->GetComponent<PointerHandler>();
+    if (handler) handler->OnPointerUp(e);
+    if (!p.dragging && ClickTarget(Raycast(point)) == target && IsUsable(target)) {
+      if (Button* b = target->GetComponent<Button>()) b->Press();
+      else if (handler) handler->OnPointerClick(e);
+    }
+  }
+  // A lifted finger hovers over nothing.
+  if (pointerId != 0) PointerLeft();
 }
 
 void EventSystem::Scroll(Vec2 point, Vec2 delta) {

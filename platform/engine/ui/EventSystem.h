@@ -36,6 +36,7 @@ class EventSystem : public SingletonPersistanceAuto<EventSystem> {
   float dragThreshold = 10;
 
   // --- Fed by the frame loop (or a test) -----------------------------------
+  // Pointer 0 is the mouse, fingers are 1 and up.
   void PointerDown(Vec2 canvasPoint, int pointerId = 0);
   void PointerMove(Vec2 canvasPoint, int pointerId = 0);
   void PointerUp(Vec2 canvasPoint, int pointerId = 0);
