@@ -1,6 +1,9 @@
 #include "game/match/view/MatchArt.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
+#include <set>
 
 #include "game/ui/art/ArtLibrary.h"
 #include "platform/engine/draw/Painter.h"
@@ -134,6 +137,42 @@ SpritePtr MatchArt::CardShadow() {
     p.SoftShadow([](cairo_t* cr) { cairo_rectangle(cr, 14, 14, 92, 132); }, 10, 0, 0, Color{0, 0, 0, 0.6f});
     return p.ToSprite("cardshadow");
   });
+}
+
+SpritePtr MatchArt::Half(const SpritePtr& sprite) {
+  if (!sprite || sprite->width() < 2 || sprite->height() < 2) return sprite;
+  static std::map<const engine::Sprite*, std::pair<std::weak_ptr<const engine::Sprite>, SpritePtr>> halves;
+  // Halves are kept for the run, so their addresses name them; a half stays as it is.
+  static std::set<const engine::Sprite*> made;
+  if (made.count(sprite.get())) return sprite;
+  if (auto it = halves.find(sprite.get()); it != halves.end() && it->second.first.lock() == sprite)
+    return it->second.second;
+  const int w = sprite->width() / 2, h = sprite->height() / 2;
+  auto half = std::make_shared<engine::Sprite>(sprite->name(), w, h);
+  auto& out = half->pixels();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Averaged with premultiplied alpha, so transparent edges do not darken.
+      double r = 0, g = 0, b = 0, a = 0;
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          const std::uint32_t p = sprite->Pixel(2 * x + dx, 2 * y + dy);
+          const double pa = double(p >> 24);
+          r += double(p & 0xff) * pa;
+          g += double((p >> 8) & 0xff) * pa;
+          b += double((p >> 16) & 0xff) * pa;
+          a += pa;
+        }
+      std::uint32_t px = 0;
+      if (a > 0) {
+        const auto c = [&](double v) { return std::uint32_t(std::min(255.0, v / a + 0.5)); };
+        px = c(r) | (c(g) << 8) | (c(b) << 16) | (std::uint32_t(a / 4 + 0.5) << 24);
+      }
+      out[size_t(y) * w + x] = px;
+    }
+  halves[sprite.get()] = {sprite, half};
+  made.insert(half.get());
+  return half;
 }
 
 std::vector<SpritePtr> MatchArt::AllCardFaces() { return ArtLibrary::Shared().CardFaces(); }

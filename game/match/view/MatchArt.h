@@ -45,6 +45,11 @@ class MatchArt {
   // A soft rectangular shadow for cards.
   static engine::SpritePtr CardShadow();
 
+  // `sprite` at half its size (box-filtered), for pictures always shown
+  // small: scaling a smaller bitmap each frame is what keeps moving cards cheap.
+  static engine::SpritePtr Half(const engine::SpritePtr& sprite);
+  static engine::SpritePtr SmallCardBack() { return Half(CardBack()); }
+
   // Every full deck face, in rank then suit order.
   static std::vector<engine::SpritePtr> AllCardFaces();
   // The slow drawings split into steps, for a loading screen to run one per frame.

@@ -129,10 +129,11 @@ void MatchScreenView::UpdateCards() {
     rt.sizeDelta = kDeckCard;
     if (image) image->raycastTarget = false;
     if (card->name() == "Vira") {
+      if (image) image->sprite = MatchArt::Half(image->sprite);
       rt.localEulerAngles.z = 90;
       continue;
     }
-    if (image && !image->sprite) image->sprite = MatchArt::CardBack();
+    if (image && !image->sprite) image->sprite = MatchArt::SmallCardBack();
     rt.anchoredPosition = {-pile * 0.6f, pile * 1.6f};
     ++pile;
   }
@@ -140,8 +141,11 @@ void MatchScreenView::UpdateCards() {
     Object* card = ref.get();
     if (!card || card->IsDestroyed()) continue;
     auto* image = card->GetComponent<engine::Image>();
-    if (image && !image->sprite) image->sprite = MatchArt::CardBack();  // covered
-    if (image) image->raycastTarget = false;
+    // Cards on the table are always small: half-size pictures (the back when covered).
+    if (image) {
+      image->sprite = MatchArt::Half(image->sprite ? image->sprite : MatchArt::CardBack());
+      image->raycastTarget = false;
+    }
     auto& rt = card->rectTransform();
     rt.sizeDelta = kTableCard;
     if (card->GetComponent<RestingCard>() || !card->parent()) continue;
@@ -161,8 +165,14 @@ void MatchScreenView::UpdateHud() {
   InterfaceController& ui = *scene.interfaceController;
   for (int i = 0; i < 3; ++i)
     if (ui.imgVencedorRodada[i]) ui.imgVencedorRodada[i]->color = MarkerColor(ui.TrickMarker(i));
-  for (int i = 0; i < 5; ++i)
-    if (ui.imgJogos[i]) ui.imgJogos[i]->color = MarkerColor(ui.GameMarker(i));
+  // Games are read from the results: the last game ends the match without a trick judged after it.
+  for (int i = 0; i < 5; ++i) {
+    if (!ui.imgJogos[i]) continue;
+    const auto& games = tc.vencedoresJogos;
+    ui.imgJogos[i]->color = i >= int(games.size()) ? MatchColors::Empty()
+                            : games[i] == 1        ? MatchColors::TeamBlue()
+                                                   : MatchColors::TeamRed();
+  }
   if (txtHandValue) txtHandValue->text = "Mão vale " + std::to_string(tc.tentoPartida);
   if (auto* face = ui.btnTrucar->GetComponent<engine::Image>())
     face->color = tc.LocalPlayerCanTruco() ? MatchColors::Orange() : engine::Color::Rgb8(150, 110, 80);
@@ -173,8 +183,12 @@ void MatchScreenView::UpdateHud() {
 }
 
 void MatchScreenView::UpdateNotification() {
-  Object* note = scene.interfaceController->messageInstantiated.get();
-  if (!note || note == styledNotification_) return;
+  InterfaceController& ui = *scene.interfaceController;
+  Object* note = ui.messageInstantiated.get();
+  if (!note) return;
+  // A short notice never covers the end or exit panel.
+  note->SetActive(!ui.panelEndGame->activeSelf() && !ui.panelExitGame->activeSelf());
+  if (note == styledNotification_) return;
   styledNotification_ = note;
   Object* banner = Object::Create("banner", note);
   banner->SetSiblingIndex(0);

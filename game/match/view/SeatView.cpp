@@ -171,7 +171,7 @@ void SeatView::UpdateHand() {
   for (Object* card : hand->children()) {
     if (card->IsDestroyed()) continue;
     if (auto* image = card->GetComponent<engine::Image>(); image && !image->sprite) {
-      image->sprite = MatchArt::CardBack();
+      image->sprite = MatchArt::SmallCardBack();
       image->raycastTarget = false;
       card->rectTransform().sizeDelta = seat_->IsLocal() ? Vec2{120, 168} : kFanCard;
     }

@@ -90,7 +90,7 @@ TEST(MatchScreen, CoveringFromTheSecondTrick) {
   f->Frames(2);
   ASSERT_EQ(f->tc().listCardsOnTableObjs.size(), 1u);
   auto* face = f->tc().listCardsOnTableObjs[0]->GetComponent<engine::Image>();
-  EXPECT_EQ(face->sprite, MatchArt::CardBack());
+  EXPECT_EQ(face->sprite, MatchArt::SmallCardBack());
   EXPECT_EQ(f->tc().listCardsOnTableCard[0].value, 0);
   // Once covered, the team's button goes for the rest of the trick.
   EXPECT_FALSE(ui.btnCobrir->gameObject()->activeSelf());
@@ -193,6 +193,33 @@ TEST(MatchScreen, ForcedWinEndsOnTheEndPanelAndRematchStartsAgain) {
   f.Frames(2);
   EXPECT_EQ(f.matchScreensBuilt, 2);
   CardSettings::autoResult = false;
+}
+
+}  // namespace
+}  // namespace truco::testing
+
+namespace truco::testing {
+namespace {
+
+TEST(MatchScreen, DebugOverlayOnlyWhereTestingHappens) {
+  struct Case {
+    bool development, mobile, shown;
+  } cases[] = {{true, true, true}, {false, false, true}, {false, true, false}};
+  for (const Case& c : cases) {
+    TrucoDebug::developmentBuild = c.development;
+    TrucoDebug::mobilePlatform = c.mobile;
+    MatchScreenFixture f({.qntPlayers = 1});
+    ASSERT_TRUE(f.RunUntil([&] { return f.TableReady(); }));
+    f.Frames(2);
+    TrucoDebug& debug = *f.view->trucoDebug;
+    EXPECT_EQ(debug.autoWin->gameObject()->activeInHierarchy(), c.shown && !TrucoDebug::releaseBuild());
+    EXPECT_EQ(debug.gameObject()->Find("Back")->activeSelf(), c.shown && !TrucoDebug::releaseBuild());
+    if (debug.debugText->gameObject()->activeInHierarchy()) {
+      EXPECT_NE(debug.debugText->text.find("\n trucoId=0"), std::string::npos);
+    }
+  }
+  TrucoDebug::developmentBuild = true;
+  TrucoDebug::mobilePlatform = false;
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// Frame time of the drawn match screen, software renderer at 1920x1080: a
+// whole offline match (seat 1 played by the automatic player) on the virtual
+// clock at 60 frames per second, each frame stepped and drawn. Prints the
+// median, 99th percentile and worst frame, for the frame's logic, its
+// drawing and both together. Usage: bench_match_screen [players 1-3] [frames]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/match/DesafiosController.h"
+#include "game/match/MatchScene.h"
+#include "game/match/TrucoController.h"
+#include "game/match/view/MatchScreenView.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/render/SdlRenderDevice.h"
+#include "platform/engine/render/UiRenderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Figures {
+  double median = 0, p99 = 0, worst = 0;
+};
+
+Figures Summarise(std::vector<double> v) {
+  Figures f;
+  if (v.empty()) return f;
+  std::sort(v.begin(), v.end());
+  f.median = v[v.size() / 2];
+  f.p99 = v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
+  f.worst = v.back();
+  return f;
+}
+
+void Print(const char* what, const Figures& f) {
+  std::printf("%-7s median_ms=%.3f p99_ms=%.3f max_ms=%.3f\n", what, f.median, f.p99, f.worst);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int players = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 3) : 3;
+  const long frames = argc > 2 ? std::max(60L, std::atol(argv[2])) : 6000;
+  truco::DesafiosController::qntPlayers = players;
+  truco::DesafiosController::melhorDe = 3;
+  truco::DesafiosController::modalidade = 1;
+
+  engine::EngineOptions options;
+  options.seed = 42;
+  engine::Engine engine(std::move(options));
+  truco::MatchScene scene;
+  engine.scenes().RegisterScene("GameScene", [&](engine::Scene&) {
+    truco::MatchSceneOptions o;
+    o.autoPlayer = true;
+    scene = truco::MatchScene::Build(o);
+    truco::MatchScreenView::Attach(scene);
+  });
+  // The pictures are drawn before the match, as the loading screen does.
+  for (auto& step : truco::MatchScreenView::PreparationSteps()) step();
+  engine.scenes().LoadScene("GameScene");
+  engine.Step(1.0 / 60);
+
+  std::string error;
+  auto device = engine::SdlRenderDevice::CreateOffscreen(1920, 1080, &error);
+  if (!device) {
+    std::fprintf(stderr, "no software renderer: %s\n", error.c_str());
+    return 1;
+  }
+  engine::UiRenderer renderer(*device);
+  // TRUCO_BENCH_WHOLE=1 draws every frame whole: the cost of the worst frames.
+  if (std::getenv("TRUCO_BENCH_WHOLE")) {
+    renderer.partialRedraw = false;
+    renderer.skipUnchangedFrames = false;
+  }
+  renderer.Render();
+
+  std::vector<double> logic, draw, total;
+  long drawn = 0;
+  for (long i = 0; i < frames; ++i) {
+    if (scene.trucoController->matchOver()) break;
+    const auto t0 = Clock::now();
+    engine.Step(1.0 / 60);
+    const auto t1 = Clock::now();
+    if (renderer.Render()) ++drawn;
+    const auto t2 = Clock::now();
+    if (std::getenv("TRUCO_BENCH_TRACE") && Ms(t2 - t1) > 8)
+      std::printf("slow frame %ld draw_ms=%.1f dirty=%.2f commands=%zu texts=%ld\n", i, Ms(t2 - t1),
+                  renderer.stats().lastDirtyShare, renderer.stats().commands, renderer.stats().textRasterized);
+    logic.push_back(Ms(t1 - t0));
+    draw.push_back(Ms(t2 - t1));
+    total.push_back(Ms(t2 - t0));
+  }
+  std::printf("match %dx%d software 1920x1080 frames=%zu drawn=%ld hands=%d\n", players, players, total.size(),
+              drawn, scene.trucoController->handNumber());
+  Print("logic", Summarise(logic));
+  Print("draw", Summarise(draw));
+  Print("frame", Summarise(total));
+  return 0;
+}
