@@ -7,9 +7,6 @@
 #include "game/match/DesafiosController.h"
 #include "game/match/sound/SoundController.h"
 #include "game/state/Prefs.h"
-#include "game/ui/QMTools.h"
-#include "game/ui/UiBuilder.h"
-#include "game/ui/UiSprites.h"
 #include "platform/engine/core/ComponentExtensions.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
@@ -40,7 +37,7 @@ int OfflineGameController::StoredModalidade() { return OneOf(Prefs::GetModalidad
 engine::SpritePtr OfflineGameController::PartnerPortrait(int index) {
   if (ImagesParceiros* images = ImagesParceiros::instance())
     if (engine::SpritePtr sprite = images->GetImage(index)) return sprite;
-  return UiSprites::PlaceholderPortrait(index);
+  return nullptr;
 }
 
 std::vector<int> OfflineGameController::OwnedPartners() {
@@ -153,22 +150,17 @@ void OfflineGameController::BuildChooser() {
   engine::DestroyChildren(chooserContent, true);
   const int chosen = Prefs::GetAvatarById(auxIdPco);
   for (int id : OwnedPartners()) {
-    const ItemDef& def = Itens::GetPcoDefinition(id);
     const int index = id - 1;
-    engine::Button* card = UiBuilder::MakeButton(chooserContent, "perfil_" + std::to_string(id), "",
-                                                 index == chosen ? clrOn : engine::Color::Rgb8(70, 90, 110),
-                                                 {180, 230}, [this, index] { OnChoosePartner(index); });
-    engine::Object* label = card->gameObject()->Find("Text");
-    engine::Image* portrait = UiBuilder::Picture(card->gameObject(), "Portrait", {150, 150});
-    portrait->sprite = PartnerPortrait(index);
-    portrait->gameObject()->rectTransform().anchoredPosition = {0, 22};
-    if (label) {
-      auto* text = label->GetComponent<engine::Text>();
-      text->text = def.name;
-      text->fontSize = 22;
-      label->rectTransform().sizeDelta = {170, 40};
-      label->rectTransform().anchoredPosition = {0, -88};
+    Object* card = nullptr;
+    if (makeChooserCard) {
+      card = makeChooserCard(chooserContent, id, index == chosen);
+    } else {
+      card = Object::Create("perfil_" + std::to_string(id), chooserContent);
+      card->AddComponent<engine::Image>()->sprite = PartnerPortrait(index);
     }
+    if (!card) continue;
+    auto* button = card->GetOrAddComponent<engine::Button>();
+    button->AddListener([this, index] { OnChoosePartner(index); });
   }
 }
 
@@ -208,7 +200,8 @@ void OfflineGameController::OnButtonStartGame() {
   SoundController::Play(GameSounds::clickNormal);
   DesafiosController::campanha = 0;
   LoadLocalTeamProfile();
-  QMTools::LoadScene("GameScene");
+  if (loadScreen) loadScreen("GameScene");
+  else engine::Engine::Current().scenes().LoadScene("GameScene");
 }
 
 void OfflineGameController::OnButtonStartOnlineGame() {

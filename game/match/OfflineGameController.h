@@ -7,8 +7,13 @@
 // the match screen reads. A stored value no match can use reads as the
 // default, so a damaged store never blocks the start button. The back key
 // closes the chooser.
+//
+// The menu screen supplies two seams, so the match library needs no screen
+// code: how a screen is opened through the loading screen (QMTools), and how
+// a chooser card looks.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,13 @@ namespace truco {
 
 class OfflineGameController : public engine::Component {
  public:
+  // Opens a screen through the loading screen; unset, loads it directly.
+  inline static std::function<void(const std::string&)> loadScreen;
+  // Makes the card of one partner in the chooser: a pressable object named
+  // "perfil_<id>"; unset, a plain picture button.
+  using CardFactory = std::function<engine::Object*(engine::Object* parent, int partnerId, bool chosen)>;
+  inline static CardFactory makeChooserCard;
+
   std::array<engine::Image*, 3> imgQntPlayers{};
   std::array<engine::Image*, 3> imgQntRounds{};
   std::array<engine::Image*, 3> imgQntModalidade{};

@@ -4,9 +4,11 @@
 #include <array>
 #include <string>
 
+#include "game/economy/Itens.h"
 #include "game/match/OfflineGameController.h"
 #include "game/match/sound/SoundController.h"
 #include "game/state/Prefs.h"
+#include "game/ui/QMTools.h"
 #include "game/ui/UiBuilder.h"
 #include "game/ui/UiSprites.h"
 #include "game/ui/art/ArtLibrary.h"
@@ -149,8 +151,27 @@ void GameMenuScreen::CheckStoreDefaults() {
   if (!Prefs::HasNickname()) Prefs::SetNickname(Prefs::GetNickname());
 }
 
+engine::Object* GameMenuScreen::ChooserCard(Object* parent, int partnerId, bool chosen) {
+  const int index = partnerId - 1;
+  engine::Button* card = UiBuilder::MakeButton(parent, "perfil_" + std::to_string(partnerId), "",
+                                               chosen ? UiColors::Gold() : Color::Rgb8(70, 90, 110), {180, 230});
+  engine::Image* portrait = UiBuilder::Picture(card->gameObject(), "Portrait", {150, 150});
+  portrait->sprite = OfflineGameController::PartnerPortrait(index);
+  portrait->gameObject()->rectTransform().anchoredPosition = {0, 22};
+  if (Object* label = card->gameObject()->Find("Text")) {
+    auto* text = label->GetComponent<engine::Text>();
+    text->text = Itens::GetPcoDefinition(partnerId).name;
+    text->fontSize = 22;
+    label->rectTransform().sizeDelta = {170, 40};
+    label->rectTransform().anchoredPosition = {0, -88};
+  }
+  return card->gameObject();
+}
+
 OfflineGameController* GameMenuScreen::Build() {
   CheckStoreDefaults();
+  OfflineGameController::loadScreen = [](const std::string& name) { QMTools::LoadScene(name); };
+  OfflineGameController::makeChooserCard = ChooserCard;
   Object* canvas = UiBuilder::Layer("MenuCanvas", 0);
   Object* background = Object::Create("Background", canvas);
   background->rectTransform().Stretch();

@@ -7,6 +7,10 @@
 // "../StartGame", "../StartOnline", and the chooser
 // "MenuCanvas/PanelPerfil/Panel/Scroll/Viewport/Content/perfil_<id>".
 
+namespace engine {
+class Object;
+}
+
 namespace truco {
 
 class OfflineGameController;
@@ -16,6 +20,8 @@ class GameMenuScreen {
   static OfflineGameController* Build();
   // Store values the menu's profile block sets on a fresh device.
   static void CheckStoreDefaults();
+  // One partner's card in the chooser: portrait, name, the chosen one lit.
+  static engine::Object* ChooserCard(engine::Object* parent, int partnerId, bool chosen);
 };
 
 }  // namespace truco
