@@ -10,8 +10,10 @@
 #include "game/backend/BackendInventory.h"
 #include "game/backend/BackendLeaderboard.h"
 #include "game/backend/BackendLink.h"
+#include "game/backend/BackendMatchRewards.h"
 #include "game/backend/BackendPrefs.h"
 #include "game/state/Prefs.h"
+#include "game/ui/MatchRewards.h"
 #include "platform/cloud/client/BackendClient.h"
 #include "platform/cloud/server/BackendService.h"
 #include "platform/engine/core/Debug.h"
@@ -265,6 +267,27 @@ TEST_F(BackendFacades, LeaderboardDataAndOwnPlace) {
   // No photo address and no "customAvatar": both look-ups end, failed.
   ASSERT_TRUE(PumpUntil([&] { return entry->IsAvatarCached(); }));
   EXPECT_FALSE(cache->AllAvatarsCached());
+}
+
+TEST_F(BackendFacades, AWonMatchPaysOnTheDeviceAndOnTheAccount) {
+  BackendMatchRewards::Install();
+  MatchRewards::Pay(50, 5);  // signed out: the device alone
+  EXPECT_EQ(Prefs::GetCreditos(), 50);
+  SignInGuest("win7_Game");
+  Prefs::SetCreditos(BackendManager::loginData.currency);
+  Prefs::SetExperience(10);
+  Prefs::SetScore(0);
+  const std::uint64_t before = Requests();
+  MatchRewards::Pay(50, 5);
+  ASSERT_TRUE(Settle(before + 3));
+  BackendMatchRewards::Uninstall();
+
+  bool signedIn = false;
+  BackendManager::LoginGuest("win7_Game", [&] { signedIn = true; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return signedIn; }));
+  EXPECT_EQ(BackendManager::loginData.currency, 1050);
+  EXPECT_EQ(BackendManager::loginData.userData.at("descPoints"), "15");
+  EXPECT_EQ(BackendManager::loginData.statsData.at("Leaderboard"), 5);
 }
 
 TEST_F(BackendFacades, DeviceLinkTreatsTheKnownAnswersAsDone) {

@@ -1,0 +1,16 @@
+#pragma once
+// Connects a won match's rewards to the backend: the coins go to currency
+// "GO", the weekly score to the statistic "Leaderboard" and the experience to
+// the user-data key "descPoints". Each façade sends nothing while signed out,
+// so an offline player's rewards stay on the device alone. The application
+// installs it once at start. Main thread only.
+
+namespace truco {
+
+class BackendMatchRewards {
+ public:
+  static void Install();
+  static void Uninstall();
+};
+
+}  // namespace truco
