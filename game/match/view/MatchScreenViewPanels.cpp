@@ -142,7 +142,7 @@ void MatchScreenView::BuildHud() {
   trucoDebug->trucoController = tc;
   Object* debug = trucoDebug->gameObject();
   debug->SetSiblingIndex(2);
-  MatchStyle::PlaceAbsolute(debug, {610, 990}, {290, 172});
+  MatchStyle::PlaceAbsolute(debug, {1770, 905}, {280, 172});
   Object* back = Object::Create("Back", debug);
   back->SetSiblingIndex(0);
   back->rectTransform().Stretch();
@@ -150,14 +150,14 @@ void MatchScreenView::BuildHud() {
   backImage->sprite = MatchArt::Pill();
   backImage->type = engine::ImageType::Sliced;
   backImage->raycastTarget = false;
-  MatchStyle::Place(trucoDebug->debugText->gameObject(), {0, 44}, {270, 80});
+  MatchStyle::Place(trucoDebug->debugText->gameObject(), {6, 44}, {260, 80});
   MatchStyle::StyleText(trucoDebug->debugText, 16, MatchColors::Cream(), false);
   trucoDebug->debugText->bestFit = false;
   trucoDebug->debugText->alignment = engine::TextAnchor::UpperLeft;
   engine::Button* debugButtons[] = {trucoDebug->autoWin, trucoDebug->autoLose, trucoDebug->autoOnzeSelf,
                                     trucoDebug->autoOnzeOpponent, trucoDebug->win, trucoDebug->lose};
   for (int i = 0; i < 6; ++i)
-    PlaceButton(debugButtons[i], {(i % 3 - 1) * 92.f, i < 3 ? -22.f : -62.f}, {88, 36},
+    PlaceButton(debugButtons[i], {(i % 3 - 1) * 88.f, i < 3 ? -22.f : -62.f}, {84, 36},
                 i % 2 == 0 ? MatchColors::Blue() : MatchColors::Red(), 16);
   TrucoDebug* d = trucoDebug;
   trucoDebug->win->AddListener([d] { d->OnButtonWinRodada(); });
@@ -291,6 +291,9 @@ void MatchScreenView::BuildEndPanels() {
   MatchStyle::Place(ui.txtEndGameLose->gameObject(), {0, 70}, {900, 110});
   MatchStyle::StyleText(ui.txtEndGameLose, 84, engine::Color::Rgb8(230, 120, 110));
   MatchStyle::Label(ui.panelEndGame, "txtGames", "", 32, {0, -10}, {800, 48});
+  MatchStyle::Label(ui.panelEndGame, "txtNoReward", "Vença a próxima para ganhar moedas!", 34, {0, -120},
+                    {800, 60}, MatchColors::Cream(), false)
+      ->gameObject()->SetActive(false);
   MatchStyle::Place(ui.panelEndGameReward, {0, -120}, {760, 160});
   MatchStyle::Place(ui.imageGoldReward->gameObject(), {-320, 38}, {66, 66});
   ui.imageGoldReward->sprite = MatchArt::Icon(IconKind::Coin);
@@ -343,6 +346,8 @@ void MatchScreenView::UpdatePanels() {
   }
 
   if (ui.panelEndGame->activeSelf()) {
+    if (Object* none = ui.panelEndGame->Find("txtNoReward"))
+      none->SetActive(ui.txtEndGameLose->gameObject()->activeSelf() && !ui.panelEndGameReward->activeSelf());
     if (!ui.imgAvatar->sprite) ui.imgAvatar->sprite = MatchArt::Portrait(DesafiosController::localProfile.idAvatar + 1);
     if (Object* games = ui.panelEndGame->Find("txtGames")) {
       const auto& won = tc.vencedoresJogos;

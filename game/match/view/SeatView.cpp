@@ -49,11 +49,14 @@ void SeatView::Layout(Object* overlay) {
   const Vec2 portrait = local ? kLocalPortrait : Vec2{0, 10};
   const float side = at.x > 961 ? -1.f : 1.f;
   const bool top = at.y > 880;
+  // Seats at the table's ends hold their cards above the portrait, clear of the deck.
+  const bool end = !local && std::abs(at.y - 540) < 100;
 
   // The face-down hand lies beside the portrait, on the side of the table.
   if (s.rectCardsHand) {
     s.rectCardsHand->SetSiblingIndex(0);
-    MatchStyle::Place(s.rectCardsHand, local ? Vec2{0, 0} : Vec2{side * 150, top ? -10.f : 0.f}, kFanCard);
+    const Vec2 fan = local ? Vec2{0, 0} : end ? Vec2{0, 150} : Vec2{side * 150, top ? -10.f : 0.f};
+    MatchStyle::Place(s.rectCardsHand, fan, kFanCard);
     fanDirection_ = {side, 0};
   }
   if (s.rectCheatCards) MatchStyle::Place(s.rectCheatCards, portrait, kPortraitSize);
@@ -108,7 +111,7 @@ void SeatView::Layout(Object* overlay) {
 
   if (BalloonController* b = s.ballonController) {
     Object* balloon = b->gameObject();
-    Vec2 where = at + portrait + (top ? Vec2{-190, -40} : Vec2{side * 150, 140});
+    Vec2 where = at + portrait + (top ? Vec2{-190, -40} : end ? Vec2{side * 175, 165} : Vec2{side * 150, 140});
     if (local) where = at + portrait + Vec2{120, 175};
     balloon->SetParent(overlay);
     MatchStyle::PlaceAbsolute(balloon, where, {220, 187});

@@ -108,6 +108,13 @@ class MatchScreenFixture {
     return out;
   }
 
+  // Later draws use this output size (the canvas is scaled to it).
+  void SetOutputSize(int width, int height) {
+    renderer_.reset();
+    device_ = engine::SdlRenderDevice::CreateOffscreen(width, height);
+    renderer_ = std::make_unique<engine::UiRenderer>(*device_);
+  }
+
   engine::PixelImage Draw() {
     if (!device_) {
       device_ = engine::SdlRenderDevice::CreateOffscreen(1920, 1080);

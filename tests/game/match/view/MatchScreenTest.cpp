@@ -42,6 +42,7 @@ TEST(MatchScreen, RivalCallsTrucoAndThePlayerAcceptsOnThePanel) {
   ASSERT_TRUE(f->RunUntil([&] { return ui.panelTrucar->activeSelf(); }));
   f->Frames(1);
   EXPECT_EQ(f->view->txtTrucoTitle->text, "TRUCO!");
+  f->Screenshot("match-2x2-truco-panel.png");
   EXPECT_EQ(f->tc().Seat(2)->ballonController->text(), "Truco");
   EXPECT_TRUE(ui.btnAumentarTento->gameObject()->activeInHierarchy());
   EXPECT_EQ(ui.btnAumentarTento->gameObject()->Find("Text")->GetComponent<engine::Text>()->text, "Pedir Seis");
@@ -152,6 +153,7 @@ TEST(MatchScreen, SignalsAndExitPanels) {
   ASSERT_TRUE(f->RunUntil([&] { return f->LocalTurn(); }));
   f->Tap(ui.btnSinais);
   ASSERT_TRUE(ui.panelSinais->activeSelf());
+  f->Screenshot("match-2x2-signals.png");
   f->Tap(ui.sinaisButtons[1]);
   EXPECT_FALSE(ui.panelSinais->activeSelf());
   BalloonController* mine = f->tc().Seat(1)->ballonController;
@@ -165,6 +167,7 @@ TEST(MatchScreen, SignalsAndExitPanels) {
 
   f->Tap(f->view->btnMenu);
   ASSERT_TRUE(ui.panelExitGame->activeSelf());
+  f->Screenshot("match-2x2-exit.png");
   f->Tap(ui.panelExitGame->Find("btnFicar"));
   EXPECT_FALSE(ui.panelExitGame->activeSelf());
   f->Tap(f->view->btnMenu);

@@ -12,6 +12,9 @@ TEST(MatchScreenshot, ThreeAgainstThreeMidHand) {
   ASSERT_TRUE(f.RunUntil([&] { return f.TableReady() && f.LocalTurn() && f.tc().listCardsOnTableObjs.size() >= 2; }));
   f.Frames(30);
   f.Screenshot("match-3x3-midhand.png");
+  // The smallest window the table is meant to stay readable in.
+  f.SetOutputSize(1280, 720);
+  f.Screenshot("match-3x3-midhand-1280x720.png");
 }
 
 }  // namespace
