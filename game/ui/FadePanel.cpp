@@ -26,12 +26,6 @@ Object* PanelOf(Object* background) {
 
 }  // namespace
 
-void FadeEvent::Invoke(Object* background) const {
-  auto copy = listeners_;
-  for (auto& [id, listener] : copy)
-    if (listener) listener(background);
-}
-
 void FadePanel::FadeIn(Object* background, bool move, float delayFade) {
   if (!background || background->IsDestroyed()) return;
   FadePanel* self = instance();

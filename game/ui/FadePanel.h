@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/ui/FadeEvent.h"
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/core/Singleton.h"
 #include "platform/engine/core/Task.h"
@@ -19,22 +20,6 @@
 namespace truco {
 
 class FadeGroup;
-
-// Listeners of one fade event, each given the backdrop.
-class FadeEvent {
- public:
-  using Listener = std::function<void(engine::Object*)>;
-  int Add(Listener listener) {
-    listeners_[next_] = std::move(listener);
-    return next_++;
-  }
-  void Remove(int id) { listeners_.erase(id); }
-  void Invoke(engine::Object* background) const;
-
- private:
-  std::map<int, Listener> listeners_;
-  int next_ = 1;
-};
 
 class FadePanel : public engine::SingletonPersistanceAuto<FadePanel> {
  public:

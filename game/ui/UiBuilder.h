@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "game/ui/UiColors.h"
 #include "platform/engine/core/Math.h"
 
 namespace engine {
@@ -18,16 +19,6 @@ class Toggle;
 }  // namespace engine
 
 namespace truco {
-
-struct UiColors {
-  static engine::Color Gold() { return engine::Color::Rgb8(236, 196, 96); }
-  static engine::Color Cream() { return engine::Color::Rgb8(250, 242, 222); }
-  static engine::Color Green() { return engine::Color::Rgb8(72, 176, 86); }
-  static engine::Color Red() { return engine::Color::Rgb8(206, 64, 58); }
-  static engine::Color Blue() { return engine::Color::Rgb8(58, 128, 214); }
-  static engine::Color Gray() { return engine::Color::Rgb8(128, 136, 144); }
-  static engine::Color Dim() { return engine::Color{0, 0, 0, 0.62f}; }
-};
 
 class UiBuilder {
  public:
