@@ -35,7 +35,7 @@ Premul Bilinear(const SourcePixels& s, float tx, float ty) {
 }  // namespace
 
 TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Affine2& toPixels, Vec2 lo, Vec2 hi,
-                                            const UvRect& uv) {
+                                            const UvRect& uv, unsigned hardEdges) {
   TransformedBitmap out;
   if (!source.pixels || source.width <= 0 || source.height <= 0 || hi.x <= lo.x || hi.y <= lo.y) return out;
   Vec2 corners[4] = {toPixels.Apply(lo), toPixels.Apply({hi.x, lo.y}), toPixels.Apply(hi), toPixels.Apply({lo.x, hi.y})};
@@ -78,6 +78,10 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
   int ivMin = std::max(0, int(std::floor(vMin))), ivMax = std::min(source.height - 1, std::max(ivMin, int(std::ceil(vMax)) - 1));
   float fuMin = float(iuMin), fuMax = float(iuMax), fvMin = float(ivMin), fvMax = float(ivMax);
 
+  // Which side of the texel window each quad side is (a flipped uv swaps them).
+  unsigned uLowEdge = uv.u0 <= uv.u1 ? kHardLeft : kHardRight, uHighEdge = uv.u0 <= uv.u1 ? kHardRight : kHardLeft;
+  unsigned vLowEdge = uv.vTop <= uv.vBottom ? kHardTop : kHardBottom;
+  unsigned vHighEdge = uv.vTop <= uv.vBottom ? kHardBottom : kHardTop;
   const int n = ss * ss;
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
@@ -91,7 +95,9 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
           float tx = t0.x + px * tdx.x + py * tdy.x;
           float ty = t0.y + px * tdx.y + py * tdy.y;
           // Outside the quad: not covered (soft edges come from the count).
-          if (tx + 0.5f < uMin || tx + 0.5f > uMax || ty + 0.5f < vMin || ty + 0.5f > vMax) continue;
+          if ((tx + 0.5f < uMin && !(hardEdges & uLowEdge)) || (tx + 0.5f > uMax && !(hardEdges & uHighEdge)) ||
+              (ty + 0.5f < vMin && !(hardEdges & vLowEdge)) || (ty + 0.5f > vMax && !(hardEdges & vHighEdge)))
+            continue;
           if (ss > 1) {
             // Shrinking: the samples average the footprint, nearest texels serve.
             int ix = std::clamp(int(tx + 0.5f), iuMin, iuMax), iy = std::clamp(int(ty + 0.5f), ivMin, ivMax);

@@ -21,6 +21,10 @@ struct UvRect {
   float u0 = 0, vTop = 0, u1 = 1, vBottom = 1;
 };
 
+// Sides of a quad that meet another piece of the same picture (inner edges of
+// a 9-slice): covered fully to the pixel, so no seam shows between pieces.
+enum HardEdge : unsigned { kHardLeft = 1, kHardRight = 2, kHardTop = 4, kHardBottom = 8 };
+
 struct TransformedBitmap {
   int x = 0, y = 0;  // where its top left lands, in the transform's pixel frame
   int width = 0, height = 0;
@@ -31,7 +35,7 @@ class QuadRasterizer {
  public:
   // `toPixels` maps the rect's local frame (lo..hi, y up) to output pixels (y down).
   static TransformedBitmap Rasterize(const SourcePixels& source, const Affine2& toPixels, Vec2 lo, Vec2 hi,
-                                     const UvRect& uv);
+                                     const UvRect& uv, unsigned hardEdges = 0);
 };
 
 }  // namespace engine

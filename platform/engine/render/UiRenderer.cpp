@@ -418,6 +418,7 @@ bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0
   float parts[12] = {m.a, m.b, m.c, m.d, lo.x, lo.y, hi.x, hi.y, u0, vTop, u1, vBottom};
   float scales[12] = {4096, 4096, 4096, 4096, 16, 16, 16, 16, 65536, 65536, 65536, 65536};
   for (int i = 0; i < 12; ++i) key.q[i] = q(parts[i], scales[i]);
+  key.q[12] = std::int32_t(slot.hardEdges);
   auto slotId = std::make_pair(slot.owner, slot.piece);
   slotsNow_[slotId] = key;
 
@@ -436,7 +437,7 @@ bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0
     Affine2 linear = m;
     linear.tx = linear.ty = 0;
     SourcePixels src{sprite->width(), sprite->height(), sprite->pixels().data()};
-    TransformedBitmap bitmap = QuadRasterizer::Rasterize(src, linear, lo, hi, {u0, vTop, u1, vBottom});
+    TransformedBitmap bitmap = QuadRasterizer::Rasterize(src, linear, lo, hi, {u0, vTop, u1, vBottom}, slot.hardEdges);
     if (bitmap.width <= 0) return false;
     TransformedEntry entry;
     entry.sprite = sprite;
@@ -495,7 +496,10 @@ void UiRenderer::EmitImage(const Image& image, Color tint, const Affine2& m) {
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col)
         EmitQuad(m, {xs[col], ys[row + 1]}, {xs[col + 1], ys[row]}, us[col], vs[row], us[col + 1], vs[row + 1], tex,
-                 c8, false, {&image.sprite, &image, row * 3 + col});
+                 c8, false,
+                 {&image.sprite, &image, row * 3 + col,
+                  (col > 0 ? kHardLeft : 0u) | (col < 2 ? kHardRight : 0u) | (row > 0 ? kHardTop : 0u) |
+                      (row < 2 ? kHardBottom : 0u)});
     return;
   }
   if (image.type == ImageType::Filled && image.fillAmount < 1) {

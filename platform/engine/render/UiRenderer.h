@@ -36,6 +36,7 @@ struct DrawSlot {
   const SpritePtr* sprite = nullptr;
   const void* owner = nullptr;
   int piece = 0;
+  unsigned hardEdges = 0;  // HardEdge bits: sides shared with another piece
 };
 
 struct RenderStats {
@@ -101,7 +102,7 @@ class UiRenderer {
   // moving element keeps its bitmap).
   struct TransformKey {
     const Sprite* sprite = nullptr;
-    std::int32_t q[12] = {};
+    std::int32_t q[13] = {};
     bool operator==(const TransformKey& o) const;
   };
   struct TransformKeyHash {

@@ -203,6 +203,24 @@ TEST_F(UiRendererTest, SlicedSpriteKeepsItsBorders) {
   EXPECT_TRUE(Near(At(img, 490, 540), kBlue));  // stretched would still be red here
   EXPECT_TRUE(Near(At(img, 960, 540), kBlue));
   EXPECT_TRUE(Near(At(img, 960, 786), kRed));
+
+  // Shrunk pieces that meet between pixels leave no seam of the background between them.
+  auto white = std::make_shared<Sprite>("white", 120, 120);
+  std::fill(white->pixels().begin(), white->pixels().end(), 0xFFFFFFFF);
+  white->border = {40, 40, 40, 40};
+  image->sprite = white;
+  Vec2 centre{963.3f, 541.7f}, size{203.7f, 197.1f};
+  panel->rectTransform().anchoredPosition = centre;
+  panel->rectTransform().sizeDelta = size;
+  img = Frame();
+  int seams = 0;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      float cx = x / 0.2f + 2.5f, cy = 1080 - y / 0.2f - 2.5f;  // the pixel's centre on the canvas
+      bool inside = std::abs(cx - centre.x) < size.x / 2 - 6 && std::abs(cy - centre.y) < size.y / 2 - 6;
+      if (inside && img.At(x, y).r < 250) ++seams;
+    }
+  EXPECT_EQ(seams, 0);
 }
 
 TEST_F(UiRendererTest, TextIsDrawnWithItsColoursAndAlignment) {
