@@ -137,6 +137,8 @@ void MatchScreenView::BuildHud() {
   btnMenu = NewButton(root, "btnMenu", "Sair");
   PlaceButtonAt(btnMenu, {1846, 1034}, {132, 66}, MatchColors::Slate(), 28);
   btnMenu->AddListener([controls] { controls->OnButtonOpenConfigs(); });
+  // With the other controls, under every panel.
+  btnMenu->gameObject()->SetSiblingIndex(ui.panelSinais->GetSiblingIndex());
 
   trucoDebug = TrucoDebug::Build(root);
   trucoDebug->trucoController = tc;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "game/match/ButtonsController.h"
@@ -93,6 +94,7 @@ TEST(MatchFromMenu, OneAgainstOneFromTheSetupPanelToTheRewards) {
   ASSERT_TRUE(h.StepUntil([&] { return view->tableDressed() && tc->SeatCount() == 2; }, 10));
   EXPECT_EQ(DesafiosController::qntPlayers, 1);
 
+  h.ClearSounds();
   ASSERT_TRUE(PlayToTheEnd(h, *tc, *ui));
   h.Step(2);
   ASSERT_EQ(tc->matchWinner(), 1) << "this seed is a won match";
@@ -106,6 +108,12 @@ TEST(MatchFromMenu, OneAgainstOneFromTheSetupPanelToTheRewards) {
   EXPECT_EQ(Prefs::GetCreditos(), coinsBefore + gold);
   EXPECT_EQ(Prefs::GetExperience(), experienceBefore + 5);
   EXPECT_FALSE(h.Screenshot("match-end-panel.png").empty());
+  // The table was heard: cards, clicks, trick results and the seats' voices.
+  std::set<std::string> heard;
+  for (const std::string& s : h.Sounds()) heard.insert(s);
+  for (const char* sound : {"cardPlace", "cardSliding", "clickNormal", "pointWin", "pointLose"})
+    EXPECT_TRUE(heard.count(sound)) << sound;
+  EXPECT_GT(heard.size(), 5u) << "voice lines among the effects";
 
   // Leaving from the end panel goes back to the menu.
   ASSERT_TRUE(h.Press("btnSairEndGame"));

@@ -119,6 +119,7 @@ TEST(MatchScreen, TrucoAfterPlayingLeavesTheScreenAsItWas) {
 }
 
 TEST(MatchScreen, HandOfElevenPanelShowsThePartnersCards) {
+  if (TrucoDebug::releaseBuild()) GTEST_SKIP() << "reaches eleven through the debug overlay";
   auto f = TwoAgainstTwo();
   TrucoDebug& debug = *f->view->trucoDebug;
   ASSERT_TRUE(f->RunUntil([&] { return debug.autoOnzeSelf->gameObject()->activeInHierarchy(); }));
@@ -168,6 +169,8 @@ TEST(MatchScreen, SignalsAndExitPanels) {
   f->Tap(f->view->btnMenu);
   ASSERT_TRUE(ui.panelExitGame->activeSelf());
   f->Screenshot("match-2x2-exit.png");
+  // The open panel lies over the controls.
+  EXPECT_NE(f->Tap(f->view->btnMenu), f->view->btnMenu->gameObject());
   f->Tap(ui.panelExitGame->Find("btnFicar"));
   EXPECT_FALSE(ui.panelExitGame->activeSelf());
   f->Tap(f->view->btnMenu);
@@ -177,6 +180,7 @@ TEST(MatchScreen, SignalsAndExitPanels) {
 }
 
 TEST(MatchScreen, ForcedWinEndsOnTheEndPanelAndRematchStartsAgain) {
+  if (TrucoDebug::releaseBuild()) GTEST_SKIP() << "forces the result through the debug overlay";
   MatchScreenFixture f({.qntPlayers = 1, .melhorDe = 3, .seed = 5});
   TrucoDebug& debug = *f.view->trucoDebug;
   ASSERT_TRUE(f.RunUntil([&] { return f.LocalTurn(); }));
