@@ -21,6 +21,8 @@ constexpr long kKeepUnused = 600;      // frames a cached texture may go unused
 constexpr float kPi = 3.14159265358979f;
 // Pre-transformed bitmaps kept at most (pixels); beyond, the oldest go.
 constexpr size_t kMaxTransformedPixels = size_t(24) << 20;
+// Bitmaps remade for elements already shown, per frame (pixels).
+constexpr size_t kRemakePixelsPerFrame = 300000;
 
 std::uint8_t ToByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 Rgba8 ToRgba8(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -108,6 +110,7 @@ void UiRenderer::BuildCommands() {
   vertices_.clear();
   std::swap(slotsBefore_, slotsNow_);
   slotsNow_.clear();
+  remadePixels_ = 0;
   UiTree::Walk([this](Object& o, const std::optional<CanvasRect>& clip) { EmitObject(o, clip); });
 }
 
@@ -434,6 +437,11 @@ bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0
     // the last frame's): that one is drawn directly instead of filling the cache.
     auto before = slotsBefore_.find(slotId);
     if (before != slotsBefore_.end() && !(before->second == key)) return false;
+    // Remaking bitmaps of elements already on screen (after a resize, say)
+    // is spread over frames; the rest draw directly meanwhile. A screen that
+    // just appeared gets all of its bitmaps at once.
+    bool remake = before != slotsBefore_.end();
+    if (remake && remadePixels_ > kRemakePixelsPerFrame) return false;
     Affine2 linear = m;
     linear.tx = linear.ty = 0;
     SourcePixels src{sprite->width(), sprite->height(), sprite->pixels().data()};
@@ -448,6 +456,7 @@ bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0
     entry.y = bitmap.y;
     if (!entry.texture.id) return false;
     transformedPixels_ += size_t(bitmap.width) * bitmap.height;
+    if (remake) remadePixels_ += size_t(bitmap.width) * bitmap.height;
     opaque_[entry.texture.id] =
         std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
     it = transformed_.emplace(key, entry).first;

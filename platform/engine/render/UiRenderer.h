@@ -175,6 +175,7 @@ class UiRenderer {
   std::unordered_map<std::string, TextEntry> layouts_;
   std::unordered_map<TransformKey, TransformedEntry, TransformKeyHash> transformed_;
   size_t transformedPixels_ = 0;
+  size_t remadePixels_ = 0;  // this frame, for elements already shown
   // What each slot drew last frame and this one: a repeat means it stands still.
   std::unordered_map<std::pair<const void*, int>, TransformKey, SlotHash> slotsBefore_, slotsNow_;
   long frame_ = 0;
