@@ -74,6 +74,21 @@ TEST_F(DialogsTest, FadeOutDuringFadeInShowsFullyThenHides) {
   FadePanel::OnEndFadeOut.Remove(ids[2]);
 }
 
+TEST_F(DialogsTest, OpenDialogsKeepPressesFromTheScreenBelow) {
+  const std::string start = "MenuCanvas/PanelOffline/StartGame";
+  MessageManager::Show("Aguarde.");
+  h.StepSeconds(1);
+  EXPECT_FALSE(h.Press(start));
+  MessageManager::Hide();
+  h.StepSeconds(1.5);
+  LoadSpinManager::Show();
+  h.StepSeconds(1);
+  EXPECT_FALSE(h.Press(start));
+  LoadSpinManager::Hide();
+  h.StepSeconds(1);
+  EXPECT_TRUE(h.Press(start));
+}
+
 TEST_F(DialogsTest, FadeOutOfAMissingPopupIsLoggedAndIgnored) {
   FadePanel::FadeOut(nullptr);
   EXPECT_TRUE(h.log().Contains("FadeOut failed obj destroyed"));
