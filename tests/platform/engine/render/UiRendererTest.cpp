@@ -250,6 +250,38 @@ TEST_F(UiRendererTest, TextIsDrawnWithItsColoursAndAlignment) {
   EXPECT_TRUE(Near(At(img, 200, 540), kBlack));
 }
 
+TEST_F(UiRendererTest, WrappedAndBestFitTextStaysInItsRect) {
+  ASSERT_TRUE(renderer.fonts().ok()) << renderer.fonts().error();
+  // A 600x200 box at the centre; text outside it would be a fault.
+  Object* label = Object::Create("label");
+  label->rectTransform().SetAnchors({0, 0}, {0, 0});
+  label->rectTransform().anchoredPosition = {960, 540};
+  label->rectTransform().sizeDelta = {600, 200};
+  auto* text = label->AddComponent<Text>();
+  text->text = "Quem pede truco tem que aguentar o seis, o nove e o doze também";
+  text->fontSize = 60;
+  text->bestFit = true;
+  text->minFontSize = 8;
+  auto outside = [&] {
+    PixelImage img = Frame();
+    int lit = 0, out = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        Rgba8 p = img.At(x, y);
+        if ((p.r | p.g | p.b) < 60) continue;
+        ++lit;
+        float cx = x / 0.2f, cy = 1080 - y / 0.2f;
+        if (std::abs(cx - 960) > 300 + 6 || std::abs(cy - 540) > 100 + 6) ++out;
+      }
+    EXPECT_GT(lit, 50);
+    return out;
+  };
+  EXPECT_EQ(outside(), 0);
+  // Without fitting, the same words at that size run out of the box.
+  text->bestFit = false;
+  EXPECT_GT(outside(), 0);
+}
+
 TEST_F(UiRendererTest, AStillScreenIsNotDrawnAgain) {
   Object* box = Box("box", {500, 500}, {200, 200}, Color::Red());
   Object* label = Object::Create("label");
