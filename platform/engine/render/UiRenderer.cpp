@@ -10,8 +10,11 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Mask.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Toggle.h"
 
 namespace engine {
 namespace {
@@ -315,7 +318,22 @@ Color UiRenderer::LookTint(const Graphic& graphic) const {
     button = b;
   else if (o->parent())
     if (Button* pb = o->parent()->GetComponent<Button>(); pb && pb->targetGraphic == &graphic) button = pb;
-  if (!button) return Color::White();
+  if (!button) {
+    // Toggles, sliders and fields take the usual looks on their own graphic.
+    PointerHandler* h = o->GetComponent<PointerHandler>();
+    bool widget = dynamic_cast<Toggle*>(h) || dynamic_cast<Slider*>(h) || dynamic_cast<InputField*>(h);
+    if (!widget || o->GetComponent<Graphic>() != &graphic) return Color::White();
+    SelectionState state = !h->IsInteractable()          ? SelectionState::Disabled
+                           : EventSystem::HasInstance() ? EventSystem::instance()->StateOf(*h)
+                                                        : SelectionState::Normal;
+    switch (state) {
+      case SelectionState::Normal: return Color::White();
+      case SelectionState::Highlighted: return Color{0.96f, 0.96f, 0.96f, 1};
+      case SelectionState::Pressed: return Color{0.78f, 0.78f, 0.78f, 1};
+      case SelectionState::Disabled: return Color{0.78f, 0.78f, 0.78f, 0.5f};
+    }
+    return Color::White();
+  }
   SelectionState state = !button->IsInteractable() ? SelectionState::Disabled
                          : EventSystem::HasInstance() ? EventSystem::instance()->StateOf(*button)
                                                       : SelectionState::Normal;

@@ -17,6 +17,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Mask.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/Toggle.h"
 
 namespace engine {
 namespace {
@@ -363,6 +364,14 @@ TEST_F(UiRendererTest, ButtonLooksFollowItsState) {
   button->interactable = false;
   img = Frame();
   EXPECT_TRUE(Near(At(img, 960, 540), kRed));
+  // A switch that cannot be used is dimmed too.
+  Object* t = Box("toggle", {400, 540}, {200, 200}, Color::White());
+  auto* toggle = t->AddComponent<Toggle>();
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 400, 540), kWhite));
+  toggle->interactable = false;
+  img = Frame();
+  EXPECT_TRUE(Near(At(img, 400, 540), Rgba8{100, 100, 100, 255}, 3));
 }
 
 TEST_F(UiRendererTest, ScreenshotWritesAPng) {
