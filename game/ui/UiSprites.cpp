@@ -114,31 +114,6 @@ SpritePtr MakeMenuBackground() {
   return p.ToSprite("ui-menu-background");
 }
 
-SpritePtr MakePlaceholderPortrait(int index) {
-  Painter p(128, 128);
-  const float hue = float((index * 47) % 360) / 360.f;
-  auto channel = [&](float offset) {
-    float x = hue + offset;
-    x -= float(int(x));
-    return 0.35f + 0.4f * (x < 0.5f ? x * 2 : 2 - x * 2);
-  };
-  Color back{channel(0), channel(0.33f), channel(0.66f), 1};
-  p.RoundedRect(0, 0, 128, 128, 18);
-  p.SetLinear(0, 0, 0, 128, {{0, back}, {1, Lerp(back, Color::Black(), 0.4f)}});
-  p.Fill();
-  p.Circle(64, 52, 24);
-  p.FillColor(Color::Rgb8(240, 208, 170));
-  p.Ellipse(64, 118, 44, 34);
-  p.FillColor(Color{0.1f, 0.1f, 0.15f, 0.85f});
-  engine::TextStyle style;
-  style.size = 22;
-  style.bold = true;
-  style.color = Color::White();
-  style.outline = 3;
-  p.Text(std::to_string(index + 1), 110, 16, style);
-  return p.ToSprite("ui-portrait-" + std::to_string(index));
-}
-
 }  // namespace
 
 SpritePtr UiSprites::Cached(const std::string& key, SpritePtr (*make)()) {
@@ -158,14 +133,5 @@ SpritePtr UiSprites::Spinner() { return Cached("spinner", MakeSpinner); }
 SpritePtr UiSprites::CheckMark() { return Cached("check", MakeCheckMark); }
 SpritePtr UiSprites::CheckBox() { return Cached("checkbox", MakeCheckBox); }
 SpritePtr UiSprites::MenuBackground() { return Cached("menu-background", MakeMenuBackground); }
-
-SpritePtr UiSprites::PlaceholderPortrait(int index) {
-  static std::mutex mutex;
-  static std::map<int, SpritePtr> cache;
-  std::lock_guard lock(mutex);
-  auto& slot = cache[index];
-  if (!slot) slot = MakePlaceholderPortrait(index);
-  return slot;
-}
 
 }  // namespace truco

@@ -28,8 +28,6 @@ class UiSprites {
   static engine::SpritePtr CheckBox();
   // Menu backdrop: green felt with a soft light in the middle.
   static engine::SpritePtr MenuBackground();
-  // A face drawn when no portrait is available for a partner index.
-  static engine::SpritePtr PlaceholderPortrait(int index);
 
  private:
   static engine::SpritePtr Cached(const std::string& key, engine::SpritePtr (*make)());
