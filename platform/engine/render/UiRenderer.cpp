@@ -23,7 +23,7 @@ constexpr long kPurgeEvery = 120;      // frames
 constexpr long kKeepUnused = 600;      // frames a cached texture may go unused
 constexpr float kPi = 3.14159265358979f;
 // Pre-transformed bitmaps kept at most (pixels); beyond, the oldest go.
-constexpr size_t kMaxTransformedPixels = size_t(24) << 20;
+constexpr size_t kMaxTransformedPixels = size_t(8) << 20;
 // Bitmaps remade for elements already shown, per frame (pixels).
 constexpr size_t kRemakePixelsPerFrame = 300000;
 
