@@ -17,5 +17,14 @@ TEST(MatchScreenshot, ThreeAgainstThreeMidHand) {
   f.Screenshot("match-3x3-midhand-1280x720.png");
 }
 
+// Mineiro has no turned card: the deck lies alone.
+TEST(MatchScreenshot, OneAgainstOneMineiro) {
+  MatchScreenFixture f({.qntPlayers = 1, .melhorDe = 5, .modalidade = 3, .seed = 2});
+  ASSERT_TRUE(f.RunUntil([&] { return f.TableReady() && f.LocalTurn(); }));
+  f.Frames(30);
+  for (auto& ref : f.tc().listDeckCardsObjs) EXPECT_NE(ref->name(), "Vira");
+  f.Screenshot("match-1x1-mineiro.png");
+}
+
 }  // namespace
 }  // namespace truco::testing
