@@ -29,13 +29,13 @@ int AutoplayMode::Run(const AutoplayModeOptions& options) {
   int code = 0;
   if (!options.screenshotPath.empty()) {
     std::string error;
-    auto device = engine::SdlRenderDevice::CreateOffscreen(options.width, options.height, &error);
-    if (device) {
-      engine::UiRenderer renderer(*device);
+    bool saved = false;
+    if (auto device = engine::SdlRenderDevice::CreateOffscreen(options.width, options.height, &error)) {
+      engine::UiRenderer renderer(*device);  // gives its textures back to the device, so it goes first
       renderer.Render();
-      if (!engine::Screenshot::Capture(*device, options.screenshotPath, &error)) device.reset();
+      saved = engine::Screenshot::Capture(*device, options.screenshotPath, &error);
     }
-    if (!device) {
+    if (!saved) {
       std::cerr << "screenshot: " << error << "\n";
       code = 1;
     }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <filesystem>
+
 namespace engine {
 
 bool Screenshot::SavePng(const PixelImage& image, const std::string& path, std::string* error) {
@@ -15,6 +17,15 @@ bool Screenshot::SavePng(const PixelImage& image, const std::string& path, std::
                                                             SDL_PIXELFORMAT_RGBA32);
   if (!surface) {
     if (error) *error = SDL_GetError();
+    return false;
+  }
+  // A screenshot into a folder not made yet makes it, as a person expects.
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code dirError;
+  if (!parent.empty()) std::filesystem::create_directories(parent, dirError);
+  if (dirError) {
+    SDL_FreeSurface(surface);
+    if (error) *error = "cannot make " + parent.string() + ": " + dirError.message();
     return false;
   }
   bool ok = IMG_SavePNG(surface, path.c_str()) == 0;

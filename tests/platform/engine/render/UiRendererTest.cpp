@@ -380,7 +380,8 @@ TEST_F(UiRendererTest, ScreenshotWritesAPng) {
   const char* tmp = std::getenv("TRUCO_TEST_TMP");
   std::filesystem::path dir = tmp ? tmp : std::filesystem::temp_directory_path();
   std::filesystem::create_directories(dir);
-  std::string path = (dir / "render-shot.png").string();
+  std::filesystem::remove_all(dir / "shots");
+  std::string path = (dir / "shots" / "render-shot.png").string();  // the folder is made on the way
   std::string error;
   ASSERT_TRUE(Screenshot::Capture(*device, path, &error)) << error;
   SDL_Surface* loaded = IMG_Load(path.c_str());
@@ -392,7 +393,9 @@ TEST_F(UiRendererTest, ScreenshotWritesAPng) {
   EXPECT_TRUE(Near({p[0], p[1], p[2], p[3]}, kGreen));
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(loaded);
-  EXPECT_FALSE(Screenshot::Capture(*device, "/nonexistent-dir/x.png"));
+  // A folder that cannot be made (its parent is a file) is a clear error.
+  EXPECT_FALSE(Screenshot::Capture(*device, path + "/x.png", &error));
+  EXPECT_NE(error.find("cannot make"), std::string::npos) << error;
 }
 
 }  // namespace
