@@ -223,9 +223,11 @@ void BackendClient::Call(const std::string& method, const std::string& path, con
   }
   if (!token_.empty()) request.headers["authorization"] = "Bearer " + token_;
   if (!titleId_.empty()) request.headers["x-title-id"] = titleId_;
-  http_.Send(std::move(request), [alive = alive_, onSuccess = std::move(onSuccess),
+  ++inFlight_;
+  http_.Send(std::move(request), [this, alive = alive_, onSuccess = std::move(onSuccess),
                                   onError = std::move(onError)](const net::HttpClientResult& result) {
     if (!*alive) return;
+    --inFlight_;
     if (result.transportOk && result.status == 200) {
       boost::system::error_code ec;
       json::value parsed = json::parse(result.body, ec);

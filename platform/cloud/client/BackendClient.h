@@ -6,6 +6,8 @@
 // token lives here and is never logged. Main thread only (the calls and the
 // session state); the network work happens on the I/O thread.
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +43,9 @@ class BackendClient {
   // Forgets the session; answers of calls still in flight are still delivered.
   void LogOut();
   const std::string& BaseUrl() const { return baseUrl_; }
+  // Calls sent whose answer has not been delivered yet; a callback that sends
+  // again counts its new call before this one is taken off.
+  std::size_t CallsInFlight() const { return inFlight_.load(); }
   // Sent with every call; a server of another title refuses the calls.
   void SetTitleId(std::string titleId) { titleId_ = std::move(titleId); }
 
@@ -117,6 +122,7 @@ class BackendClient {
   std::string titleId_;
   // Answers for a client that is gone are dropped (the HttpClient may outlive us).
   std::shared_ptr<bool> alive_;
+  std::atomic<std::size_t> inFlight_{0};
 };
 
 }  // namespace cloud

@@ -4,8 +4,11 @@ namespace engine {
 
 void Dispatcher::Post(std::function<void()> callback) {
   if (!callback) return;
-  std::lock_guard lock(mutex_);
-  queue_.push_back(std::move(callback));
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(callback));
+  }
+  posted_.notify_all();
 }
 
 size_t Dispatcher::Drain() {
@@ -21,6 +24,11 @@ size_t Dispatcher::Drain() {
 size_t Dispatcher::Pending() const {
   std::lock_guard lock(mutex_);
   return queue_.size();
+}
+
+bool Dispatcher::WaitForPost(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return posted_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
 }
 
 }  // namespace engine

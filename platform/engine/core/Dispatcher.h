@@ -3,6 +3,8 @@
 // drains once per frame on the main thread, so game code only ever runs there.
 // Post is thread-safe; Drain is called by the main thread only.
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -19,8 +21,14 @@ class Dispatcher {
 
   size_t Pending() const;
 
+  // Blocks until something is queued or `timeout` has passed; true when the
+  // queue holds a callback. For loops with no frame to pace them (tools and
+  // tests waiting on an answer), so they need not spin.
+  bool WaitForPost(std::chrono::milliseconds timeout) const;
+
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable posted_;
   std::vector<std::function<void()>> queue_;
 };
 

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "game/backend/BackendCurrency.h"
 #include "game/backend/BackendInventory.h"
@@ -20,6 +18,7 @@
 #include "platform/engine/core/Dispatcher.h"
 #include "platform/engine/store/KeyValueStore.h"
 #include "platform/net/HttpServer.h"
+#include "tests/platform/engine/core/PumpUntil.h"
 
 namespace truco {
 namespace {
@@ -91,36 +90,32 @@ class BackendFacades : public ::testing::Test {
 
   void TearDown() override {
     BackendManager::Disconnect();
-    server_->Stop();
-    service_->Stop();
+    if (server_) server_->Stop();
+    if (service_) service_->Stop();
     std::filesystem::remove_all(dir_);
     engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
   }
 
   template <class F>
   bool PumpUntil(F done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-      dispatcher_.Drain();
-      if (done()) return true;
-      std::this_thread::yield();
-    }
-    return false;
+    return engine::testing::PumpUntil(dispatcher_, done);
   }
 
-  // Waits until the service has answered `count` requests in all and their
-  // answers have been drained.
-  bool Settle(std::uint64_t count) {
-    return PumpUntil([&] { return service_->Stats().requests >= count && dispatcher_.Pending() == 0; });
+  // Waits until every call the façades sent has been answered and its
+  // callbacks have run. Counted by the client as it sends, so a fast server
+  // cannot make it miss a call.
+  bool Settle() {
+    return PumpUntil([] { return BackendManager::Client()->CallsInFlight() == 0; });
   }
+
+  // Nothing has been sent since the last settle.
+  static bool NothingSent() { return BackendManager::Client()->CallsInFlight() == 0; }
 
   void SignInGuest(const std::string& id) {
     bool done = false;
     BackendManager::LoginGuest(id, [&] { done = true; }, [&](const std::string& m) { FAIL() << m; });
     ASSERT_TRUE(PumpUntil([&] { return done; }));
   }
-
-  std::uint64_t Requests() const { return service_->Stats().requests; }
 
   std::string dir_;
   std::unique_ptr<cloud::BackendService> service_;
@@ -149,7 +144,6 @@ TEST_F(BackendFacades, GuestSignInOnANewDeviceAndWrongCredentials) {
 
 TEST_F(BackendFacades, SignedOutOperationsSendNothing) {
   engine::LogCapture log;
-  const std::uint64_t before = Requests();
   BackendManager::Raise("login", {{"type", "Guest"}});
   BackendCurrency::AddCurrencyCredits(50);
   BackendPrefs::UploadPrefs("descPoints", 10);
@@ -157,8 +151,8 @@ TEST_F(BackendFacades, SignedOutOperationsSendNothing) {
   BackendLeaderboard::UploadLeaderboardScore(5);
   bool called = false;
   BackendPrefs::RetrievePrefs("customAvatar", [&](const std::string&) { called = true; }, [&] { called = true; });
+  EXPECT_TRUE(NothingSent());
   dispatcher_.Drain();
-  EXPECT_EQ(Requests(), before);
   EXPECT_FALSE(called);
   EXPECT_TRUE(log.Contains("Analytics failed client not logged in"));
   EXPECT_TRUE(log.Contains("RetrieveInventory failed client not logged in"));
@@ -167,10 +161,8 @@ TEST_F(BackendFacades, SignedOutOperationsSendNothing) {
 
 TEST_F(BackendFacades, CoinsAndPacksFollowTheBackend) {
   SignInGuest("shop7_Game");
-  std::uint64_t sent = Requests();
   BackendCurrency::AddCurrencyCredits(0);
-  dispatcher_.Drain();
-  EXPECT_EQ(Requests(), sent);  // nothing sent for 0
+  EXPECT_TRUE(NothingSent());
 
   bool added = false;
   BackendCurrency::AddCurrency(250, "GO", [&] { added = true; });
@@ -194,10 +186,9 @@ TEST_F(BackendFacades, CoinsAndPacksFollowTheBackend) {
   ASSERT_TRUE(PumpUntil([&] { return BackendInventory::inventory.empty(); }));
   EXPECT_EQ(Prefs::GetCurrencyAmount("packnormal"), 0.0f);
   EXPECT_EQ(BackendInventory::CountItems(BackendInventory::inventory, "tradiciona01"), 0);
-  sent = Requests();
   BackendInventory::ConsumeItem("tradiciona01");
   EXPECT_TRUE(log.Contains("item not found itemid=tradiciona01"));
-  EXPECT_EQ(Requests(), sent);
+  EXPECT_TRUE(NothingSent());
 
   // 1000 + 250 - 500 on the service.
   bool signedIn = false;
@@ -211,15 +202,14 @@ TEST_F(BackendFacades, PrefsCacheMissingKeysAndSettingsUpload) {
   int fails = 0;
   BackendPrefs::RetrievePrefs("customAvatar", nullptr, [&] { ++fails; });
   ASSERT_TRUE(PumpUntil([&] { return fails == 1; }));
-  std::uint64_t sent = Requests();
   BackendPrefs::RetrievePrefs("customAvatar", nullptr, [&] { ++fails; });
   EXPECT_EQ(fails, 2);  // from the cache, at once
-  EXPECT_EQ(Requests(), sent);
+  EXPECT_TRUE(NothingSent());
 
   Prefs::SetSoundOn(false);
   Prefs::SetVolume(0.25f);
   BackendPrefs::UploadMySettings();
-  ASSERT_TRUE(Settle(sent + 2));
+  ASSERT_TRUE(Settle());
   std::optional<std::string> sound, volume;
   BackendPrefs::RetrievePrefs("SoundOn", [&](const std::string& v) { sound = v; }, nullptr, "", true);
   BackendPrefs::RetrievePrefs("volume", [&](const std::string& v) { volume = v; }, nullptr, "", true);
@@ -229,7 +219,7 @@ TEST_F(BackendFacades, PrefsCacheMissingKeysAndSettingsUpload) {
 
   // A forced read asks again and replaces the cached failure.
   BackendPrefs::UploadPrefs("customAvatar", 12);
-  ASSERT_TRUE(Settle(Requests() + 1));
+  ASSERT_TRUE(Settle());
   std::optional<int> avatar;
   BackendPrefs::RetrievePrefs("customAvatar", [&](const std::string& v) { avatar = std::stoi(v); }, nullptr, "", true);
   ASSERT_TRUE(PumpUntil([&] { return avatar.has_value(); }));
@@ -246,12 +236,12 @@ TEST_F(BackendFacades, LeaderboardDataAndOwnPlace) {
   Prefs::SetScore(3);
   Prefs::SetRank(9);
   BackendLeaderboard::RetrieveMyScore();  // no entry yet this week
-  ASSERT_TRUE(Settle(Requests() + 1));
+  ASSERT_TRUE(Settle());
   EXPECT_EQ(Prefs::GetScore(), 3);
   EXPECT_EQ(Prefs::GetRank(), 9);
 
   BackendLeaderboard::UploadLeaderboardScore(40);
-  ASSERT_TRUE(Settle(Requests() + 1));
+  ASSERT_TRUE(Settle());
   BackendLeaderboard::RetrieveMyScore();
   ASSERT_TRUE(PumpUntil([&] { return Prefs::GetScore() == 40; }));
   EXPECT_EQ(Prefs::GetRank(), 0);
@@ -277,9 +267,9 @@ TEST_F(BackendFacades, AWonMatchPaysOnTheDeviceAndOnTheAccount) {
   Prefs::SetCreditos(BackendManager::loginData.currency);
   Prefs::SetExperience(10);
   Prefs::SetScore(0);
-  const std::uint64_t before = Requests();
   MatchRewards::Pay(50, 5);
-  ASSERT_TRUE(Settle(before + 3));
+  EXPECT_EQ(BackendManager::Client()->CallsInFlight(), 3u);  // coins, score, experience
+  ASSERT_TRUE(Settle());
   BackendMatchRewards::Uninstall();
 
   bool signedIn = false;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -12,6 +11,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpServer.h"
 #include "platform/net/IoThread.h"
+#include "tests/platform/engine/core/PumpUntil.h"
 
 namespace cloud {
 namespace {
@@ -45,21 +45,14 @@ class BackendClientTest : public ::testing::Test {
     client_.reset();
     http_.reset();
     io_.Stop();
-    server_->Stop();
-    service_->Stop();
+    if (server_) server_->Stop();
+    if (service_) service_->Stop();
     std::filesystem::remove_all(dir_);
   }
 
-  // Drains the dispatcher until done() holds; false after 5 s without it.
   template <class F>
   bool PumpUntil(F done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < deadline) {
-      dispatcher_.Drain();
-      if (done()) return true;
-      std::this_thread::yield();
-    }
-    return false;
+    return engine::testing::PumpUntil(dispatcher_, done);
   }
 
   std::string dir_;
@@ -96,7 +89,9 @@ TEST_F(BackendClientTest, SignInShopAndBoardOverLoopbackWithCallbacksOnTheMainTh
   client_->PurchaseItem("Catalog", "legendary01", "GO", 5000, "", nullptr,
                         [&](const ServiceError& e) { refused = e; });
   client_->AddCurrency("GO", 50, "match win", [&](std::int64_t b) { balance = b; }, nullptr);
+  EXPECT_EQ(client_->CallsInFlight(), 2u);
   ASSERT_TRUE(PumpUntil([&] { return refused && balance; }));
+  EXPECT_EQ(client_->CallsInFlight(), 0u);
   EXPECT_EQ(refused->code, ErrorCode::InsufficientFunds);
   EXPECT_EQ(refused->message, "Insufficient funds");
   EXPECT_EQ(*balance, 1050);
@@ -135,6 +130,7 @@ TEST_F(BackendClientTest, FailuresReachTheErrorCallback) {
   std::optional<ServiceError> notSigned;
   client_->GetInventory(nullptr, [&](const ServiceError& e) { notSigned = e; });
   ASSERT_TRUE(notSigned);  // refused at once, nothing sent
+  EXPECT_EQ(client_->CallsInFlight(), 0u);
   EXPECT_EQ(notSigned->code, ErrorCode::NotAuthenticated);
 
   std::optional<ServiceError> unknown;
@@ -189,10 +185,8 @@ TEST_F(BackendClientTest, AnswersForADestroyedClientAreDropped) {
   client_->GetTime([&](std::int64_t) { called = true; }, [&](const ServiceError&) { called = true; });
   client_.reset();
   // The answer still arrives on the dispatcher, and is dropped there.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (dispatcher_.Pending() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  ASSERT_EQ(dispatcher_.Pending(), 1u);
-  dispatcher_.Drain();
+  ASSERT_TRUE(dispatcher_.WaitForPost(engine::testing::kHangGuard));
+  ASSERT_EQ(dispatcher_.Drain(), 1u);
   EXPECT_FALSE(called);
 }
 
