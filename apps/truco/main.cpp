@@ -11,6 +11,7 @@
 
 #include "apps/truco/AutoplayMode.h"
 #include "apps/truco/ClientApp.h"
+#include "game/backend/BackendMatchRewards.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Truco"};
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
   // Online play reads it once it exists; accepted now so scripts/play runs.
   app.add_option("--server", server, "address of the game services");
   CLI11_PARSE(app, argc, argv);
+  // A won match's rewards reach the account when signed in; signed out they
+  // stay on the device alone.
+  truco::BackendMatchRewards::Install();
   if (!size.empty()) {
     int w = 0, h = 0;
     if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
