@@ -53,7 +53,12 @@ void BackendFixture::SetUp() {
   if (GetParam() == Engine::Postgres) {
     std::string why;
     PostgresCluster* cluster = PostgresCluster::Shared(&why);
-    if (!cluster) GTEST_SKIP() << "PostgreSQL unavailable: " << why;
+    if (!cluster) {
+      // Only a machine without the server may skip; where it is installed, and
+      // always in CI, a cluster that does not start is a fault to see.
+      if (PostgresCluster::Installed() || std::getenv("CI")) FAIL() << "PostgreSQL cluster did not start: " << why;
+      GTEST_SKIP() << "PostgreSQL not installed: " << why;
+    }
     std::string db = "t_" + name;
     for (char& c : db) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     databaseUrl_ = cluster->CreateDatabase(db.substr(0, 60));

@@ -61,12 +61,19 @@ std::string PostgresCluster::Url(const std::string& database) const {
   return "postgresql:///" + database + "?host=" + dir_ + "&port=" + std::to_string(port_) + "&user=postgres";
 }
 
+bool PostgresCluster::Installed() { return std::filesystem::exists(std::string(kBin) + "initdb"); }
+
 bool PostgresCluster::Start(std::string* why) {
-  if (!std::filesystem::exists(std::string(kBin) + "initdb")) {
+  if (!Installed()) {
     *why = "PostgreSQL 15 binaries not found in /usr/lib/postgresql/15/bin";
     return false;
   }
-  std::string tmpl = (std::filesystem::temp_directory_path() / "truco-pg-XXXXXX").string();
+  // As root the server runs as postgres, which cannot enter a private TMPDIR
+  // (one under /root, say); /tmp is open to every user.
+  const bool root = geteuid() == 0;
+  const std::filesystem::path base =
+      root && std::filesystem::is_directory("/tmp") ? std::filesystem::path("/tmp") : std::filesystem::temp_directory_path();
+  std::string tmpl = (base / "truco-pg-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) {
     *why = "cannot make a temporary directory";
     return false;
@@ -74,7 +81,7 @@ bool PostgresCluster::Start(std::string* why) {
   dir_ = tmpl;
   const std::string log = dir_ + "/log.txt";
   std::vector<std::string> prefix;
-  if (geteuid() == 0) {
+  if (root) {
     // The server refuses to run as root: hand the directory to postgres.
     const passwd* pw = getpwnam("postgres");
     if (!pw || chown(dir_.c_str(), pw->pw_uid, pw->pw_gid) != 0) {

@@ -25,6 +25,9 @@ class PostgresCluster {
   // The shared cluster of the test binary, started on first use; null (with
   // *why) when unavailable.
   static PostgresCluster* Shared(std::string* why);
+  // Whether the server's programs are on this machine (scripts/setup puts
+  // them there).
+  static bool Installed();
 
  private:
   std::string Url(const std::string& database) const;
