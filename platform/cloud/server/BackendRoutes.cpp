@@ -116,6 +116,14 @@ bool NextCodePoint(std::string_view s, size_t& i, std::uint32_t& cp) {
   return true;
 }
 
+bool IsUtf8(std::string_view s) {
+  std::uint32_t cp = 0;
+  for (size_t i = 0; i < s.size();) {
+    if (!NextCodePoint(s, i, cp)) return false;
+  }
+  return true;
+}
+
 constexpr size_t kMinNameLength = 3;
 constexpr size_t kMaxNameLength = 25;
 
@@ -631,6 +639,8 @@ void BackendRoutes::AddRoutes() {
         const size_t eq = pair.find('=');
         const std::string key = FormField(pair.substr(0, eq));
         const std::string value = eq == std::string_view::npos ? "" : FormField(pair.substr(eq + 1));
+        // JSON bodies were checked by the parser; decoded form bytes were not.
+        if (!IsUtf8(key) || !IsUtf8(value)) Invalid("support fields must be UTF-8 text");
         if (!key.empty()) fields[key] = value;
         if (amp == std::string_view::npos) break;
         body.remove_prefix(amp + 1);

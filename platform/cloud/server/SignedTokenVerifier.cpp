@@ -32,8 +32,13 @@ std::optional<VerifiedIdentity> SignedTokenVerifier::Verify(IdentityKind kind, s
   if (!sub || !sub->is_string() || sub->as_string().empty() || sub->as_string().size() > 128) {
     return fail("Invalid credential");
   }
-  if (!exp || !(exp->is_int64() || exp->is_uint64())) return fail("Invalid credential");
-  if (exp->to_number<std::int64_t>() * 1000 <= nowMs_()) return fail("Credential expired");
+  // Past the year 9999 is no expiry a provider issues, and the bound keeps the
+  // milliseconds in range.
+  constexpr std::int64_t kLatestExpS = 253402300799;
+  if (!exp || !exp->is_int64() || exp->as_int64() <= 0 || exp->as_int64() > kLatestExpS) {
+    return fail("Invalid credential");
+  }
+  if (exp->as_int64() * 1000 <= nowMs_()) return fail("Credential expired");
   VerifiedIdentity identity;
   identity.subject = std::string(sub->as_string());
   if (const auto* n = o.if_contains("name"); n && n->is_string()) identity.name = std::string(n->as_string());

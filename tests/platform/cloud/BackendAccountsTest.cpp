@@ -70,6 +70,11 @@ TEST_P(BackendAccounts, SignInForEachIdentityKind) {
       {"/v1/login/facebook", "accessToken", SocialToken("google", "fb-1"), true, 401, "InvalidCredential"},
       {"/v1/login/facebook", "accessToken", SocialToken("facebook", "fb-1", nowS - 1), true, 401, "InvalidCredential"},
       {"/v1/login/facebook", "accessToken", "not-a-token", true, 401, "InvalidCredential"},
+      // Expiries no provider issues, past what the clock arithmetic holds.
+      {"/v1/login/facebook", "accessToken", SocialToken("facebook", "fb-1", INT64_MAX), true, 401, "InvalidCredential"},
+      {"/v1/login/facebook", "accessToken",
+       net::SignedToken::Sign(R"({"kind":"facebook","sub":"fb-1","exp":18446744073709551615})", kIdentitySecret), true,
+       401, "InvalidCredential"},
       {"/v1/login/google", "serverAuthCode", SocialToken("google", "g-1"), true, 200, ""},
       {"/v1/login/google", "serverAuthCode", SocialToken("facebook", "g-1"), true, 401, "InvalidCredential"},
   };
@@ -238,6 +243,9 @@ TEST_P(BackendAccounts, SupportMessagesAreStoredAndListedForTheOperator) {
   ASSERT_EQ(form.status, 200) << json::serialize(form.body);
   ASSERT_EQ(Post("/v1/support", {{"action", "sendemail"}, {"login", "ana"}, {"message", "Travou"}}, token).status, 200);
   EXPECT_EQ(Post("/v1/support", {{"action", "sendemail"}}).ErrorCode(), "InvalidRequest");
+  // Form fields are decoded by the service itself, so it checks their text.
+  EXPECT_EQ(Send("POST", "/v1/support", "message=Ol%C3", "", "application/x-www-form-urlencoded").ErrorCode(),
+            "InvalidRequest");
 
   EXPECT_EQ(Get("/v1/operator/support-messages").status, 403);
   EXPECT_EQ(Get("/v1/operator/support-messages", token).status, 403);
