@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "game/backend/BackendCurrency.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/core/Dispatcher.h"
 #include "platform/engine/store/KeyValueStore.h"
 #include "platform/net/HttpServer.h"
+#include "platform/net/SignedToken.h"
 #include "tests/platform/engine/core/PumpUntil.h"
 
 namespace truco {
@@ -77,6 +79,7 @@ class BackendFacades : public ::testing::Test {
     options.dataDir = dir_;
     const char* source = std::getenv("TRUCO_SOURCE_DIR");
     options.seedFile = std::string(source ? source : ".") + "/assets/backend/seed.json";
+    options.identitySecret = kIdentitySecret;
     service_ = std::make_unique<cloud::BackendService>(options);
     std::string error;
     ASSERT_TRUE(service_->Start(&error)) << error;
@@ -117,6 +120,15 @@ class BackendFacades : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return done; }));
   }
 
+  // A Facebook token as the identity provider would sign it.
+  static std::string FacebookToken(const std::string& subject) {
+    const auto exp = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count() + 600;
+    return net::SignedToken::Sign(
+        R"({"kind":"facebook","sub":")" + subject + R"(","exp":)" + std::to_string(exp) + "}", kIdentitySecret);
+  }
+
+  static constexpr const char* kIdentitySecret = "facade-test-identity-secret";
   std::string dir_;
   std::unique_ptr<cloud::BackendService> service_;
   std::unique_ptr<net::HttpServer> server_;
@@ -140,6 +152,76 @@ TEST_F(BackendFacades, GuestSignInOnANewDeviceAndWrongCredentials) {
   EXPECT_FALSE(message->empty());
   EXPECT_TRUE(log.Contains("LoginFB Failed error=InvalidCredential (1013): "));
   EXPECT_EQ(BackendManager::loginData.backendId, data.backendId);  // the session is left as it was
+}
+
+TEST_F(BackendFacades, ProfileLinkAndEventCallsReportTheirOutcome) {
+  SignInGuest("profile7_Game_Guest");
+  struct Case {
+    const char* name;
+    std::function<void(std::function<void()> ok, std::function<void()> failed)> call;
+    bool succeeds;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"nickname", [](auto ok, auto failed) { BackendManager::UploadUserNickname("Jogador42", ok, failed); }, true,
+       "UpdateUserNickname succeed nickname=Jogador42"},
+      {"markup nickname", [](auto ok, auto failed) { BackendManager::UploadUserNickname("<b>oi</b>", ok, failed); },
+       false, "UpdateUserNickname failed InvalidDisplayName"},
+      {"avatar", [](auto ok, auto failed) { BackendManager::UpdateUserAvatar("https://img.example/a.png", ok, failed); },
+       true, "UpdateUserAvatar succeed avatarUrl=https://img.example/a.png"},
+      {"script avatar", [](auto ok, auto failed) { BackendManager::UpdateUserAvatar("javascript:alert(1)", ok, failed); },
+       false, "UpdateUserAvatar failed InvalidRequest"},
+      {"forged google", [](auto ok, auto failed) {
+         BackendManager::LinkGoogle("forged", ok, [failed](const std::string&) { failed(); });
+       }, false, "LinkGoogle Failed error=InvalidCredential (1013): "},
+      {"forged facebook", [](auto ok, auto failed) {
+         BackendManager::LinkFacebook("forged", ok, [failed](const std::string&) { failed(); });
+       }, false, "Failed to Login With Facebook error=InvalidCredential (1013): "},
+      {"facebook", [](auto ok, auto failed) {
+         BackendManager::LinkFacebook(FacebookToken("fb-profile7"), ok, [failed](const std::string&) { failed(); });
+       }, true, "LinkFB succeed"},
+      {"bad device id", [](auto ok, auto failed) {
+         BackendManager::LoginGuest("no spaces allowed", ok, [failed](const std::string&) { failed(); });
+       }, false, "LoginAsGuest failed error=androidId may only hold"},
+      {"forged google sign-in", [](auto ok, auto failed) {
+         BackendManager::LoginGoogle("forged", ok, [failed](const std::string&) { failed(); });
+       }, false, "LoginGoogle failed error=Invalid credential"},
+  };
+  for (const Case& c : cases) {
+    engine::LogCapture log;
+    int ok = 0, failed = 0;
+    c.call([&] { ++ok; }, [&] { ++failed; });
+    ASSERT_TRUE(PumpUntil([&] { return ok + failed == 1; })) << c.name;
+    EXPECT_EQ(ok, c.succeeds ? 1 : 0) << c.name;
+    EXPECT_TRUE(log.Contains(c.line)) << c.name << ": " << (log.Lines().empty() ? "" : log.Lines().back());
+  }
+
+  // The calls without callbacks say it in the log alone.
+  engine::LogCapture log;
+  BackendManager::UploadLanguage("es");
+  BackendManager::UploadLanguage("e");
+  BackendManager::Raise("login", {{"type", "Guest"}});
+  BackendManager::Raise("no spaces", {});
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(log.Contains("UploadLanguage succeed result=es"));
+  EXPECT_TRUE(log.Contains("UploadLanguage failed error="));
+  EXPECT_TRUE(log.Contains("Raise succeed eventName=login"));
+  EXPECT_TRUE(log.Contains("Raise failed error=InvalidRequest (1000): "));
+
+  std::optional<std::string> nickname;
+  BackendManager::RetrieveUserNickname([&](const std::string& n) { nickname = n; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return nickname.has_value(); }));
+  EXPECT_EQ(*nickname, "Jogador42");
+  // The linked identity signs in to this account, which now counts as linked.
+  const std::string account = BackendManager::loginData.backendId;
+  bool signedIn = false;
+  BackendManager::LoginFacebook(FacebookToken("fb-profile7"), [&] { signedIn = true; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return signedIn; }));
+  EXPECT_EQ(BackendManager::loginData.backendId, account);
+  EXPECT_TRUE(BackendManager::loginData.linked);
+  EXPECT_FALSE(BackendManager::loginData.justCreated);
+  EXPECT_EQ(BackendManager::loginData.nickname, "Jogador42");
+  EXPECT_EQ(BackendManager::loginData.url, "https://img.example/a.png");
 }
 
 TEST_F(BackendFacades, SignedOutOperationsSendNothing) {
