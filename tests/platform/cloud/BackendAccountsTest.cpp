@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 
+#include "platform/engine/core/Debug.h"
 #include "platform/net/SignedToken.h"
 #include "tests/platform/cloud/BackendFixture.h"
 
@@ -276,6 +277,25 @@ TEST_P(BackendAccounts, RoomTicketsAndClockAndEvents) {
   EXPECT_EQ(time["time"].as_string(), "2026-12-23T12:00:00Z");
   EXPECT_EQ(Post("/v1/events", {{"name", "login"}, {"body", {{"type", "Guest"}}}}, token).status, 200);
   EXPECT_EQ(Post("/v1/events", {{"name", "login"}}).status, 401);
+}
+
+TEST_P(BackendAccounts, LogsHoldNoTokensCredentialsOrPrivateValues) {
+  engine::LogCapture log;  // sees every level, verbose request lines included
+  const std::string token = Guest("logs_Game");
+  const std::string facebook = SocialToken("facebook", "fb-logs");
+  Reply social = Post("/v1/login/facebook", {{"accessToken", facebook}});
+  ASSERT_EQ(social.status, 200);
+  const std::string socialToken(social["sessionToken"].as_string());
+  EXPECT_EQ(Post("/v1/login/google", {{"serverAuthCode", facebook}}).status, 401);
+  ASSERT_EQ(Post("/v1/user-data/update", {{"data", {{"note", "private-note-value"}}}, {"permission", "private"}}, token).status, 200);
+  EXPECT_EQ(Get("/v1/currency", token + "x").status, 401);
+  EXPECT_EQ(Get("/v1/operator/support-messages", kOperatorKey).status, 200);
+  EXPECT_EQ(Get("/v1/operator/support-messages", std::string(kOperatorKey) + "x").status, 403);
+  ASSERT_GE(log.Lines().size(), 6u);
+  const std::string secrets[] = {token, socialToken, facebook, kIdentitySecret, kOperatorKey, "private-note-value"};
+  for (const std::string& line : log.Lines()) {
+    for (const std::string& secret : secrets) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BackendAccounts, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
