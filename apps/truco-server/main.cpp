@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
   double roomsRate = 100;
   int roomsMaxRooms = 100000;
   int roomsMaxPlayers = 16;
-  app.add_flag("--rooms", roomsOnly, "run the room service");
-  app.add_flag("--backend", backendOnly, "run the game backend service");
+  app.add_flag("--rooms", roomsOnly, "run the room service")->envname("TRUCO_ROOMS");
+  app.add_flag("--backend", backendOnly, "run the game backend service")->envname("TRUCO_BACKEND");
   app.add_option("--port", port, "TCP port (0 picks a free one)")->envname("TRUCO_PORT");
   app.add_option("--address", address, "address to listen on")->envname("TRUCO_ADDRESS");
   app.add_option("--data-dir", dataDir, "data directory")->envname("TRUCO_DATA_DIR");
