@@ -89,10 +89,8 @@ void FadePanel::Prune() {
 }
 
 engine::Task FadePanel::FadeInTask(Ref<Object> background, bool move, float delayFade) {
-  // Awaitables are named locals: GCC 12 destroys some temporaries of a
-  // co_await expression twice.
-  engine::WaitWhile busy([background] { return Busy(background); });
-  co_await busy;
+  std::function<bool()> busy = [background] { return Busy(background); };
+  co_await engine::WaitWhile(busy);
   if (!background) co_return;
   OnStartFadeIn.Invoke(background.get());
   if (!background) co_return;
@@ -130,16 +128,16 @@ engine::Task FadePanel::FadeInTask(Ref<Object> background, bool move, float dela
   if (groupRef) groupRef->SetAlpha(1);
 
   if (move && panel) {
-    engine::WaitWhile sliding([panel] { return panel && engine::Tweens::IsTweening(panel.get()); });
-    co_await sliding;
+    std::function<bool()> sliding = [panel] { return panel && engine::Tweens::IsTweening(panel.get()); };
+    co_await engine::WaitWhile(sliding);
   }
   if (background) MarksOf(background.get()).fadingIn = false;
   OnEndFadeIn.Invoke(background.get());
 }
 
 engine::Task FadePanel::FadeOutTask(Ref<Object> background, bool move) {
-  engine::WaitWhile busy([background] { return Busy(background); });
-  co_await busy;
+  std::function<bool()> busy = [background] { return Busy(background); };
+  co_await engine::WaitWhile(busy);
   if (!background) {
     engine::Debug::Log("FadeOut failed obj destroyed");
     co_return;
@@ -168,8 +166,8 @@ engine::Task FadePanel::FadeOutTask(Ref<Object> background, bool move) {
   if (group) group->SetAlpha(0);
 
   if (move && panel) {
-    engine::WaitWhile sliding([panel] { return panel && engine::Tweens::IsTweening(panel.get()); });
-    co_await sliding;
+    std::function<bool()> sliding = [panel] { return panel && engine::Tweens::IsTweening(panel.get()); };
+    co_await engine::WaitWhile(sliding);
   }
   if (panel) panel->rectTransform().SetPosition(home);
   if (background) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -144,9 +145,23 @@ struct EndOfFrame : WaitBase {
   void await_resume() const noexcept {}
 };
 
+// A predicate written inside the co_await expression may capture only what
+// needs no destructor (references, pointers, numbers): GCC 12 destroys the
+// lambdas of a co_await expression twice. One that owns something (a string,
+// a Ref, a shared_ptr) is made first and passed by name:
+//   std::function<bool()> sliding = [panel] { return panel && Moving(panel); };
+//   co_await engine::WaitWhile(sliding);
+template <class F>
+concept InPlacePredicate =
+    std::is_invocable_r_v<bool, F&> && !std::is_same_v<std::remove_cvref_t<F>, std::function<bool()>>;
+
 // Tested at once, then once per frame.
 struct WaitUntil : WaitBase {
   explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+  template <InPlacePredicate F>
+  explicit WaitUntil(F f) : predicate(f) {
+    static_assert(std::is_trivially_destructible_v<F>, "this lambda owns its captures: make a std::function first");
+  }
   std::function<bool()> predicate;
   bool await_ready() const { return !predicate || predicate(); }
   void await_suspend(Task::Handle h);
@@ -155,6 +170,10 @@ struct WaitUntil : WaitBase {
 
 struct WaitWhile : WaitBase {
   explicit WaitWhile(std::function<bool()> p) : predicate(std::move(p)) {}
+  template <InPlacePredicate F>
+  explicit WaitWhile(F f) : predicate(f) {
+    static_assert(std::is_trivially_destructible_v<F>, "this lambda owns its captures: make a std::function first");
+  }
   std::function<bool()> predicate;
   bool await_ready() const { return !predicate || !predicate(); }
   void await_suspend(Task::Handle h);
@@ -163,7 +182,8 @@ struct WaitWhile : WaitBase {
 
 // Waits for a separately started task to end (or be stopped).
 inline WaitWhile WaitForTask(TaskHandle handle) {
-  return WaitWhile([handle] { return handle.IsRunning(); });
+  std::function<bool()> running = [handle] { return handle.IsRunning(); };
+  return WaitWhile(std::move(running));
 }
 
 }  // namespace engine

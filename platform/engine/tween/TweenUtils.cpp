@@ -9,10 +9,8 @@ namespace {
 const Object* ObjectOf(const Component* t) { return t ? t->gameObject() : nullptr; }
 
 Task WaitThenRun(Ref<Object> g, std::string name, std::function<void()> oncomplete) {
-  // A named wait, not a temporary in the co_await: GCC 12 destroys such
-  // temporaries twice when the wait is already over.
-  WaitWhile wait([g, name] { return TweenUtils::IsTween(g.get(), name); });
-  co_await wait;
+  std::function<bool()> tweening = [g, name] { return TweenUtils::IsTween(g.get(), name); };
+  co_await WaitWhile(tweening);
   if (oncomplete) oncomplete();
 }
 
@@ -40,7 +38,8 @@ void TweenUtils::RemoveTweens(const Component* t, const std::string& tween) { Re
 
 WaitWhile TweenUtils::WaitingTween(const Object* g, const std::string& _name) {
   Ref<Object> ref(const_cast<Object*>(g));
-  return WaitWhile([ref, _name] { return IsTween(ref.get(), _name); });
+  std::function<bool()> tweening = [ref, _name] { return IsTween(ref.get(), _name); };
+  return WaitWhile(std::move(tweening));
 }
 
 WaitWhile TweenUtils::WaitingTween(const Component* t, const std::string& _name) {

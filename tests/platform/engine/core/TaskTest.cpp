@@ -228,5 +228,26 @@ TEST_F(TaskTest, AnInactiveOwnerCannotStartTasks) {
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(TaskTest, WaitsWithOwningPredicatesKeepThem) {
+  // Predicates that own memory let the sanitizer build catch a wait, or the
+  // compiler, destroying them twice.
+  std::string label(64, 'x');
+  auto task = [&]() -> Task {
+    std::function<bool()> labelled = [label] { return !label.empty(); };
+    co_await WaitUntil(labelled);
+    std::function<bool()> never = [label, n = std::make_shared<int>(1)] { return label.empty() && *n; };
+    co_await WaitWhile(never);
+    log.push_back("ready");
+    std::function<bool()> later = [this, label] { return engine.time().frameCount > 3 && !label.empty(); };
+    co_await WaitUntil(later);
+    co_await WaitUntil([this, text = &label] { return !log.empty() && text->size() == 64; });
+    log.push_back("done");
+  };
+  owner->StartTask(task());
+  EXPECT_EQ(log, std::vector<std::string>{"ready"});
+  Frames(6);
+  EXPECT_EQ(log, (std::vector<std::string>{"ready", "done"}));
+}
+
 }  // namespace
 }  // namespace engine
