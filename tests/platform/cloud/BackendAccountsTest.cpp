@@ -2,6 +2,8 @@
 
 #include <boost/json.hpp>
 
+#include "platform/cloud/db/Database.h"
+#include "platform/cloud/server/Crypto.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/net/SignedToken.h"
 #include "tests/platform/cloud/BackendFixture.h"
@@ -279,7 +281,7 @@ TEST_P(BackendAccounts, RoomTicketsAndClockAndEvents) {
   EXPECT_EQ(Post("/v1/events", {{"name", "login"}}).status, 401);
 }
 
-TEST_P(BackendAccounts, LogsHoldNoTokensCredentialsOrPrivateValues) {
+TEST_P(BackendAccounts, SecretsAreNeitherLoggedNorStoredInTheClear) {
   engine::LogCapture log;  // sees every level, verbose request lines included
   const std::string token = Guest("logs_Game");
   const std::string facebook = SocialToken("facebook", "fb-logs");
@@ -296,6 +298,21 @@ TEST_P(BackendAccounts, LogsHoldNoTokensCredentialsOrPrivateValues) {
   for (const std::string& line : log.Lines()) {
     for (const std::string& secret : secrets) EXPECT_EQ(line.find(secret), std::string::npos) << line;
   }
+
+  // The database keeps a session's hash, never the token itself.
+  std::string error;
+  std::unique_ptr<Database> db = Database::Create(databaseUrl_, tempDir_, &error);
+  ASSERT_TRUE(db && db->Open(&error)) << error;
+  auto sessionsWith = [&](const std::string& value) {
+    std::int64_t count = -1;
+    db->Read([&](SqlSession& s) {
+      count = s.Exec("SELECT COUNT(*) FROM sessions WHERE token_hash = $1", {value}).rows.at(0).Int(0);
+    });
+    return count;
+  };
+  EXPECT_EQ(sessionsWith(token), 0);
+  EXPECT_EQ(sessionsWith(Crypto::Sha256Hex(token)), 1);
+  db->Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BackendAccounts, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
