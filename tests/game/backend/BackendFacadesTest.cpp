@@ -92,6 +92,7 @@ class BackendFacades : public ::testing::Test {
   }
 
   void TearDown() override {
+    BackendMatchRewards::Uninstall();  // also after a test that stopped half-way
     BackendManager::Disconnect();
     if (server_) server_->Stop();
     if (service_) service_->Stop();
@@ -352,7 +353,6 @@ TEST_F(BackendFacades, AWonMatchPaysOnTheDeviceAndOnTheAccount) {
   MatchRewards::Pay(50, 5);
   EXPECT_EQ(BackendManager::Client()->CallsInFlight(), 3u);  // coins, score, experience
   ASSERT_TRUE(Settle());
-  BackendMatchRewards::Uninstall();
 
   bool signedIn = false;
   BackendManager::LoginGuest("win7_Game", [&] { signedIn = true; }, nullptr);
