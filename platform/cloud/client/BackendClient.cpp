@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <mutex>
@@ -158,6 +159,24 @@ ServiceError ReadError(const net::HttpClientResult& result) {
   return error;
 }
 
+// Ids that go into a URL: anything past this alphabet could reshape the
+// request line, and the server refuses it anyway.
+bool IsUrlSafe(const std::string& text) {
+  bool safe = !text.empty();
+  for (char c : text) safe = safe && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+  return safe;
+}
+
+// An error answered here, with nothing sent.
+ServiceError LocalError(ErrorCode code, std::string message) {
+  ServiceError error;
+  error.code = code;
+  error.name = std::string(ApiError::Name(code));
+  error.number = ApiError::Number(code);
+  error.message = std::move(message);
+  return error;
+}
+
 std::string RandomPurchaseId() {
   // Ids only have to differ among one account's purchases.
   static std::mutex mutex;
@@ -204,14 +223,7 @@ std::optional<I> BackendClient::ParseTime(const std::string& text) {
 void BackendClient::Call(const std::string& method, const std::string& path, const json::object* body,
                          bool withSession, OnJson onSuccess, OnError onError) {
   if (withSession && token_.empty()) {
-    if (onError) {
-      ServiceError error;
-      error.code = ErrorCode::NotAuthenticated;
-      error.name = "NotAuthenticated";
-      error.number = ApiError::Number(error.code);
-      error.message = "Not signed in";
-      onError(error);
-    }
+    if (onError) onError(LocalError(ErrorCode::NotAuthenticated, "Not signed in"));
     return;
   }
   net::HttpClientRequest request;
@@ -288,7 +300,10 @@ void BackendClient::GetCombinedInfo(const InfoRequest& info, On<CombinedInfo> on
 }
 
 void BackendClient::GetProfile(const std::string& playerId, On<ProfileData> onSuccess, OnError onError) {
-  // Player ids are hex digits; anything else is refused by the server.
+  if (!playerId.empty() && !IsUrlSafe(playerId)) {
+    if (onError) onError(LocalError(ErrorCode::InvalidRequest, "Not a player id"));
+    return;
+  }
   const std::string path = playerId.empty() ? "/v1/profile" : "/v1/profile?playerId=" + playerId;
   Call("GET", path, nullptr, true,
        [onSuccess](const json::object& o) {
@@ -415,9 +430,7 @@ void BackendClient::ConsumeItem(const std::string& instanceId, I count, On<Consu
 void BackendClient::GetCatalog(const std::string& version, On<std::vector<CatalogItemData>> onSuccess,
                                OnError onError) {
   std::string path = "/v1/catalog";
-  bool safe = !version.empty();
-  for (char c : version) safe = safe && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
-  if (safe) path += "?version=" + version;
+  if (IsUrlSafe(version)) path += "?version=" + version;
   Call("GET", path, nullptr, false,
        [onSuccess](const json::object& o) {
          std::vector<CatalogItemData> items;

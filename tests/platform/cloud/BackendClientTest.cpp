@@ -131,6 +131,12 @@ TEST_F(BackendClientTest, FailuresReachTheErrorCallback) {
   client_->GetInventory(nullptr, [&](const ServiceError& e) { notSigned = e; });
   ASSERT_TRUE(notSigned);  // refused at once, nothing sent
   EXPECT_EQ(client_->CallsInFlight(), 0u);
+  // An id that would reshape the request line is not sent either.
+  std::optional<ServiceError> badId;
+  client_->GetProfile("ABC\r\nX-Forged: 1", nullptr, [&](const ServiceError& e) { badId = e; });
+  ASSERT_TRUE(badId);
+  EXPECT_EQ(badId->code, ErrorCode::InvalidRequest);
+  EXPECT_EQ(client_->CallsInFlight(), 0u);
   EXPECT_EQ(notSigned->code, ErrorCode::NotAuthenticated);
 
   std::optional<ServiceError> unknown;
