@@ -318,16 +318,22 @@ TEST_F(BackendFacades, LeaderboardDataAndOwnPlace) {
   SignInGuest("lb7_Game");
   Prefs::SetScore(3);
   Prefs::SetRank(9);
+  // Once settled, every call made has been answered, so the service's count is exact.
+  std::uint64_t before = service_->Stats().requests;
   BackendLeaderboard::RetrieveMyScore();  // no entry yet this week
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Prefs::GetScore(), 3);
   EXPECT_EQ(Prefs::GetRank(), 9);
+  EXPECT_EQ(service_->Stats().requests, before + 1);  // last week not asked
 
   BackendLeaderboard::UploadLeaderboardScore(40);
   ASSERT_TRUE(Settle());
+  before = service_->Stats().requests;
   BackendLeaderboard::RetrieveMyScore();
-  ASSERT_TRUE(PumpUntil([&] { return Prefs::GetScore() == 40; }));
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(Prefs::GetScore(), 40);
   EXPECT_EQ(Prefs::GetRank(), 0);
+  EXPECT_EQ(service_->Stats().requests, before + 2);  // and then last week's own entry
 
   std::shared_ptr<RankingCache> cache;
   BackendLeaderboard::RetrieveLeaderboardData(20, [&](std::shared_ptr<RankingCache> c) { cache = c; }, nullptr);
