@@ -1,179 +1,380 @@
 #include "platform/net/WebSocketSession.h"
 
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <span>
 
 #include "platform/engine/core/Debug.h"
 
 namespace net {
 
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+using error_code = boost::system::error_code;
 
-WebSocketSession::WebSocketSession(asio::ip::tcp::socket&& socket, std::string remoteAddress,
-                                   std::string path, std::shared_ptr<WebSocketHandler> handler,
-                                   std::shared_ptr<ServerShared> shared)
-    : ws_(std::move(socket)),
+namespace {
+
+constexpr std::uint8_t kText = 0x1, kBinary = 0x2, kClose = 0x8, kPing = 0x9, kPong = 0xA;
+constexpr std::size_t kReadBuffer = 64 << 10;
+// Bounds the opening handshake and, once a close frame is out, the wait for
+// the peer's answer.
+constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
+
+std::string AcceptKey(std::string_view key) {
+  static constexpr std::string_view kGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+  std::string joined(key);
+  joined += kGuid;
+  unsigned char digest[SHA_DIGEST_LENGTH];
+  SHA1(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), digest);
+  unsigned char encoded[4 * ((SHA_DIGEST_LENGTH + 2) / 3) + 1];
+  int n = EVP_EncodeBlock(encoded, digest, SHA_DIGEST_LENGTH);
+  return std::string(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(n));
+}
+
+std::string Refusal(int status, std::string_view reason, std::string_view text, bool versionHeader) {
+  std::string out = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
+                    "\r\nServer: truco-server\r\nConnection: close\r\nContent-Type: text/plain\r\n";
+  if (versionHeader) out += "Sec-WebSocket-Version: 13\r\n";
+  out += "Content-Length: " + std::to_string(text.size()) + "\r\n\r\n";
+  out += text;
+  return out;
+}
+
+// The read buffer of the thread, shared by all its connections: a read
+// hands over every whole frame in it before it returns, so nothing in it
+// outlives the read. A nested read (never expected) gets its own.
+class ReadBuffer {
+ public:
+  ReadBuffer() {
+    thread_local std::unique_ptr<char[]> shared(new char[kReadBuffer]);
+    thread_local bool busy = false;
+    if (!busy) {
+      busy = true;
+      busy_ = &busy;
+      data_ = shared.get();
+    } else {
+      own_.reset(new char[kReadBuffer]);
+      data_ = own_.get();
+    }
+  }
+  ~ReadBuffer() {
+    if (busy_) *busy_ = false;
+  }
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+  char* Data() const { return data_; }
+
+ private:
+  char* data_ = nullptr;
+  bool* busy_ = nullptr;
+  std::unique_ptr<char[]> own_;
+};
+
+}  // namespace
+
+WebSocketSession::WebSocketSession(tcp::socket&& socket, std::string remoteAddress, std::string path,
+                                   std::shared_ptr<WebSocketHandler> handler, std::shared_ptr<ServerShared> shared)
+    : socket_(std::move(socket)),
+      timer_(socket_.get_executor()),
       id_(shared->nextId.fetch_add(1)),
       remoteAddress_(std::move(remoteAddress)),
       path_(std::move(path)),
       handler_(std::move(handler)),
-      shared_(std::move(shared)) {}
+      shared_(std::move(shared)),
+      reader_(shared_->options.maxWebSocketMessageBytes) {}
 
-void WebSocketSession::Run(beast::http::request<beast::http::string_body> request) {
-  websocket::stream_base::timeout timeout;
-  timeout.handshake_timeout = std::chrono::seconds(10);
-  timeout.idle_timeout = shared_->options.webSocketIdleTimeout;
-  timeout.keep_alive_pings = true;
-  ws_.set_option(timeout);
-  ws_.read_message_max(shared_->options.maxWebSocketMessageBytes);
-  ws_.auto_fragment(false);
-  ws_.async_accept(request, beast::bind_front_handler(&WebSocketSession::OnAccept, shared_from_this()));
+void WebSocketSession::Run(const http::request<http::string_body>& request) {
+  StartTimer(kHandshakeTimeout);
+  auto key = request[http::field::sec_websocket_key];
+  auto version = request[http::field::sec_websocket_version];
+  auto response = std::make_shared<std::string>();
+  bool accepted = false;
+  if (request.method() != http::verb::get || request.version() != 11 || request[http::field::host].empty()) {
+    *response = Refusal(400, "Bad Request", "bad WebSocket handshake", false);
+  } else if (version != "13") {
+    *response = Refusal(426, "Upgrade Required", "WebSocket version 13 expected", true);
+  } else if (key.empty() || key.size() > 24) {
+    *response = Refusal(400, "Bad Request", "bad Sec-WebSocket-Key", false);
+  } else {
+    accepted = true;
+    *response = "HTTP/1.1 101 Switching Protocols\r\nServer: truco-server\r\nUpgrade: websocket\r\n"
+                "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                AcceptKey(key) + "\r\n\r\n";
+  }
+  asio::async_write(socket_, asio::buffer(*response),
+                    [self = shared_from_this(), response, accepted](error_code ec, std::size_t) {
+                      self->OnHandshakeWritten(ec, accepted);
+                    });
 }
 
-void WebSocketSession::OnAccept(beast::error_code ec) {
-  if (ec) return;  // a failed handshake never opened: nothing to report
+void WebSocketSession::OnHandshakeWritten(error_code ec, bool accepted) {
+  // Never opened: nothing to report.
+  if (ec || !accepted || phase_ == Phase::Done) return Shut("");
+  OnOpen();
+}
+
+void WebSocketSession::OnOpen() {
   {
     std::lock_guard lock(shared_->mutex);
-    if (shared_->stopping) {
-      closeRequested_ = true;
-    }
+    if (shared_->stopping) closeRequested_ = true;
     shared_->sessions[id_] = weak_from_this();
   }
+  phase_ = Phase::Open;
   opened_ = true;
+  error_code ignored;
+  socket_.non_blocking(true, ignored);
   shared_->webSocketOpened.fetch_add(1, std::memory_order_relaxed);
+  StartTimer(shared_->options.webSocketIdleTimeout / 2);
   handler_->OnOpen(shared_from_this());
-  DoRead();
-  if (closeRequested_ && !writing_) DoClose();
+  if (phase_ == Phase::Done) return;  // the handler aborted it
+  WaitReadable();
+  if (closeRequested_ && !closeSent_ && writing_.empty()) DoWrite();
 }
 
-void WebSocketSession::DoRead() {
-  // Reads go in small pieces and the buffer is released after each message,
-  // so an idle connection holds only a small buffer for its pending read.
-  // (Waiting for readability first would save that too, but Beast may have
-  // already pulled the next frame off the socket into its own buffer.)
-  ReadSome();
+void WebSocketSession::WaitReadable() {
+  socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) { self->OnReadable(ec); });
 }
 
-void WebSocketSession::ReadSome() {
-  ws_.async_read_some(buffer_, kReadChunk,
-                      beast::bind_front_handler(&WebSocketSession::OnRead, shared_from_this()));
-}
-
-void WebSocketSession::OnRead(beast::error_code ec, std::size_t bytes) {
-  if (ec) {
-    if (ec == websocket::error::closed) {
-      Finish("");
-    } else {
-      Finish(ec.message());
+void WebSocketSession::OnReadable(error_code ec) {
+  if (phase_ == Phase::Done) return;
+  if (ec) return Shut(ec.message());
+  ReadBuffer buffer;
+  // Drains what the socket holds, a few buffers at a time so that one busy
+  // peer does not starve the others on this thread.
+  for (int round = 0; round < 4; ++round) {
+    error_code rec;
+    std::size_t n = socket_.read_some(asio::buffer(buffer.Data(), kReadBuffer), rec);
+    if (rec == asio::error::would_block || rec == asio::error::try_again) break;
+    if (rec) {
+      // The end of the stream after our close frame ends the connection normally.
+      return Shut(closeSent_ && rec == asio::error::eof ? std::string() : rec.message());
     }
-    return;
+    active_ = true;
+    if (!Consume(buffer.Data(), n)) return;
+    if (n < kReadBuffer) break;
   }
-  shared_->bytesIn.fetch_add(bytes, std::memory_order_relaxed);
-  if (buffer_.size() > shared_->options.maxWebSocketMessageBytes) return Abort();
-  if (!ws_.is_message_done()) return ReadSome();
-  shared_->framesIn.fetch_add(1, std::memory_order_relaxed);
-  if (!finished_) {
-    auto data = buffer_.cdata();
-    handler_->OnMessage(shared_from_this(),
-                        std::string_view(static_cast<const char*>(data.data()), data.size()),
-                        ws_.got_binary());
-  }
-  buffer_.consume(buffer_.size());
-  buffer_.shrink_to_fit();
-  DoRead();
+  WaitReadable();
 }
 
-void WebSocketSession::Send(std::string text) {
-  Send(std::make_shared<const std::string>(std::move(text)));
+bool WebSocketSession::Consume(char* data, std::size_t size) {
+  // After a fault or the peer's close, what follows is read only to be dropped.
+  if (reader_.Failed() || halfCloseAfterWrite_) return true;
+  reader_.Feed(data, size);
+  WebSocketFrameEvent event;
+  while (reader_.Next(event)) {
+    switch (event.kind) {
+      case WebSocketFrameEvent::Kind::Text:
+      case WebSocketFrameEvent::Kind::Binary:
+        // Once our close frame is out, messages are no longer handed over.
+        if (closeSent_ || finished_) break;
+        shared_->framesIn.fetch_add(1, std::memory_order_relaxed);
+        shared_->bytesIn.fetch_add(event.payload.size(), std::memory_order_relaxed);
+        handler_->OnMessage(shared_from_this(), event.payload, event.kind == WebSocketFrameEvent::Kind::Binary);
+        break;
+      case WebSocketFrameEvent::Kind::Ping:
+        Enqueue(std::make_shared<const std::string>(event.payload), kPong);
+        break;
+      case WebSocketFrameEvent::Kind::Pong:
+        break;
+      case WebSocketFrameEvent::Kind::Close:
+        OnPeerClose(event.code);
+        reader_.Clear();
+        return phase_ != Phase::Done;
+      case WebSocketFrameEvent::Kind::Fault:
+        Fail(event.code, event.payload);
+        return phase_ != Phase::Done;
+    }
+    if (phase_ == Phase::Done) return false;  // the handler aborted it
+  }
+  return true;
 }
+
+void WebSocketSession::OnPeerClose(std::uint16_t code) {
+  Finish("");
+  // The peer answered our close: the handshake is complete, and the server
+  // ends the TCP stream first.
+  if (closeSent_) return Shut("");
+  // What was queued before still leaves, then our answer with its code.
+  SendCloseFrame(code == kWsCloseNoStatus ? kWsCloseNormal : code, true);
+}
+
+void WebSocketSession::Fail(std::uint16_t code, std::string_view reason) {
+  Finish("websocket: " + std::string(reason));
+  if (closeSent_) return Shut("");
+  SendCloseFrame(code, true);
+}
+
+void WebSocketSession::Send(std::string text) { Send(std::make_shared<const std::string>(std::move(text))); }
 
 void WebSocketSession::Send(std::shared_ptr<const std::string> text) {
-  asio::dispatch(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-    self->Enqueue({std::move(text), false});
+  asio::dispatch(socket_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
+    self->Enqueue(std::move(text), kText);
   });
 }
 
 void WebSocketSession::SendBinary(std::string data) {
-  asio::dispatch(ws_.get_executor(),
+  asio::dispatch(socket_.get_executor(),
                  [self = shared_from_this(), d = std::make_shared<const std::string>(std::move(data))]() mutable {
-                   self->Enqueue({std::move(d), true});
+                   self->Enqueue(std::move(d), kBinary);
                  });
 }
 
-void WebSocketSession::Enqueue(Outgoing message) {
-  if (finished_ || closeRequested_ || !message.data) return;
-  queuedBytes_ += message.data->size();
-  if (queuedBytes_ > shared_->options.maxWebSocketBacklogBytes) {
-    engine::Debug::LogWarning("ws dropping slow peer id=" + std::to_string(id_) +
-                              " backlog_bytes=" + std::to_string(queuedBytes_));
-    Abort();
-    return;
+void WebSocketSession::Enqueue(std::shared_ptr<const std::string> data, std::uint8_t opcode) {
+  bool control = opcode & 0x8;
+  if (phase_ == Phase::Done || closeSent_ || !data) return;
+  if (!control && (finished_ || closeRequested_)) return;
+  Outgoing o;
+  std::size_t size = data->size();
+  o.header[0] = static_cast<std::uint8_t>(0x80 | opcode);
+  if (size < 126) {
+    o.header[1] = static_cast<std::uint8_t>(size);
+    o.headerSize = 2;
+  } else if (size < 65536) {
+    o.header[1] = 126;
+    o.header[2] = static_cast<std::uint8_t>(size >> 8);
+    o.header[3] = static_cast<std::uint8_t>(size);
+    o.headerSize = 4;
+  } else {
+    o.header[1] = 127;
+    for (int i = 0; i < 8; ++i) o.header[2 + i] = static_cast<std::uint8_t>(std::uint64_t{size} >> (56 - 8 * i));
+    o.headerSize = 10;
   }
-  queue_.push_back(std::move(message));
-  if (!writing_) DoWrite();
+  o.data = std::move(data);
+  o.control = control;
+  if (!control) {
+    queuedBytes_ += size;
+    if (queuedBytes_ > shared_->options.maxWebSocketBacklogBytes) {
+      engine::Debug::LogWarning("ws dropping slow peer id=" + std::to_string(id_) +
+                                " backlog_bytes=" + std::to_string(queuedBytes_));
+      return Shut("slow peer dropped");
+    }
+  }
+  if (opcode == kClose) closeSent_ = true;
+  queue_.push_back(std::move(o));
+  if (writing_.empty() && phase_ != Phase::Handshake) DoWrite();
 }
 
 void WebSocketSession::DoWrite() {
+  if (phase_ == Phase::Done) return;
   if (queue_.empty()) {
-    writing_ = false;
-    if (closeRequested_) DoClose();
+    if (closeRequested_ && !closeSent_) return SendCloseFrame(kWsCloseNormal, false);
+    if (closeSent_ && halfCloseAfterWrite_) {
+      // Our close frame is out: end our side and read until the peer ends
+      // its own, so that nothing unread turns our close into a reset.
+      error_code ignored;
+      socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    }
     return;
   }
-  writing_ = true;
-  ws_.binary(queue_.front().binary);
-  ws_.async_write(asio::buffer(*queue_.front().data),
-                  beast::bind_front_handler(&WebSocketSession::OnWrite, shared_from_this()));
+  // Everything queued so far leaves in one gathered write.
+  writing_.swap(queue_);
+  buffers_.clear();
+  for (const auto& o : writing_) {
+    buffers_.emplace_back(o.header, o.headerSize);
+    if (!o.data->empty()) buffers_.emplace_back(o.data->data(), o.data->size());
+  }
+  asio::async_write(socket_, std::span<const asio::const_buffer>(buffers_),
+                    [self = shared_from_this()](error_code ec, std::size_t bytes) { self->OnWrite(ec, bytes); });
 }
 
-void WebSocketSession::OnWrite(beast::error_code ec, std::size_t bytes) {
+void WebSocketSession::OnWrite(error_code ec, std::size_t) {
   if (ec) {
-    writing_ = false;
+    writing_.clear();
     queue_.clear();
     queuedBytes_ = 0;
-    beast::error_code ignored;
-    beast::get_lowest_layer(ws_).close(ignored);
-    return;  // the pending read fails next and reports the close
+    return Shut(ec.message());
   }
-  shared_->framesOut.fetch_add(1, std::memory_order_relaxed);
-  shared_->bytesOut.fetch_add(bytes, std::memory_order_relaxed);
-  queuedBytes_ -= queue_.front().data->size();
-  queue_.pop_front();
+  std::uint64_t messages = 0, payload = 0;
+  for (const auto& o : writing_) {
+    if (o.control) continue;
+    ++messages;
+    payload += o.data->size();
+  }
+  shared_->framesOut.fetch_add(messages, std::memory_order_relaxed);
+  shared_->bytesOut.fetch_add(payload, std::memory_order_relaxed);
+  queuedBytes_ -= std::min<std::size_t>(queuedBytes_, payload);
+  writing_.clear();
+  // A burst's queue is not kept for an idle connection.
+  if (queue_.empty() && writing_.capacity() > 16) {
+    std::vector<Outgoing>().swap(writing_);
+    std::vector<asio::const_buffer>().swap(buffers_);
+  }
   DoWrite();
 }
 
-void WebSocketSession::Close() {
-  asio::dispatch(ws_.get_executor(), [self = shared_from_this()] {
-    if (self->finished_ || self->closeRequested_) return;
-    self->closeRequested_ = true;
-    if (!self->writing_ && self->opened_) self->DoClose();
-  });
+void WebSocketSession::SendCloseFrame(std::uint16_t code, bool halfClose) {
+  auto payload = std::make_shared<std::string>(2, '\0');
+  (*payload)[0] = static_cast<char>(code >> 8);
+  (*payload)[1] = static_cast<char>(code & 0xFF);
+  halfCloseAfterWrite_ = halfCloseAfterWrite_ || halfClose;
+  phase_ = Phase::Closing;
+  StartTimer(kHandshakeTimeout);
+  Enqueue(std::move(payload), kClose);
 }
 
-void WebSocketSession::DoClose() {
-  if (closing_ || finished_) return;
-  closing_ = true;
-  ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code ec) {
-    if (ec) {
-      beast::error_code ignored;
-      beast::get_lowest_layer(self->ws_).close(ignored);
-    }
+void WebSocketSession::StartTimer(std::chrono::steady_clock::duration after) {
+  if (after <= std::chrono::steady_clock::duration::zero()) {
+    timer_.cancel();
+    return;
+  }
+  timer_.expires_after(after);
+  timer_.async_wait([self = shared_from_this()](error_code ec) { self->OnTimer(ec); });
+}
+
+void WebSocketSession::OnTimer(error_code ec) {
+  if (ec || phase_ == Phase::Done) return;
+  if (phase_ == Phase::Handshake) return Shut("");
+  if (phase_ == Phase::Closing) return Shut("close timed out");
+  // Open: a tick is half the idle timeout. A silent tick sends a ping; a
+  // second one in a row drops the peer.
+  if (active_) {
+    active_ = false;
+    idleTicks_ = 0;
+  } else if (++idleTicks_ == 1) {
+    Enqueue(std::make_shared<const std::string>(), kPing);
+  } else {
+    return Shut("timed out");
+  }
+  StartTimer(shared_->options.webSocketIdleTimeout / 2);
+}
+
+void WebSocketSession::Close() {
+  asio::dispatch(socket_.get_executor(), [self = shared_from_this()] {
+    if (self->finished_ || self->closeRequested_ || self->closeSent_) return;
+    self->closeRequested_ = true;
+    if (self->opened_ && self->writing_.empty()) self->DoWrite();
   });
 }
 
 void WebSocketSession::Abort() {
-  asio::dispatch(ws_.get_executor(), [self = shared_from_this()] {
-    beast::error_code ignored;
-    beast::get_lowest_layer(self->ws_).shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    beast::get_lowest_layer(self->ws_).close(ignored);
+  asio::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->Shut("aborted"); });
+}
+
+void WebSocketSession::Shut(std::string reason) {
+  if (phase_ == Phase::Done) return;
+  phase_ = Phase::Done;
+  error_code ignored;
+  socket_.shutdown(tcp::socket::shutdown_both, ignored);
+  socket_.close(ignored);
+  timer_.cancel();
+  reader_.Clear();
+  queue_.clear();
+  queuedBytes_ = 0;
+  // Send and Abort may run inside another connection's handler (a broadcast
+  // that drops a slow peer): the close is reported from a handler of its own.
+  asio::post(socket_.get_executor(), [self = shared_from_this(), reason = std::move(reason)]() mutable {
+    self->Finish(std::move(reason));
   });
 }
 
 void WebSocketSession::Finish(std::string reason) {
   if (finished_) return;
   finished_ = true;
-  queue_.clear();
-  queuedBytes_ = 0;
   if (!opened_) return;
   handler_->OnClose(shared_from_this(), reason);
   std::lock_guard lock(shared_->mutex);

@@ -1,19 +1,31 @@
 #pragma once
-// The server side of one WebSocket connection (Beast). Internal to the HTTP
-// server: only HttpServer.cpp and WebSocketSession.cpp include this header.
+// The server side of one WebSocket connection. Internal to the HTTP server:
+// only HttpServer.cpp and WebSocketSession.cpp include this header.
+//
+// After the upgrade the frames are read and written here on the raw socket,
+// not through Beast's stream, for three reasons: every frame queued while a
+// write is in flight leaves in the next single gathered write; a read drains
+// what the socket has into one buffer per thread and hands over every whole
+// frame in it; and an idle connection holds no read or frame buffer at all
+// (it waits for readability, and keeps only the bytes of a partial frame).
+// WebSocketFrameReader does the parsing; this class owns the socket, the
+// close handshake and the heartbeat.
 
 #include <atomic>
-#include <boost/asio/strand.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/net/HttpServer.h"
 #include "platform/net/WebSocketConnection.h"
+#include "platform/net/WebSocketFrameReader.h"
 #include "platform/net/WebSocketHandler.h"
 
 namespace net {
@@ -41,10 +53,12 @@ struct ServerShared {
 class WebSocketSession : public WebSocketConnection,
                          public std::enable_shared_from_this<WebSocketSession> {
  public:
+  // The socket's executor must be a strand: every member below runs on it.
   WebSocketSession(boost::asio::ip::tcp::socket&& socket, std::string remoteAddress, std::string path,
                    std::shared_ptr<WebSocketHandler> handler, std::shared_ptr<ServerShared> shared);
 
-  void Run(boost::beast::http::request<boost::beast::http::string_body> request);
+  // Answers the upgrade request (or refuses it) and then reads frames.
+  void Run(const boost::beast::http::request<boost::beast::http::string_body>& request);
 
   void Send(std::string text) override;
   void Send(std::shared_ptr<const std::string> text) override;
@@ -56,27 +70,43 @@ class WebSocketSession : public WebSocketConnection,
   const std::string& Path() const override { return path_; }
 
  private:
-  static constexpr std::size_t kReadChunk = 256;
-
   struct Outgoing {
     std::shared_ptr<const std::string> data;
-    bool binary = false;
+    std::uint8_t header[10];
+    std::uint8_t headerSize = 0;
+    bool control = false;  // not counted as a message
   };
 
-  void OnAccept(boost::beast::error_code ec);
-  void DoRead();
-  void ReadSome();
-  void OnRead(boost::beast::error_code ec, std::size_t bytes);
-  void Enqueue(Outgoing message);
+  // Closing: our close frame is queued or sent; what the peer sends now is
+  // read only to see its close (or the end of its stream).
+  enum class Phase : std::uint8_t { Handshake, Open, Closing, Done };
+
+  void OnHandshakeWritten(boost::system::error_code ec, bool accepted);
+  void OnOpen();
+  void WaitReadable();
+  void OnReadable(boost::system::error_code ec);
+  // Hands every whole frame in data to the handler. False when the
+  // connection is over.
+  bool Consume(char* data, std::size_t size);
+  void OnPeerClose(std::uint16_t code);
+
+  void Enqueue(std::shared_ptr<const std::string> data, std::uint8_t opcode);
   void DoWrite();
-  void OnWrite(boost::beast::error_code ec, std::size_t bytes);
-  void DoClose();
+  void OnWrite(boost::system::error_code ec, std::size_t bytes);
+  // Queues our close frame; with halfClose, our side of the stream ends once
+  // it is written (after a fault, or in answer to the peer's close).
+  void SendCloseFrame(std::uint16_t code, bool halfClose);
+  // Ends the connection after a protocol fault, with a close frame.
+  void Fail(std::uint16_t code, std::string_view reason);
+  void StartTimer(std::chrono::steady_clock::duration after);
+  void OnTimer(boost::system::error_code ec);
+  // Closes the socket; the close is reported with reason (unless it was
+  // already) from a handler of its own.
+  void Shut(std::string reason);
   void Finish(std::string reason);
 
-  // A plain socket under the WebSocket layer: it has its own timeouts, and the
-  // TCP stream's timers would only cost memory on every idle connection.
-  boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws_;
-  boost::beast::flat_buffer buffer_;
+  boost::asio::ip::tcp::socket socket_;
+  boost::asio::steady_timer timer_;
   std::uint64_t id_;
   std::string remoteAddress_;
   std::string path_;
@@ -84,11 +114,17 @@ class WebSocketSession : public WebSocketConnection,
   std::shared_ptr<ServerShared> shared_;
 
   // Touched only on the connection's strand.
-  std::deque<Outgoing> queue_;
+  WebSocketFrameReader reader_;
+  std::vector<Outgoing> queue_;    // waiting for the next write
+  std::vector<Outgoing> writing_;  // in flight
+  std::vector<boost::asio::const_buffer> buffers_;
   std::size_t queuedBytes_ = 0;
-  bool writing_ = false;
-  bool closeRequested_ = false;
-  bool closing_ = false;
+  Phase phase_ = Phase::Handshake;
+  std::uint8_t idleTicks_ = 0;
+  bool active_ = false;          // something arrived since the last tick
+  bool closeRequested_ = false;  // Close(): a close frame follows the queue
+  bool closeSent_ = false;       // our close frame is queued or written
+  bool halfCloseAfterWrite_ = false;
   bool opened_ = false;
   bool finished_ = false;
 };

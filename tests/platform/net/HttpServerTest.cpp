@@ -12,8 +12,10 @@
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/net/IoThread.h"
 #include "platform/net/WebSocketClient.h"
@@ -56,21 +58,90 @@ class RawHttp {
   boost::asio::streambuf buffer_;
 };
 
+// A WebSocket client that writes raw frames, to see how the server meets
+// frames a well-behaved client never sends.
+class RawWebSocket {
+ public:
+  RawWebSocket(std::uint16_t port, const std::string& path) : socket_(io_) {
+    socket_.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+    Write("GET " + path + " HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+          "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    boost::system::error_code ec;
+    std::size_t n = boost::asio::read_until(socket_, buffer_, "\r\n\r\n", ec);
+    std::string head(boost::asio::buffers_begin(buffer_.data()), boost::asio::buffers_begin(buffer_.data()) + n);
+    buffer_.consume(n);
+    upgraded = head.starts_with("HTTP/1.1 101") &&
+               head.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=") != std::string::npos;
+  }
+  void Write(const std::string& bytes) { boost::asio::write(socket_, boost::asio::buffer(bytes)); }
+  void WriteFrame(std::uint8_t first, const std::string& payload, bool masked = true) {
+    std::string out(1, static_cast<char>(first));
+    if (payload.size() < 126) {
+      out += static_cast<char>((masked ? 0x80 : 0) | payload.size());
+    } else {
+      out += static_cast<char>((masked ? 0x80 : 0) | 126);
+      out += static_cast<char>(payload.size() >> 8);
+      out += static_cast<char>(payload.size() & 0xFF);
+    }
+    const char key[4] = {'\x0A', '\x0B', '\x0C', '\x0D'};
+    if (masked) out.append(key, 4);
+    for (std::size_t i = 0; i < payload.size(); ++i) out += masked ? static_cast<char>(payload[i] ^ key[i % 4]) : payload[i];
+    Write(out);
+  }
+  // "opcode:payload" of the next server frame (close: "8:code"), "eof" at the
+  // end of the stream, "masked" if the server masked (it must not).
+  std::string ReadFrame() {
+    boost::system::error_code ec;
+    if (!Fill(2, ec)) return "eof";
+    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(Peek()[i]); };
+    if (byte(1) & 0x80) return "masked";
+    std::size_t length = byte(1) & 0x7F, header = 2;
+    if (length == 126) {
+      if (!Fill(4, ec)) return "eof";
+      length = (std::size_t{byte(2)} << 8) | byte(3);
+      header = 4;
+    }
+    if (!Fill(header + length, ec)) return "eof";
+    int opcode = byte(0) & 0x0F;
+    std::string payload = Peek().substr(header, length);
+    buffer_.consume(header + length);
+    if (opcode == 8 && payload.size() >= 2)
+      return "8:" + std::to_string((static_cast<std::uint8_t>(payload[0]) << 8) | static_cast<std::uint8_t>(payload[1]));
+    return std::to_string(opcode) + ":" + payload;
+  }
+  bool upgraded = false;
+
+ private:
+  std::string Peek() {
+    return std::string(boost::asio::buffers_begin(buffer_.data()), boost::asio::buffers_end(buffer_.data()));
+  }
+  bool Fill(std::size_t n, boost::system::error_code& ec) {
+    if (buffer_.size() < n) boost::asio::read(socket_, buffer_, boost::asio::transfer_at_least(n - buffer_.size()), ec);
+    return buffer_.size() >= n;
+  }
+
+  boost::asio::io_context io_;
+  tcp::socket socket_;
+  boost::asio::streambuf buffer_;
+};
+
 class EchoHandler : public WebSocketHandler {
  public:
   void OnOpen(const std::shared_ptr<WebSocketConnection>&) override { ++opened; }
   void OnMessage(const std::shared_ptr<WebSocketConnection>& c, std::string_view data, bool) override {
     c->Send("echo:" + std::string(data));
   }
-  void OnClose(const std::shared_ptr<WebSocketConnection>&, std::string_view) override {
+  void OnClose(const std::shared_ptr<WebSocketConnection>&, std::string_view reason) override {
     std::lock_guard lock(mutex);
     ++closed;
+    reasons.emplace_back(reason);
     cv.notify_all();
   }
   std::atomic<int> opened{0};
   std::mutex mutex;
   std::condition_variable cv;
   int closed = 0;
+  std::vector<std::string> reasons;
 };
 
 struct ClientEvents {
@@ -114,6 +185,7 @@ class HttpServerTest : public ::testing::Test {
     HttpServerOptions options;
     options.maxBodyBytes = 1024;
     options.maxHeaderBytes = 2048;
+    options.maxWebSocketMessageBytes = 1000;
     server_ = std::make_unique<HttpServer>(options);
     server_->SetRequestHandler([this](const HttpRequest& r) {
       ++handled_;
@@ -196,6 +268,60 @@ TEST_F(HttpServerTest, UpgradeOnAnUnknownPathIsRefusedAndAbortIsSeenAsLost) {
   client.Abort();
   std::unique_lock lock(echo_->mutex);
   EXPECT_TRUE(echo_->cv.wait_for(lock, 5s, [&] { return echo_->closed == 1; }));
+}
+
+TEST_F(HttpServerTest, RawFramesAreAnsweredAsTheProtocolSays) {
+  struct Case {
+    const char* what;
+    std::function<void(RawWebSocket&)> send;
+    std::vector<std::string> replies;  // the server's frames, then the end of its stream
+    bool failure;                      // the handler hears of a failure, not a normal close
+  } cases[] = {
+      {"ping, fragmented text, close",
+       [](RawWebSocket& ws) {
+         ws.WriteFrame(0x89, "p1");
+         ws.WriteFrame(0x01, "TRES-");
+         ws.WriteFrame(0x89, "p2");
+         ws.WriteFrame(0x80, "COPAS");
+         ws.WriteFrame(0x88, std::string("\x0F\xA0", 2) + "bye");
+       },
+       {"10:p1", "10:p2", "1:echo:TRES-COPAS", "8:4000", "eof"}, false},
+      {"unmasked frame", [](RawWebSocket& ws) { ws.WriteFrame(0x81, "hi", false); }, {"8:1002", "eof"}, true},
+      {"too big", [](RawWebSocket& ws) { ws.WriteFrame(0x82, std::string(1001, 'x')); }, {"8:1009", "eof"}, true},
+      {"text not UTF-8", [](RawWebSocket& ws) { ws.WriteFrame(0x81, "\xC3("); }, {"8:1007", "eof"}, true},
+      {"fragmented close",
+       [](RawWebSocket& ws) { ws.WriteFrame(0x08, std::string("\x03\xE8", 2)); }, {"8:1002", "eof"}, true},
+  };
+  int closed = 0;
+  for (const auto& c : cases) {
+    RawWebSocket ws(server_->Port(), "/ws");
+    ASSERT_TRUE(ws.upgraded) << c.what;
+    c.send(ws);
+    std::vector<std::string> replies;
+    while (replies.empty() || (replies.back() != "eof" && replies.size() < 8)) replies.push_back(ws.ReadFrame());
+    EXPECT_EQ(replies, c.replies) << c.what;
+    std::unique_lock lock(echo_->mutex);
+    ASSERT_TRUE(echo_->cv.wait_for(lock, 5s, [&] { return echo_->closed == closed + 1; })) << c.what;
+    EXPECT_EQ(echo_->reasons.back().empty(), !c.failure) << c.what << ": " << echo_->reasons.back();
+    ++closed;
+  }
+}
+
+TEST(HttpServerHeartbeatTest, ASilentPeerIsPingedAndThenDropped) {
+  HttpServerOptions options;
+  options.webSocketIdleTimeout = 200ms;
+  HttpServer server(options);
+  auto echo = std::make_shared<EchoHandler>();
+  server.SetWebSocketHandler("/ws", echo);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  RawWebSocket ws(server.Port(), "/ws");
+  ASSERT_TRUE(ws.upgraded);
+  EXPECT_EQ(ws.ReadFrame(), "9:");
+  EXPECT_EQ(ws.ReadFrame(), "eof");
+  std::unique_lock lock(echo->mutex);
+  ASSERT_TRUE(echo->cv.wait_for(lock, 5s, [&] { return echo->closed == 1; }));
+  EXPECT_EQ(echo->reasons.back(), "timed out");
 }
 
 }  // namespace
