@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "apps/truco/ClientScreens.h"
+#include "apps/truco/ClientServices.h"
+#include "apps/truco/ClientStartup.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render/Screenshot.h"
 #include "platform/engine/render/SdlRenderDevice.h"
@@ -16,9 +18,11 @@ int AutoplayMode::Run(const AutoplayModeOptions& options) {
     std::cerr << why << "\n";
     return 2;
   }
+  ClientStartup startup({.logPath = options.logPath, .headless = true});
   engine::EngineOptions engineOptions;
   engineOptions.seed = options.seed;
   engine::Engine engine(std::move(engineOptions));
+  ClientServices services(engine);
   ClientScreens::RegisterAll(engine.scenes());
   AutoplayResult result = AutoplayRun::Play(engine, options.match);
   engine::KeyValueStore::Default().Save();

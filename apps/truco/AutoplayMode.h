@@ -16,6 +16,7 @@ struct AutoplayModeOptions {
   std::uint64_t seed = 1;
   std::string screenshotPath;
   int width = 1920, height = 1080;
+  std::string logPath;  // empty: the log goes to stderr only
 };
 
 class AutoplayMode {

@@ -1,9 +1,12 @@
 #include "apps/truco/ClientApp.h"
 
 #include <chrono>
+#include <cmath>
 #include <iostream>
 
 #include "apps/truco/ClientScreens.h"
+#include "apps/truco/ClientServices.h"
+#include "apps/truco/ClientStartup.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render/FrameLoop.h"
 #include "platform/engine/render/Screenshot.h"
@@ -13,10 +16,20 @@
 namespace truco {
 namespace {
 
+// Loads the first screen as the loading screen brings one in: its
+// preparation steps (the pictures it draws) first, so it shows complete.
 bool LoadFirstScreen(engine::Engine& engine, const std::string& name) {
   auto& scenes = engine.scenes();
   if (scenes.sceneCountInBuildSettings() == 0) return false;
-  return name.empty() ? scenes.LoadScene(0) : scenes.LoadScene(name);
+  const int index = name.empty() ? 0 : scenes.BuildIndexOf(name);
+  const engine::SceneDefinition* definition = index >= 0 ? scenes.Definition(index) : nullptr;
+  if (!definition) {
+    std::cerr << "unknown screen: " << name << "\n";
+    return false;
+  }
+  for (const auto& step : definition->preparation)
+    if (step) step();
+  return scenes.LoadScene(index);
 }
 
 }  // namespace
@@ -28,12 +41,11 @@ int ClientApp::Run() {
 }
 
 int ClientApp::RunScreenshot() {
+  ClientStartup startup({.logPath = options_.logPath, .headless = true});
   engine::Engine engine(engine::EngineOptions{});
+  ClientServices services(engine);
   ClientScreens::RegisterAll(engine.scenes());
-  if (!LoadFirstScreen(engine, options_.screen)) {
-    std::cerr << "unknown screen: " << options_.screen << "\n";
-    return 2;
-  }
+  if (!LoadFirstScreen(engine, options_.screen)) return 2;
   std::string error;
   auto device = engine::SdlRenderDevice::CreateOffscreen(options_.width, options_.height, &error);
   if (!device) {
@@ -41,7 +53,8 @@ int ClientApp::RunScreenshot() {
     return 1;
   }
   engine::UiRenderer renderer(*device);
-  for (int i = 0; i < std::max(1, options_.settleFrames); ++i) engine.Step(1.0 / 60);
+  const long frames = std::max(1L, std::lround(options_.settleSeconds * 60));
+  for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step(1.0 / 60);
   renderer.Render();
   if (!engine::Screenshot::Capture(*device, options_.screenshotPath, &error)) {
     std::cerr << "screenshot: " << error << "\n";
@@ -52,12 +65,11 @@ int ClientApp::RunScreenshot() {
 }
 
 int ClientApp::RunHeadless() {
+  ClientStartup startup({.logPath = options_.logPath, .headless = true});
   engine::Engine engine(engine::EngineOptions{});
+  ClientServices services(engine);
   ClientScreens::RegisterAll(engine.scenes());
-  if (!LoadFirstScreen(engine, options_.screen)) {
-    std::cerr << "unknown screen: " << options_.screen << "\n";
-    return 2;
-  }
+  if (!LoadFirstScreen(engine, options_.screen)) return 2;
   long frames = options_.frames > 0 ? options_.frames : 600;
   for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step(1.0 / 60);
   return 0;
@@ -65,14 +77,13 @@ int ClientApp::RunHeadless() {
 
 int ClientApp::RunWindow() {
   auto started = std::chrono::steady_clock::now();
+  ClientStartup startup({.logPath = options_.logPath, .headless = false});
   engine::EngineOptions engineOptions;
   engineOptions.clock = std::make_unique<engine::RealClock>();
   engine::Engine engine(std::move(engineOptions));
+  ClientServices services(engine);
   ClientScreens::RegisterAll(engine.scenes());
-  if (!LoadFirstScreen(engine, options_.screen)) {
-    std::cerr << "unknown screen: " << options_.screen << "\n";
-    return 2;
-  }
+  if (!LoadFirstScreen(engine, options_.screen)) return 2;
   std::string error;
   engine::WindowOptions window;
   window.width = options_.width == 1920 ? 1280 : options_.width;

@@ -1,6 +1,9 @@
 #pragma once
 // The client program: a window by default, or a headless run on the virtual
 // clock, or one screenshot of a screen drawn with the software renderer.
+// Every mode writes the engine's log to `logPath`, plays sound through the
+// device (the window) or the silent output (the others) at the stored
+// volume, and connects the game services when a server was named.
 
 #include <string>
 
@@ -12,8 +15,10 @@ struct ClientOptions {
   int width = 1920, height = 1080;
   bool headless = false;
   long frames = 0;  // headless or window: stop after this many frames (0: window until closed)
-  // Frames stepped before a screenshot, so screens settle (Start, layout, first tweens).
-  int settleFrames = 3;
+  // Game seconds run on the virtual clock before a screenshot, so the
+  // screen settles (Start, layout, fades; the match deals its cards).
+  double settleSeconds = 0.05;
+  std::string logPath;  // empty: the log goes to stderr only
 };
 
 class ClientApp {

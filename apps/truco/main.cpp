@@ -1,7 +1,7 @@
 // truco: the game client.
-//   truco                                  a window
+//   truco [--server URL]                   a window
 //   truco --headless [--frames N]          no window, virtual clock
-//   truco --screenshot F.png [--screen NAME] [--size WxH]
+//   truco --screenshot F.png [--screen NAME] [--size WxH] [--wait S]
 //   truco --headless --autoplay [--players N] [--variant V] [--best-of B] [--seed S] [--screenshot F.png]
 
 #include <CLI/CLI.hpp>
@@ -11,31 +11,37 @@
 
 #include "apps/truco/AutoplayMode.h"
 #include "apps/truco/ClientApp.h"
-#include "game/backend/BackendMatchRewards.h"
+#include "apps/truco/ClientStartup.h"
+#include "game/state/ServiceAddress.h"
+#include "platform/engine/store/DataDirectory.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Truco"};
   truco::ClientOptions options;
-  std::string size;
+  std::string size, server, dataDir, logFile;
+  bool noLogFile = false;
   app.add_option("--screenshot", options.screenshotPath, "draw one frame headless and save it as PNG");
   app.add_option("--screen", options.screen, "screen to open (default: the first)");
   app.add_option("--size", size, "output size WxH (screenshot, window)");
+  app.add_option("--wait", options.settleSeconds, "game seconds run before the screenshot (the match deals in 3)")
+      ->capture_default_str();
   app.add_flag("--headless", options.headless, "run without a window on the virtual clock");
   app.add_option("--frames", options.frames, "stop after this many frames");
   bool autoplay = false;
   truco::AutoplayModeOptions play;
-  std::string server;
   app.add_flag("--autoplay", autoplay, "with --headless: play one offline match through the screens");
   app.add_option("--players", play.match.players, "players per team (1-3)");
   app.add_option("--variant", play.match.variant, "1 Paulista, 2 Paulista clean deck, 3 Mineiro");
   app.add_option("--best-of", play.match.bestOf, "1, 3 or 5");
   app.add_option("--seed", play.seed, "random seed of the run");
-  // Online play reads it once it exists; accepted now so scripts/play runs.
-  app.add_option("--server", server, "address of the game services");
+  app.add_option("--server", server,
+                 "address of the game services, http://host:port (the game backend there; online play "
+                 "finds the room service at the same address); default $TRUCO_BACKEND_URL or " +
+                     std::string(truco::ServiceAddress::kDefault));
+  app.add_option("--data-dir", dataDir, "where the store and the log live (default $TRUCO_DATA_DIR or XDG)");
+  app.add_option("--log-file", logFile, "append the log here (default <data dir>/truco.log)");
+  app.add_flag("--no-log-file", noLogFile, "log to stderr only");
   CLI11_PARSE(app, argc, argv);
-  // A won match's rewards reach the account when signed in; signed out they
-  // stay on the device alone.
-  truco::BackendMatchRewards::Install();
   if (!size.empty()) {
     int w = 0, h = 0;
     if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
@@ -45,6 +51,16 @@ int main(int argc, char** argv) {
     options.width = w;
     options.height = h;
   }
+  if (!(options.settleSeconds >= 0 && options.settleSeconds <= 600)) {
+    std::cerr << "--wait wants 0 to 600 seconds\n";
+    return 2;
+  }
+  if (!server.empty() && !truco::ServiceAddress::Set(server)) {
+    std::cerr << "--server wants http://host:port or https://host:port\n";
+    return 2;
+  }
+  if (!dataDir.empty()) engine::DataDirectory::SetOverride(dataDir);
+  if (!noLogFile) options.logPath = logFile.empty() ? truco::ClientStartup::DefaultLogPath() : logFile;
   if (autoplay) {
     if (!options.headless) {
       std::cerr << "--autoplay needs --headless\n";
@@ -53,6 +69,7 @@ int main(int argc, char** argv) {
     play.screenshotPath = options.screenshotPath;
     play.width = options.width;
     play.height = options.height;
+    play.logPath = options.logPath;
     return truco::AutoplayMode::Run(play);
   }
   return truco::ClientApp(options).Run();

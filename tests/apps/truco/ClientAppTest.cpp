@@ -6,6 +6,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "apps/truco/ClientStartup.h"
+#include "game/state/Prefs.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/store/KeyValueStore.h"
 
 namespace truco {
 namespace {
@@ -56,6 +65,92 @@ TEST(ClientAppTest, HeadlessRunsItsFramesAndEnds) {
   options.headless = true;
   options.frames = 30;
   EXPECT_EQ(ClientApp(options).Run(), 0);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ClientStartupTest, TheStoredVolumeAndSwitchReachTheSoundOutput) {
+  engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
+  Prefs::SetVolume(0.25f);
+  Prefs::SetSoundOn(false);
+  {
+    ClientStartup startup({.headless = true});
+    EXPECT_FLOAT_EQ(engine::Audio::Current().masterVolume(), 0.25f);
+    EXPECT_FALSE(engine::Audio::Current().soundOn());
+    EXPECT_EQ(engine::Audio::Current().EffectiveVolume(), 0.f);
+    Prefs::SetSoundOn(true);
+    ClientStartup::ApplyStoredSound();
+    EXPECT_FLOAT_EQ(engine::Audio::Current().EffectiveVolume(), 0.25f);
+  }
+  // Closed with the run: the next one starts from a fresh silent output.
+  EXPECT_TRUE(engine::Audio::Current().soundOn());
+  engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
+}
+
+TEST(ClientStartupTest, TheLogGoesToItsFileAndAnOverlongOneIsSetAside) {
+  const auto log = TempDir() / "truco.log";
+  const auto old = TempDir() / "truco.log.1";
+  std::filesystem::remove(log);
+  std::filesystem::remove(old);
+  {
+    ClientStartup startup({.logPath = log.string(), .headless = true});
+    engine::Debug::Log("first run line");
+  }
+  engine::Debug::Log("after the run");  // the file is closed with the run
+  EXPECT_NE(ReadAll(log).find("first run line"), std::string::npos);
+  EXPECT_EQ(ReadAll(log).find("after the run"), std::string::npos);
+
+  // Past the limit, the next start moves it aside and begins a new one.
+  std::filesystem::resize_file(log, ClientStartup::kMaxLogBytes + 1);
+  {
+    ClientStartup startup({.logPath = log.string(), .headless = true});
+    engine::Debug::Log("second run line");
+  }
+  EXPECT_EQ(std::filesystem::file_size(old), ClientStartup::kMaxLogBytes + 1);
+  EXPECT_NE(ReadAll(log).find("second run line"), std::string::npos);
+  EXPECT_EQ(ReadAll(log).find("first run line"), std::string::npos);
+
+  // A log that cannot be written leaves the client running on stderr.
+  EXPECT_FALSE(ClientStartup::OpenLog((TempDir() / "no-such-dir" / "truco.log").string()));
+  engine::Debug::OpenFile("");
+}
+
+TEST(ClientAppTest, ScreenshotOfTheMatchShowsADealtTable) {
+  engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
+  std::string path = (TempDir() / "match.png").string();
+  ClientOptions options;
+  options.screen = "GameScene";
+  options.screenshotPath = path;
+  options.width = 960;
+  options.height = 540;
+  options.settleSeconds = 3;
+  ASSERT_EQ(ClientApp(options).Run(), 0);
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  ASSERT_NE(loaded, nullptr);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  // The table's felt fills the middle and the local hand's faces (bright
+  // paper) lie at the bottom centre.
+  int paper = 0, dark = 0;
+  for (int y = 400; y < 520; ++y)
+    for (int x = 330; x < 630; ++x) {
+      auto* p = static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+      if (p[0] > 200 && p[1] > 200 && p[2] > 190) ++paper;
+    }
+  for (int y = 200; y < 340; ++y)
+    for (int x = 300; x < 660; ++x) {
+      auto* p = static_cast<std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+      if (p[0] < 12 && p[1] < 12 && p[2] < 12) ++dark;
+    }
+  EXPECT_GT(paper, 2000);
+  EXPECT_LT(dark, 500);
+  SDL_FreeSurface(rgba);
+  SDL_FreeSurface(loaded);
+  engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// What every mode of the client holds for the whole run, opened before its
+// engine and closed after it: the log file in the user's data directory and
+// the sound output (the device, or the silent output when headless or when
+// the machine has none) at the player's stored volume and switch.
+// Main thread only.
+
+#include <cstdint>
+#include <string>
+
+namespace truco {
+
+struct ClientStartupOptions {
+  std::string logPath;  // empty: the log goes to stderr only
+  bool headless = true;  // the silent output, never a device
+};
+
+class ClientStartup {
+ public:
+  // A log that has grown past this is moved to "<path>.1" when the client
+  // starts, so a long-lived device keeps two files at most.
+  static constexpr std::uintmax_t kMaxLogBytes = 4u << 20;
+
+  explicit ClientStartup(const ClientStartupOptions& options);
+  ~ClientStartup();
+  ClientStartup(const ClientStartup&) = delete;
+  ClientStartup& operator=(const ClientStartup&) = delete;
+
+  // The client's log file: <data directory>/truco.log.
+  static std::string DefaultLogPath();
+  // Appends the engine's debug log to `path`. False, with a line on stderr,
+  // when the file cannot be opened; the client runs on without it.
+  static bool OpenLog(const std::string& path);
+  // The stored volume and sound switch, applied to the current output.
+  static void ApplyStoredSound();
+};
+
+}  // namespace truco
