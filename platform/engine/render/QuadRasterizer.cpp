@@ -1,35 +1,76 @@
 #include "platform/engine/render/QuadRasterizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace engine {
 namespace {
 
-struct Premul {
-  float r = 0, g = 0, b = 0, a = 0;
+// Premultiplied texels (each colour times alpha, and alpha times 255: all
+// 0..65025) of the part of the picture the filter reads, made once per
+// bitmap so the per-pixel filter is integer arithmetic on ready values.
+// Texels outside the picture are transparent: the edges fade over one texel.
+struct PremulWindow {
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  std::vector<std::array<std::uint16_t, 4>> texels;
+
+  PremulWindow(const SourcePixels& s, int xMin, int yMin, int xMax, int yMax)
+      : x0(xMin), y0(yMin), w(xMax - xMin + 1), h(yMax - yMin + 1), texels(size_t(w) * h) {
+    for (int y = yMin; y <= yMax; ++y) {
+      if (y < 0 || y >= s.height) continue;
+      for (int x = std::max(0, xMin); x <= std::min(xMax, s.width - 1); ++x) {
+        std::uint32_t p = s.pixels[size_t(y) * s.width + x];
+        const auto* b = reinterpret_cast<const std::uint8_t*>(&p);
+        const std::uint16_t a = b[3];
+        texels[size_t(y - y0) * w + (x - x0)] = {std::uint16_t(b[0] * a), std::uint16_t(b[1] * a),
+                                                 std::uint16_t(b[2] * a), std::uint16_t(a * 255)};
+      }
+    }
+  }
+
+  // A texel coordinate as the window's column (or row) and the weight of
+  // the next one, 0..256.
+  static void Split(float t, int origin, int& index, std::uint32_t& weight) {
+    const float f = std::floor(t);
+    index = int(f) - origin;
+    weight = std::uint32_t((t - f) * 256.f + 0.5f);
+  }
+
+  // Bilinear at texel coordinates (tx, ty) inside the window less its last
+  // row and column; sums of premultiplied values scaled by 65536.
+  void Sample(float tx, float ty, std::uint64_t out[4]) const {
+    int x, y;
+    std::uint32_t wx, wy;
+    Split(tx, x0, x, wx);
+    Split(ty, y0, y, wy);
+    Sample(x, wx, y, wy, out);
+  }
+
+  void Sample(int x, std::uint32_t wx, int y, std::uint32_t wy, std::uint64_t out[4]) const {
+    const auto& p00 = texels[size_t(y) * w + x];
+    const auto& p10 = texels[size_t(y) * w + x + 1];
+    const auto& p01 = texels[size_t(y + 1) * w + x];
+    const auto& p11 = texels[size_t(y + 1) * w + x + 1];
+    for (int c = 0; c < 4; ++c) {
+      const std::uint64_t top = std::uint64_t(p00[c]) * (256 - wx) + std::uint64_t(p10[c]) * wx;
+      const std::uint64_t bottom = std::uint64_t(p01[c]) * (256 - wx) + std::uint64_t(p11[c]) * wx;
+      out[c] = top * (256 - wy) + bottom * wy;
+    }
+  }
 };
 
-Premul Texel(const SourcePixels& s, int x, int y) {
-  // Outside the picture is transparent: the edges fade over one texel.
-  if (x < 0 || y < 0 || x >= s.width || y >= s.height) return {};
-  std::uint32_t p = s.pixels[size_t(y) * s.width + x];
-  const auto* b = reinterpret_cast<const std::uint8_t*>(&p);
-  float a = b[3] / 255.f;
-  return {b[0] / 255.f * a, b[1] / 255.f * a, b[2] / 255.f * a, a};
-}
-
-Premul Bilinear(const SourcePixels& s, float tx, float ty) {
-  float fx = std::floor(tx), fy = std::floor(ty);
-  int x = int(fx), y = int(fy);
-  float ax = tx - fx, ay = ty - fy;
-  Premul p00 = Texel(s, x, y), p10 = Texel(s, x + 1, y), p01 = Texel(s, x, y + 1), p11 = Texel(s, x + 1, y + 1);
-  auto mix = [&](float c00, float c10, float c01, float c11) {
-    return (c00 * (1 - ax) + c10 * ax) * (1 - ay) + (c01 * (1 - ax) + c11 * ax) * ay;
-  };
-  return {mix(p00.r, p10.r, p01.r, p11.r), mix(p00.g, p10.g, p01.g, p11.g), mix(p00.b, p10.b, p01.b, p11.b),
-          mix(p00.a, p10.a, p01.a, p11.a)};
+// Straight-alpha bytes of a filtered premultiplied sum (see PremulWindow).
+std::uint32_t Unpremultiply(const std::uint64_t f[4]) {
+  std::uint8_t rgba[4];
+  const double unpremul = 255.0 / double(f[3]);
+  for (int c = 0; c < 3; ++c) rgba[c] = std::uint8_t(std::min(255.0, double(f[c]) * unpremul + 0.5));
+  rgba[3] = std::uint8_t((f[3] + 255 * 32768) / (255 * 65536));
+  std::uint32_t v;
+  std::memcpy(&v, rgba, 4);
+  return v;
 }
 
 }  // namespace
@@ -83,11 +124,50 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
   unsigned vLowEdge = uv.vTop <= uv.vBottom ? kHardTop : kHardBottom;
   unsigned vHighEdge = uv.vTop <= uv.vBottom ? kHardBottom : kHardTop;
   const int n = ss * ss;
+  // Magnifying (or near 1:1) filters bilinearly; the filter reads the window
+  // and the next texel right and below, with weight 0 at the window's edge.
+  std::optional<PremulWindow> window;
+  if (ss == 1) window.emplace(source, iuMin, ivMin, iuMax + 1, ivMax + 1);
+  if (ss == 1 && tdx.y == 0 && tdy.x == 0) {
+    // Not turned: columns and rows are filtered apart, so the texel places
+    // and weights are worked out once per column and once per row.
+    struct Axis {
+      bool covered;
+      int index;
+      std::uint32_t weight;
+    };
+    auto axis = [&](float t, float lowEdge, float highEdge, bool hardLow, bool hardHigh, float clampLo,
+                    float clampHi, int origin) {
+      Axis a{!((t + 0.5f < lowEdge && !hardLow) || (t + 0.5f > highEdge && !hardHigh)), 0, 0};
+      PremulWindow::Split(std::clamp(t, clampLo, clampHi), origin, a.index, a.weight);
+      return a;
+    };
+    std::vector<Axis> columns(size_t(out.width));
+    for (int x = 0; x < out.width; ++x)
+      columns[x] = axis(t0.x + (float(out.x + x) + 0.5f) * tdx.x, uMin, uMax, hardEdges & uLowEdge,
+                        hardEdges & uHighEdge, fuMin, fuMax, window->x0);
+    for (int y = 0; y < out.height; ++y) {
+      const Axis row = axis(t0.y + (float(out.y + y) + 0.5f) * tdy.y, vMin, vMax, hardEdges & vLowEdge,
+                            hardEdges & vHighEdge, fvMin, fvMax, window->y0);
+      if (!row.covered) continue;
+      std::uint32_t* line = out.pixels.data() + size_t(y) * out.width;
+      for (int x = 0; x < out.width; ++x) {
+        const Axis& column = columns[x];
+        if (!column.covered) continue;
+        std::uint64_t f[4];
+        window->Sample(column.index, column.weight, row.index, row.weight, f);
+        // Under half a level of alpha rounds to a transparent pixel.
+        if (f[3] < 255u * 32768u) continue;
+        line[x] = Unpremultiply(f);
+      }
+    }
+    return out;
+  }
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
       // Premultiplied sums, in integers for the box filter.
       std::uint32_t sr = 0, sg = 0, sb = 0, sa = 0;
-      float fr = 0, fg = 0, fb = 0, fa = 0;
+      std::uint64_t f[4] = {0, 0, 0, 0};
       for (int j = 0; j < ss; ++j)
         for (int i = 0; i < ss; ++i) {
           float px = float(out.x + x) + (float(i) + 0.5f) / float(ss);
@@ -108,11 +188,7 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
             sb += std::uint32_t(b[2]) * b[3];
             sa += b[3];
           } else {
-            Premul s = Bilinear(source, std::clamp(tx, fuMin, fuMax), std::clamp(ty, fvMin, fvMax));
-            fr += s.r;
-            fg += s.g;
-            fb += s.b;
-            fa += s.a;
+            window->Sample(std::clamp(tx, fuMin, fuMax), std::clamp(ty, fvMin, fvMax), f);
           }
         }
       std::uint8_t rgba[4];
@@ -123,12 +199,10 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
         rgba[2] = std::uint8_t((sb + sa / 2) / sa);
         rgba[3] = std::uint8_t((sa + std::uint32_t(n) / 2) / std::uint32_t(n));
       } else {
-        if (fa <= 0) continue;
-        auto byte = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
-        rgba[0] = byte(fr / fa);
-        rgba[1] = byte(fg / fa);
-        rgba[2] = byte(fb / fa);
-        rgba[3] = byte(fa);
+        // f[3] is alpha x 255 x 65536; colours are colour x alpha x 65536.
+        if (f[3] < 255u * 32768u) continue;
+        out.pixels[size_t(y) * out.width + x] = Unpremultiply(f);
+        continue;
       }
       if (rgba[3] == 0) continue;
       std::uint32_t v;
