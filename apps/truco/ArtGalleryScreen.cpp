@@ -66,13 +66,14 @@ Object* Grid(const std::string& name, Object* parent, Vec2 topLeft, int columns,
   return area;
 }
 
-// Everything the gallery shows, drawn (and kept by the art library) in a few batches.
+// Everything the gallery shows, drawn (and kept by the art library) in one batch.
 struct GalleryArt {
   std::vector<SpritePtr> cards, portraits, badges, signals, icons, bots, tables, frames;
 };
 
 GalleryArt Collect() {
   ArtLibrary& art = ArtLibrary::Shared();
+  art.DrawAll();
   GalleryArt g;
   g.cards = art.CardFaces();
   g.cards.push_back(art.CardBack());

@@ -61,8 +61,9 @@ engine::SpritePtr ArtLibrary::Get(const std::string& key, const Maker& make) {
   return sprite;
 }
 
-std::vector<engine::SpritePtr> ArtLibrary::Batch(const std::vector<std::string>& keys,
-                                                 const std::vector<Maker>& makers) {
+std::vector<engine::SpritePtr> ArtLibrary::Batch(const Jobs& jobs) {
+  const std::vector<std::string>& keys = jobs.keys;
+  const std::vector<Maker>& makers = jobs.makers;
   std::vector<engine::SpritePtr> out(keys.size());
   std::vector<size_t> missing;
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -105,18 +106,20 @@ engine::SpritePtr ArtLibrary::CardByName(std::string name) {
   return Card(std::stoi(r), std::stoi(s));
 }
 
-std::vector<engine::SpritePtr> ArtLibrary::CardFaces() {
-  std::vector<std::string> keys;
-  std::vector<Maker> makers;
+void ArtLibrary::AddFaceJobs(Jobs& jobs) {
   for (int suit = 0; suit < 4; ++suit)
     for (int rank : kRanks) {
       std::string name = CardArt::FaceName(rank, suit);
-      keys.push_back(name);
-      makers.push_back([name, rank, suit] {
+      jobs.Add(name, [name, rank, suit] {
         return Paint(name, CardArt::kWidth, CardArt::kHeight, [&](engine::Painter& p) { CardArt::DrawFace(p, rank, suit); });
       });
     }
-  return Batch(keys, makers);
+}
+
+std::vector<engine::SpritePtr> ArtLibrary::CardFaces() {
+  Jobs jobs;
+  AddFaceJobs(jobs);
+  return Batch(jobs);
 }
 
 engine::SpritePtr ArtLibrary::CardBack() {
@@ -125,14 +128,33 @@ engine::SpritePtr ArtLibrary::CardBack() {
   });
 }
 
+namespace {
+
+ArtLibrary::Maker TableMaker(int index) {
+  return [index] {
+    const TableLayout& layout = TableLayout::All()[index];
+    return Paint(layout.name, TableArt::kPictureWidth, TableArt::kPictureHeight,
+                 [&](engine::Painter& p) { TableArt::Draw(p, layout, index); });
+  };
+}
+
+}  // namespace
+
 engine::SpritePtr ArtLibrary::Table(int index) {
   const auto& layouts = TableLayout::All();
   if (index < 0 || index >= int(layouts.size())) return nullptr;
-  const TableLayout& layout = layouts[index];
-  return Get("table:" + layout.name, [&] {
-    return Paint(layout.name, TableArt::kPictureWidth, TableArt::kPictureHeight,
-                 [&](engine::Painter& p) { TableArt::Draw(p, layout, index); });
-  });
+  return Get("table:" + layouts[index].name, TableMaker(index));
+}
+
+void ArtLibrary::AddTableJobs(Jobs& jobs) {
+  const auto& layouts = TableLayout::All();
+  for (int i = 0; i < int(layouts.size()); ++i) jobs.Add("table:" + layouts[i].name, TableMaker(i));
+}
+
+std::vector<engine::SpritePtr> ArtLibrary::Tables() {
+  Jobs jobs;
+  AddTableJobs(jobs);
+  return Batch(jobs);
 }
 
 namespace {
@@ -153,14 +175,14 @@ engine::SpritePtr ArtLibrary::Portrait(int partnerId) {
   return Get("parceiro" + std::to_string(partnerId), PortraitMaker(partnerId));
 }
 
+void ArtLibrary::AddPortraitJobs(Jobs& jobs) {
+  for (int id = 1; id <= Itens::kCount; ++id) jobs.Add("parceiro" + std::to_string(id), PortraitMaker(id));
+}
+
 std::vector<engine::SpritePtr> ArtLibrary::Portraits() {
-  std::vector<std::string> keys;
-  std::vector<Maker> makers;
-  for (int id = 1; id <= Itens::kCount; ++id) {
-    keys.push_back("parceiro" + std::to_string(id));
-    makers.push_back(PortraitMaker(id));
-  }
-  return Batch(keys, makers);
+  Jobs jobs;
+  AddPortraitJobs(jobs);
+  return Batch(jobs);
 }
 
 engine::SpritePtr ArtLibrary::BotPhoto(bool female, int index) {
@@ -172,18 +194,20 @@ engine::SpritePtr ArtLibrary::BotPhoto(bool female, int index) {
   });
 }
 
-std::vector<engine::SpritePtr> ArtLibrary::BotPhotos(bool female) {
+void ArtLibrary::AddBotPhotoJobs(Jobs& jobs, bool female) {
   const auto& names = female ? BotPhotoArt::WomenNames() : BotPhotoArt::MenNames();
-  std::vector<std::string> keys;
-  std::vector<Maker> makers;
   for (int i = 0; i < int(names.size()); ++i) {
     std::string name = names[i];
-    keys.push_back("bot:" + name);
-    makers.push_back([name, i, female] {
+    jobs.Add("bot:" + name, [name, i, female] {
       return Paint(name, BotPhotoArt::kSize, BotPhotoArt::kSize, [&](engine::Painter& p) { BotPhotoArt::Draw(p, i, female); });
     });
   }
-  return Batch(keys, makers);
+}
+
+std::vector<engine::SpritePtr> ArtLibrary::BotPhotos(bool female) {
+  Jobs jobs;
+  AddBotPhotoJobs(jobs, female);
+  return Batch(jobs);
 }
 
 engine::SpritePtr ArtLibrary::Frame(FrameKind kind) {
@@ -201,17 +225,19 @@ engine::SpritePtr ArtLibrary::Badge(int level) {
   });
 }
 
-std::vector<engine::SpritePtr> ArtLibrary::Badges() {
-  std::vector<std::string> keys;
-  std::vector<Maker> makers;
+void ArtLibrary::AddBadgeJobs(Jobs& jobs) {
   for (int level = 0; level <= BadgeArt::kMaxLevel; ++level) {
     std::string name = "patente" + std::to_string(level);
-    keys.push_back(name);
-    makers.push_back([name, level] {
+    jobs.Add(name, [name, level] {
       return Paint(name, BadgeArt::kSize, BadgeArt::kSize, [&](engine::Painter& p) { BadgeArt::Draw(p, level); });
     });
   }
-  return Batch(keys, makers);
+}
+
+std::vector<engine::SpritePtr> ArtLibrary::Badges() {
+  Jobs jobs;
+  AddBadgeJobs(jobs);
+  return Batch(jobs);
 }
 
 engine::SpritePtr ArtLibrary::Signal(int id) {
@@ -239,6 +265,22 @@ std::vector<engine::SpritePtr> ArtLibrary::InappSprites() {
   engine::SpritePtr coin = Icon(IconKind::Coin);
   return {coin, coin, coin, coin, Icon(IconKind::PackTraditional), Icon(IconKind::PackSpecial),
           Icon(IconKind::PackUltimate), Icon(IconKind::PackLegendary)};
+}
+
+void ArtLibrary::DrawAll() {
+  // The dearest pictures first, so no thread is left with a table at the end.
+  Jobs jobs;
+  AddTableJobs(jobs);
+  AddPortraitJobs(jobs);
+  AddFaceJobs(jobs);
+  AddBotPhotoJobs(jobs, false);
+  AddBotPhotoJobs(jobs, true);
+  Batch(jobs);
+  // The few small ones draw here.
+  CardBack();
+  Signals();
+  for (IconKind kind : IconArt::All()) Icon(kind);
+  for (FrameKind kind : {FrameKind::Ally, FrameKind::Enemy, FrameKind::Special}) Frame(kind);
 }
 
 void ArtLibrary::FillImagesParceiros(ImagesParceiros& images) { images.perfilImages = Portraits(); }

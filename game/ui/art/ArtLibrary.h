@@ -42,6 +42,7 @@ class ArtLibrary {
 
   // The picture of TableLayout::All()[index]; null outside.
   engine::SpritePtr Table(int index);
+  std::vector<engine::SpritePtr> Tables();
 
   // Partner portraits by id (1..130, rarity and gender from the catalog).
   engine::SpritePtr Portrait(int partnerId);
@@ -62,6 +63,10 @@ class ArtLibrary {
   // The shop pictures by place: 0-3 the coin, 4-7 the four packs.
   std::vector<engine::SpritePtr> InappSprites();
 
+  // Draws every picture not made yet but the badges (one per level, drawn
+  // as asked) in one batch, so the helper threads stay busy across kinds.
+  void DrawAll();
+
   // Fill the picture sets the screens read.
   void FillImagesParceiros(ImagesParceiros& images);
   void FillImagesHumanBot(ImagesHumanBot& images);
@@ -72,9 +77,24 @@ class ArtLibrary {
   void Clear() { cache_.clear(); }
 
  private:
+  // Pictures to make, by cache key.
+  struct Jobs {
+    std::vector<std::string> keys;
+    std::vector<Maker> makers;
+    void Add(std::string key, Maker maker) {
+      keys.push_back(std::move(key));
+      makers.push_back(std::move(maker));
+    }
+  };
+  static void AddFaceJobs(Jobs& jobs);
+  static void AddTableJobs(Jobs& jobs);
+  static void AddPortraitJobs(Jobs& jobs);
+  static void AddBotPhotoJobs(Jobs& jobs, bool female);
+  static void AddBadgeJobs(Jobs& jobs);
+
   engine::SpritePtr Get(const std::string& key, const Maker& make);
-  // Makes the missing ones of `keys` on helper threads, then returns all.
-  std::vector<engine::SpritePtr> Batch(const std::vector<std::string>& keys, const std::vector<Maker>& makers);
+  // Makes the missing ones of `jobs` on helper threads, then returns all.
+  std::vector<engine::SpritePtr> Batch(const Jobs& jobs);
 
   std::unordered_map<std::string, engine::SpritePtr> cache_;
 };
