@@ -96,15 +96,15 @@ void MatchScreenView::BuildHud() {
 
   Object* board = Object::Create("ScoreBoard", root);
   board->SetSiblingIndex(0);
-  MatchStyle::PlaceAbsolute(board, {150, 955}, {284, 244});
+  MatchStyle::PlaceAbsolute(board, {150, 945}, {284, 264});
   auto* boardImage = board->AddComponent<engine::Image>();
   boardImage->sprite = MatchArt::Panel();
   boardImage->type = engine::ImageType::Sliced;
-  MatchStyle::Label(board, "lblNos", "NÓS", 24, {-66, 88}, {120, 32}, MatchColors::TeamBlue());
-  MatchStyle::Label(board, "lblEles", "ELES", 24, {66, 88}, {120, 32}, MatchColors::TeamRed());
-  MatchStyle::Label(board, "lblVersus", "x", 30, {0, 42}, {40, 40}, MatchColors::Gold());
-  MatchStyle::Label(board, "lblRodadas", "RODADAS", 17, {0, -4}, {200, 24}, MatchColors::Gold());
-  MatchStyle::Label(board, "lblJogos", "JOGOS", 17, {0, -70}, {200, 24}, MatchColors::Gold());
+  MatchStyle::Label(board, "lblNos", "NÓS", 24, {-66, 98}, {120, 32}, MatchColors::TeamBlue());
+  MatchStyle::Label(board, "lblEles", "ELES", 24, {66, 98}, {120, 32}, MatchColors::TeamRed());
+  MatchStyle::Label(board, "lblVersus", "x", 30, {0, 52}, {40, 40}, MatchColors::Gold());
+  MatchStyle::Label(board, "lblRodadas", "RODADAS", 17, {0, 6}, {200, 24}, MatchColors::Gold());
+  MatchStyle::Label(board, "lblJogos", "JOGOS", 17, {0, -62}, {200, 24}, MatchColors::Gold());
 
   MatchStyle::PlaceAbsolute(ui.txtTentoPartidaBlue->gameObject(), {84, 997}, {120, 70});
   MatchStyle::StyleText(ui.txtTentoPartidaBlue, 62, MatchColors::Cream());
@@ -115,13 +115,13 @@ void MatchScreenView::BuildHud() {
   MatchStyle::PlaceAbsolute(tricks, {150, 920}, {170, 44});
   for (int i = 0; i < 3; ++i) Marker(ui.imgVencedorRodada[i], {(i - 1) * 54.f, 0}, 38);
   Object* games = ui.imgJogos[0]->gameObject()->parent();
-  MatchStyle::PlaceAbsolute(games, {150, 856}, {220, 32});
+  MatchStyle::PlaceAbsolute(games, {150, 850}, {220, 32});
   const int shown = std::clamp(DesafiosController::melhorDe, 1, 5);
   for (int i = 0; i < 5; ++i) Marker(ui.imgJogos[i], {(i - (shown - 1) / 2.f) * 36, 0}, 28);
 
   Object* value = Object::Create("HandValue", root);
   value->SetSiblingIndex(1);
-  MatchStyle::PlaceAbsolute(value, {150, 800}, {250, 46});
+  MatchStyle::PlaceAbsolute(value, {150, 784}, {250, 46});
   auto* valuePill = value->AddComponent<engine::Image>();
   valuePill->sprite = MatchArt::Pill();
   valuePill->type = engine::ImageType::Sliced;
