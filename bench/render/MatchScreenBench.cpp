@@ -17,6 +17,7 @@
 #include "game/match/view/MatchScreenView.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Scene.h"
+#include "platform/engine/render/Screenshot.h"
 #include "platform/engine/render/SdlRenderDevice.h"
 #include "platform/engine/render/UiRenderer.h"
 
@@ -91,9 +92,13 @@ int main(int argc, char** argv) {
     const auto t1 = Clock::now();
     if (renderer.Render()) ++drawn;
     const auto t2 = Clock::now();
-    if (std::getenv("TRUCO_BENCH_TRACE") && Ms(t2 - t1) > 8)
+    if (std::getenv("TRUCO_BENCH_TRACE") && Ms(t2 - t1) > 8) {
       std::printf("slow frame %ld draw_ms=%.1f dirty=%.2f commands=%zu texts=%ld\n", i, Ms(t2 - t1),
                   renderer.stats().lastDirtyShare, renderer.stats().commands, renderer.stats().textRasterized);
+      // TRUCO_BENCH_SHOTS=dir keeps a picture of every slow frame.
+      if (const char* dir = std::getenv("TRUCO_BENCH_SHOTS"))
+        engine::Screenshot::Capture(*device, std::string(dir) + "/slow-" + std::to_string(i) + ".png");
+    }
     logic.push_back(Ms(t1 - t0));
     draw.push_back(Ms(t2 - t1));
     total.push_back(Ms(t2 - t0));
