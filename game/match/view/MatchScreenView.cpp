@@ -186,8 +186,12 @@ void MatchScreenView::UpdateNotification() {
   InterfaceController& ui = *scene.interfaceController;
   Object* note = ui.messageInstantiated.get();
   if (!note) return;
-  // A short notice never covers the end or exit panel.
-  note->SetActive(!ui.panelEndGame->activeSelf() && !ui.panelExitGame->activeSelf());
+  // A short notice never covers a panel waiting for the player: its text
+  // would run through the panel's. The trick markers keep what it said.
+  bool panelShown = false;
+  for (Object* panel : {ui.panelEndGame, ui.panelExitGame, ui.panelTrucar, ui.panelTrucarPco, ui.panelOnze})
+    panelShown = panelShown || (panel && panel->activeSelf());
+  note->SetActive(!panelShown);
   if (note == styledNotification_) return;
   styledNotification_ = note;
   Object* banner = Object::Create("banner", note);
