@@ -12,6 +12,7 @@
 #include "apps/truco/AutoplayMode.h"
 #include "apps/truco/ClientApp.h"
 #include "apps/truco/ClientStartup.h"
+#include "game/backend/BackendMatchRewards.h"
 #include "game/state/ServiceAddress.h"
 #include "platform/engine/store/DataDirectory.h"
 
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   app.add_option("--log-file", logFile, "append the log here (default <data dir>/truco.log)");
   app.add_flag("--no-log-file", noLogFile, "log to stderr only");
   CLI11_PARSE(app, argc, argv);
+  // A won match's rewards reach the account when signed in; signed out they
+  // stay on the device alone.
+  truco::BackendMatchRewards::Install();
   if (!size.empty()) {
     int w = 0, h = 0;
     if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
