@@ -32,6 +32,14 @@ bool ParseUrl(const std::string& url, ParsedUrl* out, std::string* error) {
     *error = "only http:// addresses are supported";
     return false;
   }
+  // A space or a line break would end the request line early and let the
+  // rest of the address be read as headers or another request.
+  for (unsigned char c : url) {
+    if (c <= ' ' || c == 0x7f) {
+      *error = "address holds a space or a control character";
+      return false;
+    }
+  }
   std::string_view rest = std::string_view(url).substr(kScheme.size());
   const size_t slash = rest.find('/');
   std::string_view authority = rest.substr(0, slash);

@@ -180,6 +180,14 @@ TEST_F(BackendClientTest, OversizeAndMalformedRequestsOverTheWireLeaveTheServerA
     EXPECT_EQ(result->status, c.status) << result->error;
     EXPECT_NE(result->body.find("\"error\""), std::string::npos);
   }
+  // An address that would end the request line early never leaves the client.
+  for (const std::string tail : {"/health HTTP/1.1\r\nX-Evil: 1\r\n\r\nGET /v1/stats", "/health\n", "/a b"}) {
+    std::optional<net::HttpClientResult> split;
+    http_->Send({"GET", base + tail, {}, ""}, [&](const net::HttpClientResult& r) { split = r; });
+    ASSERT_TRUE(PumpUntil([&] { return split.has_value(); }));
+    EXPECT_FALSE(split->transportOk);
+    EXPECT_NE(split->error.find("control character"), std::string::npos) << split->error;
+  }
   std::optional<net::HttpClientResult> health;
   http_->Send({"GET", base + "/health", {}, ""}, [&](const net::HttpClientResult& r) { health = r; });
   ASSERT_TRUE(PumpUntil([&] { return health.has_value(); }));
