@@ -17,6 +17,7 @@
 #include "platform/net/HttpServer.h"
 #include "platform/net/WebSocketClient.h"
 #include "platform/rooms/server/RoomServer.h"
+#include "tests/platform/engine/core/PumpUntil.h"
 #include "tests/platform/rooms/RoomHarness.h"
 
 namespace rooms {
@@ -108,17 +109,8 @@ class RoomClientTest : public ::testing::Test {
     RoomClient* operator->() { return client.get(); }
   };
 
-  // Drains the dispatcher until the condition holds; false after 5 s.
-  bool WaitUntil(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      dispatcher_.Drain();
-      if (condition()) return true;
-      std::this_thread::sleep_for(1ms);  // yield to the I/O threads; not a synchronisation
-    }
-    dispatcher_.Drain();
-    return condition();
-  }
+  // Drains the dispatcher until the condition holds; false only on a hang.
+  bool WaitUntil(const std::function<bool()>& condition) { return engine::testing::PumpUntil(dispatcher_, condition); }
 
   Client& Connect(const std::string& user) {
     auto& c = clients_.emplace_back();
