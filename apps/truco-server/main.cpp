@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
     backendOptions.operatorKey = operatorKey;
     backendOptions.allowClientGrants = !noClientGrants;
     backendOptions.maxGrantPerCall = maxGrant;
+    backendOptions.schedule = [&server](std::function<void()> task) { server.Post(std::move(task)); };
     backend = std::make_unique<cloud::BackendService>(backendOptions);
     std::string error;
     if (!backend->Start(&error)) {
@@ -163,19 +164,20 @@ int main(int argc, char** argv) {
   }
 #endif
 
-  server.SetRequestHandler([&](const net::HttpRequest& request) -> net::HttpResponse {
+  server.SetAsyncRequestHandler([&](const net::HttpRequest& request, net::HttpServer::Responder respond) {
 #ifdef TRUCO_HAVE_ROOMS
     if (roomServer && (request.target == "/metrics" || request.target == "/rooms/stats")) {
-      return net::HttpResponse::Json(200, roomServer->StatsJson());
+      return respond(net::HttpResponse::Json(200, roomServer->StatsJson()));
     }
 #endif
 #ifdef TRUCO_HAVE_BACKEND
+    // Backend replies wait for the commit of what they wrote.
     if (backend && (request.target == "/health" || request.target.rfind("/v1/", 0) == 0)) {
-      return backend->Handle(request);
+      return backend->HandleAsync(request, std::move(respond));
     }
 #endif
-    if (request.target == "/health") return net::HttpResponse::Json(200, R"({"status":"ok"})");
-    return net::HttpResponse::Error(404, "not_found", "no such route");
+    if (request.target == "/health") return respond(net::HttpResponse::Json(200, R"({"status":"ok"})"));
+    respond(net::HttpResponse::Error(404, "not_found", "no such route"));
   });
 
   std::string error;

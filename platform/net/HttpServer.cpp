@@ -45,8 +45,9 @@ http::response<http::string_body> ToBeast(const HttpResponse& response, unsigned
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket&& socket, std::shared_ptr<ServerShared> shared)
-      : stream_(std::move(socket)), shared_(std::move(shared)) {}
+  HttpSession(tcp::socket&& socket, std::shared_ptr<ServerShared> shared,
+              std::shared_ptr<const HttpServer::AsyncRequestHandler> asyncHandler)
+      : stream_(std::move(socket)), shared_(std::move(shared)), asyncHandler_(std::move(asyncHandler)) {}
 
   void Run() {
     asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::DoRead, shared_from_this()));
@@ -101,6 +102,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     plain.body = std::move(request.body());
     plain.remoteAddress = RemoteAddress();
 
+    if (asyncHandler_) return Answer(plain, request.version(), request.keep_alive());
+
     HttpResponse response;
     if (!shared_->requestHandler) {
       response = HttpResponse::Error(404, "not_found", "no such route");
@@ -113,6 +116,20 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       }
     }
     Reply(response, request.version(), request.keep_alive() && !shared_->stopping);
+  }
+
+  void Answer(const HttpRequest& request, unsigned version, bool keepAlive) {
+    auto respond = [self = shared_from_this(), version, keepAlive](HttpResponse response) {
+      asio::dispatch(self->stream_.get_executor(), [self, version, keepAlive, response = std::move(response)] {
+        self->Reply(response, version, keepAlive && !self->shared_->stopping);
+      });
+    };
+    try {
+      (*asyncHandler_)(request, std::move(respond));
+    } catch (const std::exception& e) {
+      engine::Debug::LogError(std::string("http handler threw target=") + request.target + " what=" + e.what());
+      Reply(HttpResponse::Error(500, "internal", "internal error"), version, false);
+    }
   }
 
   std::string RemoteAddress() {
@@ -140,6 +157,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<ServerShared> shared_;
+  std::shared_ptr<const HttpServer::AsyncRequestHandler> asyncHandler_;
 };
 
 }  // namespace
@@ -164,13 +182,14 @@ struct HttpServer::Impl {
       }
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<HttpSession>(std::move(socket), shared)->Run();
+      std::make_shared<HttpSession>(std::move(socket), shared, asyncHandler)->Run();
       DoAccept();
     });
   }
 
   IoThread io;
   std::shared_ptr<ServerShared> shared;
+  std::shared_ptr<const HttpServer::AsyncRequestHandler> asyncHandler;
   std::optional<tcp::acceptor> acceptor;
   std::optional<asio::steady_timer> retry;
   std::uint16_t port = 0;
@@ -182,6 +201,12 @@ HttpServer::HttpServer(HttpServerOptions options) : impl_(std::make_unique<Impl>
 HttpServer::~HttpServer() { Stop(std::chrono::milliseconds(500)); }
 
 void HttpServer::SetRequestHandler(RequestHandler handler) { impl_->shared->requestHandler = std::move(handler); }
+
+void HttpServer::SetAsyncRequestHandler(AsyncRequestHandler handler) {
+  impl_->asyncHandler = std::make_shared<const AsyncRequestHandler>(std::move(handler));
+}
+
+void HttpServer::Post(std::function<void()> task) { asio::post(impl_->io.Context(), std::move(task)); }
 
 void HttpServer::SetWebSocketHandler(const std::string& path, std::shared_ptr<WebSocketHandler> handler) {
   impl_->shared->webSocketHandlers[path] = std::move(handler);

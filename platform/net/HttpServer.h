@@ -48,6 +48,11 @@ struct HttpServerStats {
 class HttpServer {
  public:
   using RequestHandler = std::function<HttpResponse(const HttpRequest&)>;
+  // Answers one request, exactly once, from any thread.
+  using Responder = std::function<void(HttpResponse)>;
+  // May answer after it returns (a reply that waits for a commit, say). It
+  // must not throw once it has answered.
+  using AsyncRequestHandler = std::function<void(const HttpRequest&, Responder)>;
 
   explicit HttpServer(HttpServerOptions options = {});
   ~HttpServer();
@@ -55,6 +60,8 @@ class HttpServer {
   HttpServer& operator=(const HttpServer&) = delete;
 
   void SetRequestHandler(RequestHandler handler);
+  // Takes the place of the RequestHandler.
+  void SetAsyncRequestHandler(AsyncRequestHandler handler);
   // Upgrades on exactly this path (query ignored) go to the handler.
   void SetWebSocketHandler(const std::string& path, std::shared_ptr<WebSocketHandler> handler);
 
@@ -62,6 +69,9 @@ class HttpServer {
   // Stops accepting, closes WebSocket peers with a normal close (waiting at
   // most the grace period for them), then stops the threads.
   void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+
+  // Runs task on the server's threads after the handlers already due there.
+  void Post(std::function<void()> task);
 
   std::uint16_t Port() const;
   HttpServerStats Stats() const;

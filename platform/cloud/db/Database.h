@@ -5,6 +5,7 @@
 // placeholders; each engine binds the parameters itself. Thread-safe: any
 // server thread may call Transact.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,24 @@ class Database {
   // For reads only: each statement runs on its own, without a transaction
   // around them (a round trip less on PostgreSQL, no write lock on SQLite).
   virtual void Read(const std::function<void(SqlSession&)>& work) = 0;
+
+  // Group commit for a server on an event loop. Once schedule is set, Transact
+  // and Read leave their work in one open transaction and call schedule when
+  // they open it; schedule must make Flush run soon on the loop, after the
+  // requests already waiting there, and Flush commits them all at once. A
+  // reply that depends on the work waits for that commit through AfterCommit.
+  // Engines that commit each transaction at once ignore this.
+  using CommitDone = std::function<void(const std::string& error)>;  // empty: committed
+  virtual void DeferCommits(std::function<void()> schedule) { (void)schedule; }
+  virtual void Flush() {}
+  // Marks the start of a request's work; AfterCommit(mark, done) calls done
+  // once everything done since the mark is committed (at once when it is, or
+  // when nothing was written), with the error when that commit failed.
+  virtual std::uint64_t CommitMark() { return 0; }
+  virtual void AfterCommit(std::uint64_t mark, CommitDone done) {
+    (void)mark;
+    done({});
+  }
 
   // "sqlite:PATH", "postgresql://..." / "postgres://..." or an empty URL for
   // SQLite in dataDir/backend.sqlite3. Null with *error set for other schemes.

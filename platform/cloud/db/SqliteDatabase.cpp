@@ -89,7 +89,8 @@ class SqliteDatabase::Session : public SqlSession {
   SqliteDatabase& owner_;
 };
 
-SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {}
+SqliteDatabase::SqliteDatabase(std::string path, SqliteOptions options)
+    : path_(std::move(path)), options_(options) {}
 
 SqliteDatabase::~SqliteDatabase() { Close(); }
 
@@ -143,6 +144,16 @@ bool SqliteDatabase::Open(std::string* error) {
       return false;
     }
     sqlite3_busy_timeout(checkpointDb_, 5000);
+    // sqlite3_wal_checkpoint_v2 does nothing on a connection that has not yet
+    // read the file: until then it does not know it is in WAL mode.
+    try {
+      ExecPlain(checkpointDb_, "SELECT COUNT(*) FROM sqlite_master");
+    } catch (const SqlError& e) {
+      if (error) *error = std::string("cannot read ") + path_ + " for checkpoints: " + e.what();
+      sqlite3_close(checkpointDb_);
+      checkpointDb_ = nullptr;
+      return false;
+    }
     stopCheckpoints_ = false;
     checkpointer_ = std::thread([this] { RunCheckpoints(); });
   }
@@ -152,15 +163,26 @@ bool SqliteDatabase::Open(std::string* error) {
 void SqliteDatabase::RunCheckpoints() {
   std::unique_lock lock(checkpointMutex_);
   while (!stopCheckpoints_) {
-    checkpointWake_.wait_for(lock, std::chrono::milliseconds(200));
+    checkpointWake_.wait_for(lock, options_.checkpointEvery);
     if (stopCheckpoints_) break;
     lock.unlock();
-    // PASSIVE never blocks the writer; what it cannot copy now it copies later.
-    int logFrames = 0;
-    int copied = 0;
-    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    Checkpoint();
     lock.lock();
   }
+}
+
+int SqliteDatabase::Checkpoint() {
+  std::lock_guard lock(checkpointDbMutex_);
+  if (!checkpointDb_) return 0;
+  // PASSIVE never blocks the writer; what it cannot copy now it copies later.
+  int logFrames = 0;
+  int copied = 0;
+  if (sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) !=
+      SQLITE_OK) {
+    return 0;
+  }
+  if (logFrames >= options_.restartWalFrames) restartWal_ = true;
+  return copied;
 }
 
 void SqliteDatabase::StopCheckpoints() {
@@ -170,6 +192,7 @@ void SqliteDatabase::StopCheckpoints() {
   }
   checkpointWake_.notify_all();
   if (checkpointer_.joinable()) checkpointer_.join();
+  std::lock_guard lock(checkpointDbMutex_);
   if (checkpointDb_) {
     sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_close(checkpointDb_);
@@ -178,6 +201,14 @@ void SqliteDatabase::StopCheckpoints() {
 }
 
 void SqliteDatabase::Close() {
+  // The open batch first: the last checkpoint would wait for its write lock.
+  std::vector<CommitDone> waiting;
+  std::string error;
+  {
+    std::lock_guard lock(mutex_);
+    if (db_ && batchOpen_) CommitBatchLocked(&waiting, &error);
+  }
+  for (CommitDone& done : waiting) done(error);
   StopCheckpoints();
   std::lock_guard lock(mutex_);
   for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
@@ -200,10 +231,124 @@ sqlite3_stmt* SqliteDatabase::Prepare(std::string_view sql) {
 }
 
 void SqliteDatabase::Read(const std::function<void(SqlSession&)>& work) {
+  if (schedule_) {
+    if (RunInBatch(work, false)) schedule_();
+    return;
+  }
   std::lock_guard lock(mutex_);
   if (!db_) throw SqlError("database is not open");
   Session session(*this);
   work(session);
+}
+
+void SqliteDatabase::DeferCommits(std::function<void()> schedule) {
+  std::lock_guard lock(mutex_);
+  schedule_ = std::move(schedule);
+}
+
+bool SqliteDatabase::RunInBatch(const std::function<void(SqlSession&)>& work, bool write) {
+  bool opened = false;
+  std::vector<CommitDone> lost;
+  std::string lostError;
+  std::exception_ptr error;
+  {
+    std::lock_guard lock(mutex_);
+    if (!db_) throw SqlError("database is not open");
+    Session session(*this);
+    if (!batchOpen_) {
+      session.Exec("BEGIN IMMEDIATE", {});
+      batchOpen_ = true;
+      batchWritten_ = false;
+      ++batchId_;
+      opened = true;
+    }
+    try {
+      if (write) session.Exec("SAVEPOINT job", {});
+      work(session);
+      if (write) {
+        session.Exec("RELEASE job", {});
+        batchWritten_ = true;
+      }
+    } catch (...) {
+      error = std::current_exception();
+      if (write && !sqlite3_get_autocommit(db_)) {
+        sqlite3_exec(db_, "ROLLBACK TO job", nullptr, nullptr, nullptr);
+        sqlite3_exec(db_, "RELEASE job", nullptr, nullptr, nullptr);
+      }
+      if (sqlite3_get_autocommit(db_)) {
+        // SQLite gave the whole transaction up (I/O error, full disk): the
+        // work of the batch so far is lost with it.
+        failedBatch_ = batchId_;
+        failedError_ = std::string("transaction lost: ") + sqlite3_errmsg(db_);
+        batchOpen_ = false;
+        batchWritten_ = false;
+        lost.swap(waiting_);
+        lostError = failedError_;
+      }
+    }
+  }
+  for (CommitDone& done : lost) done(lostError);
+  if (error) {
+    // The loop still has to hear of a batch this call opened, to close it.
+    if (opened && batchOpen_) schedule_();
+    std::rethrow_exception(error);
+  }
+  return opened;
+}
+
+void SqliteDatabase::Flush() {
+  std::vector<CommitDone> waiting;
+  std::string error;
+  {
+    std::lock_guard lock(mutex_);
+    if (!db_ || !batchOpen_) return;
+    CommitBatchLocked(&waiting, &error);
+  }
+  for (CommitDone& done : waiting) done(error);
+}
+
+void SqliteDatabase::CommitBatchLocked(std::vector<CommitDone>* waiting, std::string* error) {
+  try {
+    Session(*this).Exec("COMMIT", {});
+  } catch (const std::exception& e) {
+    *error = e.what();
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    failedBatch_ = batchId_;
+    failedError_ = *error;
+  }
+  batchOpen_ = false;
+  batchWritten_ = false;
+  waiting->swap(waiting_);
+  if (error->empty()) RestartWalLocked();
+}
+
+std::uint64_t SqliteDatabase::CommitMark() {
+  std::lock_guard lock(mutex_);
+  return batchOpen_ ? batchId_ : batchId_ + 1;
+}
+
+void SqliteDatabase::AfterCommit(std::uint64_t mark, CommitDone done) {
+  std::string error;
+  {
+    std::lock_guard lock(mutex_);
+    if (failedBatch_ != 0 && failedBatch_ >= mark) {
+      error = failedError_;
+    } else if (batchOpen_ && batchWritten_ && batchId_ >= mark) {
+      waiting_.push_back(std::move(done));
+      return;
+    }
+  }
+  done(error);
+}
+
+// Under steady load the WAL never empties by itself: the checkpointer copies
+// it back, but new commits follow, and SQLite only starts the file over when
+// a write finds it wholly copied. So when it has grown too long the writer,
+// between two transactions, copies the last frames itself; its next write
+// then starts the file over (cut back to journal_size_limit).
+void SqliteDatabase::RestartWalLocked() {
+  if (!restartWal_.exchange(false)) return;
+  sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 struct SqliteDatabase::Job {
@@ -213,6 +358,10 @@ struct SqliteDatabase::Job {
 };
 
 void SqliteDatabase::Transact(const std::function<void(SqlSession&)>& work) {
+  if (schedule_) {
+    if (RunInBatch(work, true)) schedule_();
+    return;
+  }
   Job job{&work};
   std::unique_lock lock(queueMutex_);
   queue_.push_back(&job);
@@ -243,12 +392,12 @@ void SqliteDatabase::RunBatch(const std::vector<Job*>& batch) {
     }
   };
   if (!db_) return failAll(std::make_exception_ptr(SqlError("database is not open")));
+  Session session(*this);
   try {
-    ExecPlain(db_, "BEGIN IMMEDIATE");
+    session.Exec("BEGIN IMMEDIATE", {});
   } catch (...) {
     return failAll(std::current_exception());
   }
-  Session session(*this);
   for (Job* j : batch) {
     try {
       session.Exec("SAVEPOINT job", {});
@@ -261,7 +410,8 @@ void SqliteDatabase::RunBatch(const std::vector<Job*>& batch) {
     }
   }
   try {
-    ExecPlain(db_, "COMMIT");
+    session.Exec("COMMIT", {});
+    RestartWalLocked();
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     failAll(std::current_exception());

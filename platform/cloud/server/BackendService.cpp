@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "platform/cloud/api/ApiError.h"
 #include "platform/cloud/db/Database.h"
@@ -55,6 +56,9 @@ bool BackendService::Start(std::string* error) {
   db_ = Database::Create(options_.databaseUrl, options_.dataDir, error);
   if (!db_) return false;
   if (!db_->Open(error)) return false;
+  if (options_.schedule) {
+    db_->DeferCommits([this] { options_.schedule([this] { db_->Flush(); }); });
+  }
   store_ = std::make_unique<BackendStore>(*db_, *seed_);
   const bool socialSignIn = options_.verifier || !options_.identitySecret.empty();
   if (!options_.verifier) {
@@ -79,47 +83,78 @@ void BackendService::Stop() {
 
 BackendStats BackendService::Stats() const { return {requests_.load(), clientErrors_.load(), serverErrors_.load()}; }
 
-net::HttpResponse BackendService::Handle(const net::HttpRequest& request) {
+void BackendService::HandleAsync(const net::HttpRequest& request, std::function<void(net::HttpResponse)> reply) {
   const auto started = std::chrono::steady_clock::now();
-  net::HttpResponse response;
+  const std::uint64_t mark = db_ ? db_->CommitMark() : 0;
   std::string failure;
-  if (!running_) {
-    response = ErrorReply(ErrorCode::ServiceUnavailable, "Service is stopping");
-  } else if (request.target == "/health") {
-    response = net::HttpResponse::Json(200, json::serialize(json::object{
-        {"status", "ok"}, {"database", db_->Dialect() == SqlDialect::Sqlite ? "sqlite" : "postgres"}}));
-  } else if (request.target == "/v1/stats") {
-    const StoreCounts counts = store_->Counts(Now());
-    response = net::HttpResponse::Json(200, json::serialize(json::object{
-        {"requests", requests_.load()}, {"clientErrors", clientErrors_.load()},
-        {"serverErrors", serverErrors_.load()}, {"accounts", counts.accounts},
-        {"activeSessions", counts.activeSessions}, {"supportMessages", counts.supportMessages}}));
-  } else if (request.body.size() > options_.maxBodyBytes) {
-    response = ErrorReply(ErrorCode::BodyTooLarge, "Request body is larger than " +
-                                                       std::to_string(options_.maxBodyBytes) + " bytes");
-  } else {
-    try {
-      const std::int64_t now = Now();
-      std::int64_t due = nextSweep_.load();
-      if (now >= due && nextSweep_.compare_exchange_strong(due, now + kSweepEveryMs)) {
-        const std::int64_t swept = store_->SweepSessions(now);
-        if (swept > 0) engine::Debug::Log("backend swept expired sessions count=" + std::to_string(swept));
-      }
-      response = routes_->Handle(request, now);
-    } catch (const ApiError& e) {
-      response = ErrorReply(e.Code(), e.Message());
-    } catch (const std::exception& e) {
-      failure = e.what();
+  net::HttpResponse response = Answer(request, &failure);
+  auto send = [this, method = request.method, path = request.target.substr(0, 100), started,
+               response = std::move(response), failure = std::move(failure),
+               reply = std::move(reply)](const std::string& commitError) mutable {
+    if (!commitError.empty()) {
+      failure = "commit failed: " + commitError;
       response = ErrorReply(ErrorCode::Internal, "Internal error");
     }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    Finish(method, path, response, failure, ms);
+    reply(std::move(response));
+  };
+  if (db_) {
+    db_->AfterCommit(mark, std::move(send));
+  } else {
+    send({});
   }
+}
+
+net::HttpResponse BackendService::Handle(const net::HttpRequest& request) {
+  std::promise<net::HttpResponse> answer;
+  std::future<net::HttpResponse> future = answer.get_future();
+  HandleAsync(request, [&answer](net::HttpResponse response) { answer.set_value(std::move(response)); });
+  if (db_) db_->Flush();  // nothing to do unless commits are deferred
+  return future.get();
+}
+
+net::HttpResponse BackendService::Answer(const net::HttpRequest& request, std::string* failure) {
+  if (!running_) return ErrorReply(ErrorCode::ServiceUnavailable, "Service is stopping");
+  if (request.target == "/health") {
+    return net::HttpResponse::Json(200, json::serialize(json::object{
+        {"status", "ok"}, {"database", db_->Dialect() == SqlDialect::Sqlite ? "sqlite" : "postgres"}}));
+  }
+  if (request.target != "/v1/stats" && request.body.size() > options_.maxBodyBytes) {
+    return ErrorReply(ErrorCode::BodyTooLarge,
+                      "Request body is larger than " + std::to_string(options_.maxBodyBytes) + " bytes");
+  }
+  try {
+    const std::int64_t now = Now();
+    if (request.target == "/v1/stats") {
+      const StoreCounts counts = store_->Counts(now);
+      return net::HttpResponse::Json(200, json::serialize(json::object{
+          {"requests", requests_.load()}, {"clientErrors", clientErrors_.load()},
+          {"serverErrors", serverErrors_.load()}, {"accounts", counts.accounts},
+          {"activeSessions", counts.activeSessions}, {"supportMessages", counts.supportMessages}}));
+    }
+    std::int64_t due = nextSweep_.load();
+    if (now >= due && nextSweep_.compare_exchange_strong(due, now + kSweepEveryMs)) {
+      const std::int64_t swept = store_->SweepSessions(now);
+      if (swept > 0) engine::Debug::Log("backend swept expired sessions count=" + std::to_string(swept));
+    }
+    return routes_->Handle(request, now);
+  } catch (const ApiError& e) {
+    return ErrorReply(e.Code(), e.Message());
+  } catch (const std::exception& e) {
+    *failure = e.what();
+    return ErrorReply(ErrorCode::Internal, "Internal error");
+  }
+}
+
+void BackendService::Finish(const std::string& method, const std::string& path, const net::HttpResponse& response,
+                            const std::string& failure, double ms) {
   ++requests_;  // counted once answered, so a count seen means a reply made
   if (response.status >= 500) ++serverErrors_;
   else if (response.status >= 400) ++clientErrors_;
 
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   // Paths only: bodies and headers carry tokens and credentials.
-  std::string line = "backend request method=" + request.method + " path=" + request.target.substr(0, 100) +
+  std::string line = "backend request method=" + method + " path=" + path +
                      " status=" + std::to_string(response.status) + " ms=" + std::to_string(ms);
   if (!failure.empty()) {
     engine::Debug::LogError(line + " error=" + failure);
@@ -128,7 +163,6 @@ net::HttpResponse BackendService::Handle(const net::HttpRequest& request) {
   } else {
     engine::Debug::Write(engine::LogSeverity::Verbose, line);
   }
-  return response;
 }
 
 }  // namespace cloud

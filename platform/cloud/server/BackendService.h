@@ -44,6 +44,11 @@ struct BackendOptions {
   // Null: a SignedTokenVerifier with identitySecret.
   std::shared_ptr<IdentityVerifier> verifier;
   int postgresPoolSize = 8;
+  // Runs a task on the transport's threads after the requests already waiting
+  // there (truco-server passes HttpServer::Post). Set, SQLite commits the work
+  // of each turn of the transport's loop at once (see Database::DeferCommits),
+  // and replies made through HandleAsync wait for that commit.
+  std::function<void(std::function<void()>)> schedule;
 };
 
 struct BackendStats {
@@ -61,6 +66,10 @@ class BackendService {
 
   // Loads the seed, opens the database and applies migrations.
   bool Start(std::string* error);
+  // Calls reply once what the request wrote is committed: before returning,
+  // or later on the thread that commits (with options.schedule set).
+  void HandleAsync(const net::HttpRequest& request, std::function<void(net::HttpResponse)> reply);
+  // The same, waiting for the reply.
   net::HttpResponse Handle(const net::HttpRequest& request);
   void Stop();
 
@@ -68,6 +77,10 @@ class BackendService {
 
  private:
   std::int64_t Now() const;
+  net::HttpResponse Answer(const net::HttpRequest& request, std::string* failure);
+  // Counts and logs a reply about to be sent.
+  void Finish(const std::string& method, const std::string& path, const net::HttpResponse& response,
+              const std::string& failure, double ms);
 
   BackendOptions options_;
   std::unique_ptr<SeedData> seed_;

@@ -1,0 +1,192 @@
+#include "platform/cloud/db/SqliteDatabase.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace cloud {
+namespace {
+
+// The engine on a file, with the background checkpointer held back so that
+// the tests drive checkpoints themselves; rows are counted through a
+// connection of its own, as another process would see them.
+class SqliteDatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TRUCO_TEST_TMP");
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = std::filesystem::path(tmp ? tmp : std::filesystem::temp_directory_path().string()) /
+           (std::string("sqlite-") + test->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    path_ = (dir_ / "backend.sqlite3").string();
+  }
+
+  void TearDown() override {
+    db_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  SqliteDatabase& Open(bool deferred, SqliteOptions options = {}) {
+    options.checkpointEvery = std::chrono::hours(1);
+    db_ = std::make_unique<SqliteDatabase>(path_, options);
+    std::string error;
+    EXPECT_TRUE(db_->Open(&error)) << error;
+    if (deferred) db_->DeferCommits([this] { ++scheduled_; });
+    return *db_;
+  }
+
+  static void AddAccount(SqlSession& s, const std::string& id) {
+    s.Exec("INSERT INTO accounts (id, created_at) VALUES ($1, 1)", {id});
+  }
+
+  std::int64_t AccountsSeenOutside() {
+    sqlite3* other = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path_.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(other, "SELECT COUNT(*) FROM accounts", -1, &stmt, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    const std::int64_t n = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+    return n;
+  }
+
+  std::uintmax_t FileSize(const std::string& suffix) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path_ + suffix, ec);
+    return ec ? 0 : size;
+  }
+
+  std::filesystem::path dir_;
+  std::string path_;
+  std::unique_ptr<SqliteDatabase> db_;
+  int scheduled_ = 0;
+};
+
+TEST_F(SqliteDatabaseTest, DeferredWorkIsCommittedTogetherAndRepliesThatSawItWaitForTheCommit) {
+  SqliteDatabase& db = Open(true);
+  std::vector<std::string> answered;
+  auto answer = [&](const std::string& who) {
+    return [&answered, who](const std::string& error) { answered.push_back(who + (error.empty() ? "" : " failed")); };
+  };
+
+  std::uint64_t mark = db.CommitMark();
+  db.Transact([](SqlSession& s) { AddAccount(s, "A"); });
+  db.AfterCommit(mark, answer("a"));
+  mark = db.CommitMark();
+  db.Transact([](SqlSession& s) { AddAccount(s, "B"); });
+  db.AfterCommit(mark, answer("b"));
+  // A read in the same batch sees A and B, so its reply waits with theirs.
+  mark = db.CommitMark();
+  std::int64_t seen = 0;
+  db.Read([&](SqlSession& s) { seen = s.Exec("SELECT COUNT(*) FROM accounts").rows[0].Int(0); });
+  db.AfterCommit(mark, answer("read"));
+
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(scheduled_, 1) << "one flush asked for per batch";
+  EXPECT_TRUE(answered.empty()) << "no reply before the commit";
+  EXPECT_EQ(AccountsSeenOutside(), 0);
+
+  db.Flush();
+  EXPECT_EQ(answered, (std::vector<std::string>{"a", "b", "read"}));
+  EXPECT_EQ(AccountsSeenOutside(), 2);
+
+  // A batch that only read holds no reply back.
+  mark = db.CommitMark();
+  db.Read([](SqlSession& s) { s.Exec("SELECT COUNT(*) FROM accounts"); });
+  db.AfterCommit(mark, answer("read only"));
+  EXPECT_EQ(answered.back(), "read only");
+  EXPECT_EQ(scheduled_, 2);
+  db.Flush();
+}
+
+TEST_F(SqliteDatabaseTest, FailedWorkIsRolledBackAloneAndAFailedCommitFailsEveryReplyThatDependsOnIt) {
+  SqliteDatabase& db = Open(true);
+  // Checked at COMMIT only, so the batch's commit itself can be made to fail.
+  db.Transact([](SqlSession& s) {
+    s.Exec("CREATE TABLE claims (account_id TEXT REFERENCES accounts(id) DEFERRABLE INITIALLY DEFERRED)");
+  });
+  db.Flush();
+
+  db.Transact([](SqlSession& s) { AddAccount(s, "A"); });
+  EXPECT_THROW(db.Transact([](SqlSession& s) {
+                 AddAccount(s, "B");
+                 throw std::runtime_error("refused");
+               }),
+               std::runtime_error);
+  db.Transact([](SqlSession& s) { AddAccount(s, "C"); });
+  db.Flush();
+  EXPECT_EQ(AccountsSeenOutside(), 2) << "B alone rolled back";
+
+  std::vector<std::string> errors;
+  const std::uint64_t before = db.CommitMark();
+  db.Transact([](SqlSession& s) { AddAccount(s, "D"); });
+  db.AfterCommit(before, [&](const std::string& error) { errors.push_back(error); });
+  db.Transact([](SqlSession& s) { s.Exec("INSERT INTO claims (account_id) VALUES ('nobody')"); });
+  db.AfterCommit(before, [&](const std::string& error) { errors.push_back(error); });
+  db.Flush();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0], "");
+  EXPECT_NE(errors[1], "");
+  // A reply asked for only after the failed commit still hears of it.
+  db.AfterCommit(before, [&](const std::string& error) { errors.push_back(error); });
+  EXPECT_NE(errors.at(2), "");
+  EXPECT_EQ(AccountsSeenOutside(), 2) << "D went with the failed commit";
+
+  const std::uint64_t after = db.CommitMark();
+  db.Transact([](SqlSession& s) { AddAccount(s, "E"); });
+  db.AfterCommit(after, [&](const std::string& error) { errors.push_back(error); });
+  db.Flush();
+  EXPECT_EQ(errors.at(3), "");
+  EXPECT_EQ(AccountsSeenOutside(), 3);
+}
+
+TEST_F(SqliteDatabaseTest, ClosingCommitsTheOpenBatchAndAnswersItsReplies) {
+  SqliteDatabase& db = Open(true);
+  const std::uint64_t mark = db.CommitMark();
+  db.Transact([](SqlSession& s) { AddAccount(s, "A"); });
+  std::string answer = "none";
+  db.AfterCommit(mark, [&](const std::string& error) { answer = error; });
+  db.Close();
+  EXPECT_EQ(answer, "");
+  EXPECT_EQ(AccountsSeenOutside(), 1);
+}
+
+TEST_F(SqliteDatabaseTest, CheckpointsCopyTheWalBackAndTheWalStartsOverPastItsLimitUnderSteadyWrites) {
+  SqliteOptions options;
+  options.restartWalFrames = 50;
+  SqliteDatabase& db = Open(false, options);
+  auto addMany = [&](const std::string& prefix) {
+    for (int i = 0; i < 100; ++i) {
+      db.Transact([&](SqlSession& s) { AddAccount(s, prefix + std::to_string(i)); });
+    }
+  };
+  addMany("a");
+  // A reader in the middle keeps the checkpoint from copying all of it, as
+  // commits that land while it runs do under load.
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM accounts;", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto walBeforeB = FileSize("-wal");
+  addMany("b");
+  const auto growthOfB = FileSize("-wal") - walBeforeB;
+  const auto mainBefore = FileSize("");
+  EXPECT_GT(db.Checkpoint(), 0);
+  EXPECT_GT(FileSize(""), mainBefore) << "pages copied into the main file";
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+
+  const auto walBefore = FileSize("-wal");
+  addMany("c");
+  // One commit lands before the writer catches the checkpoint up; the rest
+  // go to the start of the file again.
+  EXPECT_LT(FileSize("-wal") - walBefore, growthOfB / 4) << "the WAL was appended to, not started over";
+  EXPECT_EQ(AccountsSeenOutside(), 300);
+}
+
+}  // namespace
+}  // namespace cloud
