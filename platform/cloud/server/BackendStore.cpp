@@ -1,6 +1,7 @@
 #include "platform/cloud/server/BackendStore.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/cloud/api/ApiError.h"
 #include "platform/cloud/server/Crypto.h"
@@ -49,6 +50,17 @@ I NextLinkSeq(SqlSession& s, const std::string& playerId) {
   return r.rows[0].Int(0) + 1;
 }
 
+// 16 hex digits: the creation time in milliseconds, then 20 random bits (a
+// clash within one millisecond takes another draw). Ids in creation order keep
+// a new account's rows at the end of every index on account_id, so sign-ups
+// committed together share those pages instead of dirtying one each. Player
+// ids are public handles (boards, public data), not secrets.
+std::string NewAccountId(I now) {
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%011llX", static_cast<unsigned long long>(now) & 0xFFFFFFFFFFFULL);
+  return stamp + Crypto::RandomHex(3).substr(0, 5);
+}
+
 constexpr const char* kBoardColumns =
     "SELECT s.account_id, a.display_name, a.avatar_url, s.value FROM statistics s "
     "JOIN accounts a ON a.id = s.account_id WHERE s.name = $1 AND s.version = $2 "
@@ -89,8 +101,15 @@ SignIn BackendStore::SignInWith(IdentityKind kind, const std::string& externalId
       result.playerId = found.rows[0].Text(0);
     } else {
       if (!create) throw ApiError(ErrorCode::AccountNotFound, "User not found");
-      const std::string id = Crypto::RandomHex(8);
-      s.Exec("INSERT INTO accounts (id, created_at) VALUES ($1, $2)", {id, now});
+      std::string id;
+      for (int attempt = 0;; ++attempt) {
+        id = NewAccountId(now);
+        if (s.Exec("INSERT INTO accounts (id, created_at) VALUES ($1, $2) ON CONFLICT (id) DO NOTHING", {id, now})
+                .affected == 1) {
+          break;
+        }
+        if (attempt == 8) throw ApiError(ErrorCode::ServiceUnavailable, "Try again");
+      }
       SqlResult linked = s.Exec(
           "INSERT INTO identities (kind, external_id, account_id, linked_at, linked_seq) "
           "VALUES ($1, $2, $3, $4, 1) ON CONFLICT (kind, external_id) DO NOTHING",
