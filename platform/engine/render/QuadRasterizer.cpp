@@ -87,10 +87,12 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
     minY = std::min(minY, c.y);
     maxY = std::max(maxY, c.y);
   }
-  out.x = int(std::floor(minX));
-  out.y = int(std::floor(minY));
-  out.width = int(std::ceil(maxX)) - out.x;
-  out.height = int(std::ceil(maxY)) - out.y;
+  // A corner a rounding error past a pixel's edge does not claim that pixel.
+  constexpr float kSliver = 1e-3f;
+  out.x = int(std::floor(minX + kSliver));
+  out.y = int(std::floor(minY + kSliver));
+  out.width = int(std::ceil(maxX - kSliver)) - out.x;
+  out.height = int(std::ceil(maxY - kSliver)) - out.y;
   if (out.width <= 0 || out.height <= 0 || out.width > 8192 || out.height > 8192) {
     out.width = out.height = 0;
     return out;

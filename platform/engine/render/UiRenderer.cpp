@@ -518,6 +518,16 @@ void UiRenderer::EmitImage(const Image& image, Color tint, const Affine2& m) {
     float k = std::min({1.f, w / float(std::max(1, b.left + b.right)), h / float(std::max(1, b.top + b.bottom))});
     float xs[4] = {lo.x, lo.x + b.left * k, hi.x - b.right * k, hi.x};
     float ys[4] = {hi.y, hi.y - b.top * k, lo.y + b.bottom * k, lo.y};  // top to bottom
+    if (AxisAligned(m)) {
+      // Inner cuts on whole pixels (of the frame without its translation,
+      // which bitmaps are placed by in whole pixels): two pieces never share
+      // a pixel, where a translucent sprite would show a darker line.
+      auto snap = [](float v, float scale) { return std::round(v * scale) / scale; };
+      for (int i : {1, 2}) {
+        xs[i] = std::clamp(snap(xs[i], m.a), lo.x, hi.x);
+        ys[i] = std::clamp(snap(ys[i], m.d), lo.y, hi.y);
+      }
+    }
     float us[4] = {0, float(b.left) / tex->width, 1 - float(b.right) / tex->width, 1};
     float vs[4] = {0, float(b.top) / tex->height, 1 - float(b.bottom) / tex->height, 1};
     for (int row = 0; row < 3; ++row)

@@ -222,6 +222,24 @@ TEST_F(UiRendererTest, SlicedSpriteKeepsItsBorders) {
       if (inside && img.At(x, y).r < 250) ++seams;
     }
   EXPECT_EQ(seams, 0);
+
+  // Nor does a translucent one get a darker line where two pieces would
+  // both cover a pixel: the inside is one even shade over the black.
+  auto glass = std::make_shared<Sprite>("glass", 120, 120);
+  std::fill(glass->pixels().begin(), glass->pixels().end(), 0x80FFFFFF);
+  glass->border = {40, 40, 40, 40};
+  image->sprite = glass;
+  img = Frame();
+  int uneven = 0;
+  const Rgba8 shade = At(img, centre.x, centre.y);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      float cx = x / 0.2f + 2.5f, cy = 1080 - y / 0.2f - 2.5f;
+      bool inside = std::abs(cx - centre.x) < size.x / 2 - 6 && std::abs(cy - centre.y) < size.y / 2 - 6;
+      if (inside && !Near(img.At(x, y), shade, 2)) ++uneven;
+    }
+  EXPECT_GT(shade.r, 100);
+  EXPECT_EQ(uneven, 0);
 }
 
 TEST_F(UiRendererTest, TextIsDrawnWithItsColoursAndAlignment) {
