@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
   app.add_flag("--json", json, "print the statistics as one JSON object");
   app.add_flag("--timed", o.timed, "keep the card movements' timing");
   app.add_option("--frame", o.frameSeconds, "game seconds per frame in fast mode")->capture_default_str();
+  // Off by default: many worker processes would all append to one file.
+  std::string logFile;
+  app.add_option("--log-file", logFile, "also append the log's warnings and errors to this file");
   CLI11_PARSE(app, argc, argv);
 
   std::string error;
@@ -50,6 +53,10 @@ int main(int argc, char** argv) {
 
   // The match writes many diagnostic lines; only warnings and errors reach stderr.
   engine::Debug::SetThreshold(engine::LogSeverity::Warning);
+  if (!logFile.empty() && !engine::Debug::OpenFile(logFile)) {
+    std::cerr << "truco-sim: cannot write the log file " << logFile << "\n";
+    return 2;
+  }
   const auto start = std::chrono::steady_clock::now();
   const bool terminal = isatty(STDERR_FILENO);
   bool barShown = false;
