@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "game/state/Prefs.h"
+#include "game/ui/SoundSettings.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/store/DataDirectory.h"
@@ -13,7 +13,7 @@ namespace truco {
 ClientStartup::ClientStartup(const ClientStartupOptions& options) {
   if (!options.logPath.empty()) OpenLog(options.logPath);
   engine::Audio::Open({.headless = options.headless});
-  ApplyStoredSound();
+  SoundSettings::Apply();
 }
 
 ClientStartup::~ClientStartup() {
@@ -30,12 +30,6 @@ bool ClientStartup::OpenLog(const std::string& path) {
   if (engine::Debug::OpenFile(path)) return true;
   std::cerr << "cannot write the log file " << path << "\n";
   return false;
-}
-
-void ClientStartup::ApplyStoredSound() {
-  engine::Audio& audio = engine::Audio::Current();
-  audio.SetMasterVolume(Prefs::GetVolume());
-  audio.SetSoundOn(Prefs::GetSoundOn());
 }
 
 }  // namespace truco

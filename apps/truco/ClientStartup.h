@@ -2,7 +2,8 @@
 // What every mode of the client holds for the whole run, opened before its
 // engine and closed after it: the log file in the user's data directory and
 // the sound output (the device, or the silent output when headless or when
-// the machine has none) at the player's stored volume and switch.
+// the machine has none) at the player's stored volume and switch
+// (SoundSettings).
 // Main thread only.
 
 #include <cstdint>
@@ -31,8 +32,6 @@ class ClientStartup {
   // Appends the engine's debug log to `path`. False, with a line on stderr,
   // when the file cannot be opened; the client runs on without it.
   static bool OpenLog(const std::string& path);
-  // The stored volume and sound switch, applied to the current output.
-  static void ApplyStoredSound();
 };
 
 }  // namespace truco

@@ -12,6 +12,7 @@
 
 #include "apps/truco/ClientStartup.h"
 #include "game/state/Prefs.h"
+#include "game/ui/SoundSettings.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/store/KeyValueStore.h"
@@ -84,7 +85,7 @@ TEST(ClientStartupTest, TheStoredVolumeAndSwitchReachTheSoundOutput) {
     EXPECT_FALSE(engine::Audio::Current().soundOn());
     EXPECT_EQ(engine::Audio::Current().EffectiveVolume(), 0.f);
     Prefs::SetSoundOn(true);
-    ClientStartup::ApplyStoredSound();
+    SoundSettings::Apply();
     EXPECT_FLOAT_EQ(engine::Audio::Current().EffectiveVolume(), 0.25f);
   }
   // Closed with the run: the next one starts from a fresh silent output.
