@@ -105,7 +105,8 @@ void SeatView::Layout(Object* overlay) {
     Object* name = s.txtPlayerName->gameObject();
     name->SetParent(plate);
     name->rectTransform().Stretch();
-    name->rectTransform().sizeDelta = {-14, -4};
+    // Clear of the pill's round ends: a long name shrinks instead.
+    name->rectTransform().sizeDelta = {-36, -4};
     MatchStyle::StyleText(s.txtPlayerName, 24, MatchColors::Cream());
   }
 
