@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     const auto t1 = Clock::now();
     if (renderer.Render()) ++drawn;
     const auto t2 = Clock::now();
+    if (std::getenv("TRUCO_BENCH_TRACE") && Ms(t1 - t0) > 8) std::printf("slow logic %ld logic_ms=%.1f\n", i, Ms(t1 - t0));
     if (std::getenv("TRUCO_BENCH_TRACE") && Ms(t2 - t1) > 8) {
       std::printf("slow frame %ld draw_ms=%.1f dirty=%.2f commands=%zu texts=%ld\n", i, Ms(t2 - t1),
                   renderer.stats().lastDirtyShare, renderer.stats().commands, renderer.stats().textRasterized);
