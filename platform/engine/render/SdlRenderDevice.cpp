@@ -104,23 +104,69 @@ void SdlRenderDevice::DestroyTexture(TextureId texture) {
 }
 
 void SdlRenderDevice::Clear(Rgba8 c) {
+  clipped_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
 }
 
 void SdlRenderDevice::SetClip(const PixelRect* clip) {
+  clipped_ = clip != nullptr;
   if (!clip) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
   }
+  clip_ = *clip;
   SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
   SDL_RenderSetClipRect(renderer_, &r);
+}
+
+bool SdlRenderDevice::BlendFillSoftware(const FloatRect& dest, Rgba8 tint) {
+  if (!software_) return false;
+  SDL_Surface* target = surface_ ? surface_ : (window_ ? SDL_GetWindowSurface(window_) : nullptr);
+  if (!target || !target->format || target->format->BytesPerPixel != 4) return false;
+  const Uint32 format = target->format->format;
+  const bool hasAlpha = format == SDL_PIXELFORMAT_ARGB8888;
+  if (!hasAlpha && format != SDL_PIXELFORMAT_RGB888) return false;
+  // SDL's own rounding of a filled rect: truncated, at least one pixel.
+  int x0 = int(dest.x), y0 = int(dest.y);
+  int x1 = x0 + std::max(int(dest.w), 1), y1 = y0 + std::max(int(dest.h), 1);
+  if (clipped_) {
+    x0 = std::max(x0, clip_.x);
+    y0 = std::max(y0, clip_.y);
+    x1 = std::min(x1, clip_.x + clip_.w);
+    y1 = std::min(y1, clip_.y + clip_.h);
+  }
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, target->w);
+  y1 = std::min(y1, target->h);
+  // Whatever SDL still holds back must land first.
+  SDL_RenderFlush(renderer_);
+  if (x0 >= x1 || y0 >= y1) return true;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+  // SDL's blend: the colour premultiplied, then source + destination x (1 - alpha).
+  auto mul = [](unsigned a, unsigned b) { return (a * b) / 255; };
+  const unsigned a = tint.a, inva = 255 - a;
+  const unsigned sr = mul(tint.r, a), sg = mul(tint.g, a), sb = mul(tint.b, a);
+  for (int y = y0; y < y1; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + size_t(y) * target->pitch);
+    for (int x = x0; x < x1; ++x) {
+      const Uint32 d = row[x];
+      const unsigned r = sr + mul(inva, (d >> 16) & 0xFF), g = sg + mul(inva, (d >> 8) & 0xFF),
+                     b = sb + mul(inva, d & 0xFF);
+      const unsigned da = hasAlpha ? a + mul(inva, d >> 24) : 0;
+      row[x] = (da << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  return true;
 }
 
 void SdlRenderDevice::Copy(TextureId texture, const PixelRect& source, const FloatRect& dest, Rgba8 tint) {
   SDL_FRect dst{dest.x, dest.y, dest.w, dest.h};
   if (texture == 0) {
+    if (tint.a > 0 && tint.a < 255 && BlendFillSoftware(dest, tint)) return;
     SDL_SetRenderDrawColor(renderer_, tint.r, tint.g, tint.b, tint.a);
     SDL_RenderFillRectF(renderer_, &dst);
     return;

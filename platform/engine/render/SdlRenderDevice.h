@@ -54,12 +54,19 @@ class SdlRenderDevice final : public RenderDevice {
 
  private:
   SdlRenderDevice() = default;
+  // A translucent solid fill written straight into a software target's
+  // pixels, exactly as SDL would blend it but several times faster (a
+  // whole-screen dimmer behind every dialog). False when the target is not
+  // one it can write (then SDL fills it).
+  bool BlendFillSoftware(const FloatRect& dest, Rgba8 tint);
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // off-screen target
   SDL_Renderer* renderer_ = nullptr;
   bool vsync_ = false;
   bool software_ = false;
+  bool clipped_ = false;
+  PixelRect clip_;
   std::string driver_;
   struct Texture {
     SDL_Texture* texture = nullptr;
