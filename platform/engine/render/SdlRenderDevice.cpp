@@ -82,8 +82,11 @@ OutputSize SdlRenderDevice::Output() const {
 TextureId SdlRenderDevice::CreateTexture(int width, int height, const std::uint32_t* pixels) {
   if (width <= 0 || height <= 0) return 0;
   // The native order of the targets: blits then take their fast paths.
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  // Software textures are streaming so their pixels can be read for the
+  // modulated copies (SDL keeps them as plain surfaces either way).
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                           width, height);
   if (!texture) return 0;
   std::vector<std::uint32_t> converted(size_t(width) * height);
   SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, pixels, width * 4, SDL_PIXELFORMAT_ARGB8888,
@@ -121,13 +124,84 @@ void SdlRenderDevice::SetClip(const PixelRect* clip) {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
-bool SdlRenderDevice::BlendFillSoftware(const FloatRect& dest, Rgba8 tint) {
-  if (!software_) return false;
+SDL_Surface* SdlRenderDevice::SoftwareTarget() const {
+  if (!software_) return nullptr;
   SDL_Surface* target = surface_ ? surface_ : (window_ ? SDL_GetWindowSurface(window_) : nullptr);
-  if (!target || !target->format || target->format->BytesPerPixel != 4) return false;
+  if (!target || !target->format || target->format->BytesPerPixel != 4) return nullptr;
   const Uint32 format = target->format->format;
-  const bool hasAlpha = format == SDL_PIXELFORMAT_ARGB8888;
-  if (!hasAlpha && format != SDL_PIXELFORMAT_RGB888) return false;
+  return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? target : nullptr;
+}
+
+bool SdlRenderDevice::ModulatedCopySoftware(SDL_Texture* texture, const PixelRect& source, const FloatRect& dest,
+                                            Rgba8 tint) {
+  // SDL copies 1:1 when the truncated size equals the source's; only that case is ours.
+  const int w = int(dest.w), h = int(dest.h);
+  if (w != source.w || h != source.h || w <= 0 || h <= 0) return false;
+  SDL_Surface* target = SoftwareTarget();
+  int texW = 0, texH = 0;
+  if (!target || SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH) != 0) return false;
+  if (source.x < 0 || source.y < 0 || source.x + w > texW || source.y + h > texH) return false;
+  int x0 = int(dest.x), y0 = int(dest.y), x1 = x0 + w, y1 = y0 + h;
+  const int originX = x0, originY = y0;
+  if (clipped_) {
+    x0 = std::max(x0, clip_.x);
+    y0 = std::max(y0, clip_.y);
+    x1 = std::min(x1, clip_.x + clip_.w);
+    y1 = std::min(y1, clip_.y + clip_.h);
+  }
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, target->w);
+  y1 = std::min(y1, target->h);
+  void* texels = nullptr;
+  int texPitch = 0;
+  SDL_RenderFlush(renderer_);
+  if (x0 >= x1 || y0 >= y1) return true;
+  if (SDL_LockTexture(texture, nullptr, &texels, &texPitch) != 0) return false;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+    SDL_UnlockTexture(texture);
+    return false;
+  }
+  const bool hasAlpha = target->format->format == SDL_PIXELFORMAT_ARGB8888;
+  // SDL's modulated blend: colour and alpha scaled by the tint, the colour
+  // premultiplied, then source + destination x (1 - alpha), each product
+  // divided by 255 as SDL rounds it.
+  auto mul = [](unsigned a, unsigned b) {
+    const unsigned t = a * b + 1;
+    return ((t >> 8) + t) >> 8;
+  };
+  for (int y = y0; y < y1; ++y) {
+    const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(texels) +
+                                                      size_t(source.y + y - originY) * texPitch) +
+                      (source.x + x0 - originX);
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + size_t(y) * target->pitch);
+    for (int x = x0; x < x1; ++x, ++src) {
+      const Uint32 s = *src;
+      const unsigned sa = mul(s >> 24, tint.a);
+      if (sa == 0) continue;
+      unsigned sr = mul((s >> 16) & 0xFF, tint.r), sg = mul((s >> 8) & 0xFF, tint.g), sb = mul(s & 0xFF, tint.b);
+      if (sa < 255) {
+        sr = mul(sr, sa);
+        sg = mul(sg, sa);
+        sb = mul(sb, sa);
+      }
+      const Uint32 d = row[x];
+      const unsigned inva = 255 - sa;
+      const unsigned r = sr + mul(inva, (d >> 16) & 0xFF), g = sg + mul(inva, (d >> 8) & 0xFF),
+                     b = sb + mul(inva, d & 0xFF);
+      const unsigned da = hasAlpha ? sa + mul(inva, d >> 24) : 0;
+      row[x] = (std::min(da, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_UnlockTexture(texture);
+  return true;
+}
+
+bool SdlRenderDevice::BlendFillSoftware(const FloatRect& dest, Rgba8 tint) {
+  SDL_Surface* target = SoftwareTarget();
+  if (!target) return false;
+  const bool hasAlpha = target->format->format == SDL_PIXELFORMAT_ARGB8888;
   // SDL's own rounding of a filled rect: truncated, at least one pixel.
   int x0 = int(dest.x), y0 = int(dest.y);
   int x1 = x0 + std::max(int(dest.w), 1), y1 = y0 + std::max(int(dest.h), 1);
@@ -174,6 +248,8 @@ void SdlRenderDevice::Copy(TextureId texture, const PixelRect& source, const Flo
   auto it = textures_.find(texture);
   if (it == textures_.end()) return;
   SDL_Texture* tex = it->second.texture;
+  const bool modulated = tint.a < 255 || tint.r < 255 || tint.g < 255 || tint.b < 255;
+  if (modulated && software_ && ModulatedCopySoftware(tex, source, dest, tint)) return;
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, tint.a);
   SDL_SetTextureBlendMode(tex, it->second.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

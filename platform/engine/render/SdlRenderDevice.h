@@ -59,6 +59,11 @@ class SdlRenderDevice final : public RenderDevice {
   // whole-screen dimmer behind every dialog). False when the target is not
   // one it can write (then SDL fills it).
   bool BlendFillSoftware(const FloatRect& dest, Rgba8 tint);
+  // The same for a tinted or faded texture copied 1:1 (a fading panel, a
+  // pulsing glow), where SDL falls back to its slowest blitter.
+  bool ModulatedCopySoftware(SDL_Texture* texture, const PixelRect& source, const FloatRect& dest, Rgba8 tint);
+  // The software target's pixels when they can be written directly.
+  SDL_Surface* SoftwareTarget() const;
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // off-screen target

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -61,6 +64,90 @@ TEST(SdlRenderDeviceTest, TranslucentFillsBlendExactlyAsSdlDoes) {
       if (m.r != t[0] || m.g != t[1] || m.b != t[2] || m.a != t[3]) ++differing;
     }
   EXPECT_EQ(differing, 0);
+  SDL_DestroyRenderer(reference);
+  SDL_FreeSurface(surface);
+}
+
+// Tinted and faded textures copied 1:1 go the device's own way too; they
+// must match SDL's modulated blits to within one level.
+TEST(SdlRenderDeviceTest, ModulatedCopiesBlendAsSdlDoes) {
+  constexpr int kW = 64, kH = 48, kT = 20;
+  auto device = SdlRenderDevice::CreateOffscreen(kW, kH);
+  ASSERT_NE(device, nullptr);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* reference = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(reference, nullptr);
+  SDL_SetRenderDrawBlendMode(reference, SDL_BLENDMODE_BLEND);
+
+  // A picture with every kind of alpha, and an opaque one.
+  std::vector<std::uint32_t> rgba(kT * kT), opaque(kT * kT);
+  for (int i = 0; i < kT * kT; ++i) {
+    const std::uint8_t px[4] = {std::uint8_t(i * 7), std::uint8_t(255 - i), std::uint8_t(i * 13), std::uint8_t(i * 37)};
+    std::memcpy(&rgba[i], px, 4);
+    const std::uint8_t po[4] = {std::uint8_t(i * 3), std::uint8_t(i * 11), std::uint8_t(200), 255};
+    std::memcpy(&opaque[i], po, 4);
+  }
+  struct Picture {
+    TextureId mine;
+    SDL_Texture* theirs;
+    bool opaque;
+  };
+  auto make = [&](const std::vector<std::uint32_t>& pixels, bool isOpaque) {
+    SDL_Texture* t = SDL_CreateTexture(reference, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kT, kT);
+    SDL_UpdateTexture(t, nullptr, pixels.data(), kT * 4);
+    return Picture{device->CreateTexture(kT, kT, pixels.data()), t, isOpaque};
+  };
+  const Picture pictures[2] = {make(rgba, false), make(opaque, true)};
+
+  device->Copy(0, {}, {0, 0, kW, kH}, {40, 160, 90, 255});
+  SDL_SetRenderDrawColor(reference, 40, 160, 90, 255);
+  SDL_RenderClear(reference);
+  struct Draw {
+    int picture;
+    FloatRect dest;
+    Rgba8 tint;
+    bool clip;
+  };
+  const PixelRect clip{8, 6, 30, 25};
+  const Draw draws[] = {
+      {0, {3, 4, kT, kT}, {255, 255, 255, 128}, false},
+      {1, {30.6f, 2.2f, kT, kT}, {255, 255, 255, 77}, false},
+      {1, {10, 20, kT, kT}, {200, 100, 50, 255}, false},  // tinted, opaque: no blending
+      {0, {25, 25, kT, kT}, {90, 255, 180, 200}, true},
+      {0, {-5, -6, kT, kT}, {255, 255, 255, 1}, false},
+      {1, {50, 35, kT, kT}, {255, 255, 255, 254}, true},
+  };
+  for (const Draw& d : draws) {
+    const Picture& p = pictures[d.picture];
+    if (d.clip) {
+      device->SetClip(&clip);
+      SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
+      SDL_RenderSetClipRect(reference, &r);
+    } else {
+      device->SetClip(nullptr);
+      SDL_RenderSetClipRect(reference, nullptr);
+    }
+    device->Copy(p.mine, {0, 0, kT, kT}, d.dest, d.tint);
+    SDL_SetTextureColorMod(p.theirs, d.tint.r, d.tint.g, d.tint.b);
+    SDL_SetTextureAlphaMod(p.theirs, d.tint.a);
+    SDL_SetTextureBlendMode(p.theirs, p.opaque && d.tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_FRect r{d.dest.x, d.dest.y, d.dest.w, d.dest.h};
+    SDL_RenderCopyF(reference, p.theirs, nullptr, &r);
+  }
+  PixelImage mine;
+  ASSERT_TRUE(device->ReadPixels(mine));
+  std::vector<std::uint8_t> theirs(size_t(kW) * kH * 4);
+  ASSERT_EQ(SDL_RenderReadPixels(reference, nullptr, SDL_PIXELFORMAT_RGBA32, theirs.data(), kW * 4), 0);
+  int worst = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Rgba8 m = mine.At(x, y);
+      const std::uint8_t* t = &theirs[(size_t(y) * kW + x) * 4];
+      worst = std::max({worst, std::abs(m.r - t[0]), std::abs(m.g - t[1]), std::abs(m.b - t[2]), std::abs(m.a - t[3])});
+    }
+  EXPECT_LE(worst, 1);
+  SDL_DestroyTexture(pictures[0].theirs);
+  SDL_DestroyTexture(pictures[1].theirs);
   SDL_DestroyRenderer(reference);
   SDL_FreeSurface(surface);
 }
