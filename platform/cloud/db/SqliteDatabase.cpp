@@ -181,7 +181,12 @@ int SqliteDatabase::Checkpoint() {
       SQLITE_OK) {
     return 0;
   }
-  if (logFrames >= options_.restartWalFrames) restartWal_ = true;
+  if (logFrames >= options_.restartWalFrames) {
+    // Once more at once: this pass copies only what was committed during the
+    // first, so that the writer has little left to copy itself.
+    sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    restartWal_ = true;
+  }
   return copied;
 }
 
@@ -305,6 +310,9 @@ void SqliteDatabase::Flush() {
     CommitBatchLocked(&waiting, &error);
   }
   for (CommitDone& done : waiting) done(error);
+  // After the replies: they need not wait for the copy.
+  std::lock_guard lock(mutex_);
+  if (db_ && !batchOpen_) RestartWalLocked();
 }
 
 void SqliteDatabase::CommitBatchLocked(std::vector<CommitDone>* waiting, std::string* error) {
@@ -319,7 +327,6 @@ void SqliteDatabase::CommitBatchLocked(std::vector<CommitDone>* waiting, std::st
   batchOpen_ = false;
   batchWritten_ = false;
   waiting->swap(waiting_);
-  if (error->empty()) RestartWalLocked();
 }
 
 std::uint64_t SqliteDatabase::CommitMark() {
