@@ -152,5 +152,27 @@ TEST(SdlRenderDeviceTest, ModulatedCopiesBlendAsSdlDoes) {
   SDL_FreeSurface(surface);
 }
 
+// A window drawn by SDL's software renderer (no GPU) takes the same fills.
+TEST(SdlRenderDeviceTest, ASoftwareWindowTakesTheTranslucentFillsToo) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  WindowOptions options;
+  options.width = 64;
+  options.height = 48;
+  options.vsync = false;
+  auto device = SdlRenderDevice::CreateWindowed(options);
+  if (!device || !device->IsSoftware()) GTEST_SKIP() << "no software window here";
+  device->Clear({0, 0, 255, 255});
+  const PixelRect clip{0, 0, 32, 48};
+  device->SetClip(&clip);
+  device->Copy(0, {}, {0, 0, 64, 48}, {0, 0, 0, 128});
+  device->SetClip(nullptr);
+  PixelImage image;
+  ASSERT_TRUE(device->ReadPixels(image));
+  const Rgba8 dimmed = image.At(10, 10), untouched = image.At(50, 10);
+  EXPECT_EQ(dimmed.b, 127);  // 255 x (255 - 128) / 255, as SDL blends
+  EXPECT_EQ(dimmed.r, 0);
+  EXPECT_EQ(untouched.b, 255);
+}
+
 }  // namespace
 }  // namespace engine
