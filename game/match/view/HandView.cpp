@@ -6,6 +6,7 @@
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
 #include "game/match/view/MatchStyle.h"
+#include "game/match/view/SeatView.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/tween/Tweens.h"
 #include "platform/engine/ui/Button.h"
@@ -46,12 +47,22 @@ void HandView::LateUpdate() {
   const bool playable = CardsPlayable();
   const engine::Color lit = engine::Color::White();
   const engine::Color dim{0.8f, 0.8f, 0.8f, 1};
+  const PlayerBehaviour* me = controller_->Seat(1);
+  const SeatView* seat = me ? me->gameObject()->GetComponent<SeatView>() : nullptr;
+  const SeatView::DealtCards dealt = seat ? seat->CountDealt() : SeatView::DealtCards{};
   for (engine::Object* card : gameObject()->children()) {
     auto* settings = card->GetComponent<CardSettings>();
     if (!settings || card->IsDestroyed()) continue;
     auto* button = card->GetComponent<engine::Button>();
     if (!button) {
-      if (auto* image = card->GetComponent<engine::Image>()) image->preserveAspect = true;
+      // The row keeps its place for a hidden card, so the others do not shift.
+      // A card played before the deal lands takes a flying twin with it, hence
+      // all show once none flies.
+      const bool arrived = dealt.flying == 0 || settings->card.idCard < dealt.landed;
+      auto* image = card->GetComponent<engine::Image>();
+      if (image) image->SetEnabled(arrived);
+      if (!arrived) continue;
+      if (image) image->preserveAspect = true;
       button = card->AddComponent<engine::Button>();
       button->AddListener([settings] { settings->OnButtonClick(); });
       button->highlightedColor = engine::Color{1, 1, 0.9f, 1};

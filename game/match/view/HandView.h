@@ -3,7 +3,10 @@
 // the table. Each card keeps the size the match gives it (300 x 500 in the
 // row) and the whole row is scaled to fit the area; a card becomes a button
 // that plays it when tapped, looks lit while it may be played and dimmed
-// otherwise, and pops in when dealt. Only looks and the tap.
+// otherwise. The match makes the row as soon as it has dealt, while the
+// face-down cards are still flying; each face-up card stays hidden, and so
+// cannot be tapped, until its face-down twin lands on the local seat, then
+// pops in. Only looks and the tap.
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Math.h"

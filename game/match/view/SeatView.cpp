@@ -31,6 +31,13 @@ constexpr Vec2 kLocalPortrait{-830, -35};
 // Marks a face-down card that has reached the hand and been fanned.
 class FannedCard : public engine::Component {};
 
+// A dealt card has landed when the deal puts it square on the hand; once
+// fanned it keeps the mark instead.
+bool Landed(const Object& card) {
+  const auto& rt = card.rectTransform();
+  return card.GetComponent<FannedCard>() || (rt.anchoredPosition == Vec2{0, 0} && rt.localEulerAngles.z == 0);
+}
+
 }  // namespace
 
 SeatView* SeatView::Attach(PlayerBehaviour* seat, Object* overlay) {
@@ -180,9 +187,7 @@ void SeatView::UpdateHand() {
       card->rectTransform().sizeDelta = seat_->IsLocal() ? Vec2{120, 168} : kFanCard;
     }
     if (!card->GetComponent<FannedCard>()) {
-      auto& rt = card->rectTransform();
-      // A dealt card has landed when the deal puts it square on the hand.
-      if (!(rt.anchoredPosition == Vec2{0, 0}) || rt.localEulerAngles.z != 0) continue;
+      if (!Landed(*card)) continue;
       card->AddComponent<FannedCard>();
       changed = true;
     }
@@ -202,6 +207,14 @@ void SeatView::UpdateHand() {
     rt.anchoredPosition = {fanDirection_.x * (i - mid) * 22, -std::abs(i - mid) * 5 - 1};
     rt.localEulerAngles.z = -(i - mid) * 9 * fanDirection_.x;
   }
+}
+
+SeatView::DealtCards SeatView::CountDealt() const {
+  DealtCards count;
+  if (!seat_ || !seat_->rectCardsHand) return count;
+  for (const Object* card : seat_->rectCardsHand->children())
+    if (!card->IsDestroyed()) ++(Landed(*card) ? count.landed : count.flying);
+  return count;
 }
 
 void SeatView::UpdateBalloon() {

@@ -25,6 +25,14 @@ class SeatView : public engine::Component {
 
   void LateUpdate() override;
 
+  // The face-down cards of this deal that have reached the hand, and those
+  // still flying to it.
+  struct DealtCards {
+    int landed = 0;
+    int flying = 0;
+  };
+  DealtCards CountDealt() const;
+
   PlayerBehaviour* seat() const { return seat_; }
   engine::Image* glow() const { return glow_; }
 

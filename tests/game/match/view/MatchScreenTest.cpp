@@ -179,6 +179,41 @@ TEST(MatchScreen, SignalsAndExitPanels) {
   EXPECT_EQ(f->engine().scenes().GetActiveScene()->name(), "GameMenu");
 }
 
+TEST(MatchScreen, TheHandCardsArriveWithTheDeal) {
+  MatchScreenFixture f({.qntPlayers = 1});
+  auto flying = [&] {
+    int n = 0;
+    for (engine::Object* o : f.tc().Seat(1)->rectCardsHand->children()) n += !o->IsDestroyed() && o->activeSelf();
+    return n;
+  };
+  auto shown = [&](engine::Object* card) { return card->GetComponent<engine::Image>()->enabled(); };
+  ASSERT_TRUE(f.RunUntil([&] { return f.HandCards().size() == 3; }));
+  ASSERT_GT(flying(), 0);
+  // Seat 1 leads, so its turn comes while its cards still fly.
+  f.tc().jogadorComecou = 1;
+  bool tappedMidDeal = false;
+  while (flying() > 0) {
+    int faceUp = 0;
+    for (engine::Object* card : f.HandCards()) {
+      faceUp += shown(card);
+      if (shown(card)) continue;
+      EXPECT_NE(f.Tap(card), card);
+      tappedMidDeal |= f.LocalTurn();
+    }
+    // The player never sees more than their three cards.
+    ASSERT_LE(faceUp + flying(), 3);
+    f.Frames(1);
+  }
+  EXPECT_TRUE(tappedMidDeal);
+  EXPECT_TRUE(f.tc().listCardsOnTableObjs.empty());
+  f.Frames(1);
+  for (engine::Object* card : f.HandCards()) EXPECT_TRUE(shown(card));
+  ASSERT_TRUE(f.RunUntil([&] { return f.LocalTurn(); }));
+  engine::Object* card = f.HandCards()[1];
+  EXPECT_EQ(f.Tap(card), card);
+  EXPECT_EQ(f.tc().listCardsOnTableObjs.size(), 1u);
+}
+
 TEST(MatchScreen, ForcedWinEndsOnTheEndPanelAndRematchStartsAgain) {
   if (TrucoDebug::releaseBuild()) GTEST_SKIP() << "forces the result through the debug overlay";
   MatchScreenFixture f({.qntPlayers = 1, .melhorDe = 3, .seed = 5});
