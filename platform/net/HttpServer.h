@@ -1,8 +1,10 @@
 #pragma once
 // An HTTP/1.1 server with keep-alive and WebSocket upgrade on chosen paths.
 // Plain requests go to one handler function; it runs on the server's threads,
-// possibly several at once, so it must be thread-safe. Requests that are too
-// large or malformed are answered with a JSON error without calling it.
+// possibly several at once, so it must be thread-safe. The asynchronous form
+// may answer later, from any thread; the connection reads its next request
+// only after the answer. Requests that are too large or malformed are
+// answered with a JSON error without calling it.
 // Configure (handlers) before Start; Start/Stop from one owning thread.
 
 #include <chrono>

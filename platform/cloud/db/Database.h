@@ -34,12 +34,14 @@ class Database {
   virtual void Close() = 0;
   virtual SqlDialect Dialect() const = 0;
 
-  // Runs work in one transaction: committed when it returns, rolled back when
-  // it throws (the exception goes on to the caller). Work may run more than
-  // once when the engine reports a conflict, so it must only touch the session.
+  // Runs work in one transaction: committed when it returns (with deferred
+  // commits, at the next Flush), rolled back when it throws (the exception
+  // goes on to the caller). Work may run more than once when the engine
+  // reports a conflict, so it must only touch the session.
   virtual void Transact(const std::function<void(SqlSession&)>& work) = 0;
   // For reads only: each statement runs on its own, without a transaction
-  // around them (a round trip less on PostgreSQL, no write lock on SQLite).
+  // around them (a round trip less on PostgreSQL, no write lock on SQLite),
+  // or inside the open batch of deferred commits.
   virtual void Read(const std::function<void(SqlSession&)>& work) = 0;
 
   // Group commit for a server on an event loop. Once schedule is set, Transact
