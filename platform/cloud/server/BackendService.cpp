@@ -29,6 +29,7 @@ net::HttpResponse ErrorReply(ErrorCode code, std::string_view message) {
 }
 
 constexpr std::int64_t kSweepEveryMs = 10 * 60 * 1000;
+constexpr std::int64_t kCountsEveryMs = 5 * 1000;
 
 std::int64_t SystemNow() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -127,7 +128,15 @@ net::HttpResponse BackendService::Answer(const net::HttpRequest& request, std::s
   try {
     const std::int64_t now = Now();
     if (request.target == "/v1/stats") {
-      const StoreCounts counts = store_->Counts(now);
+      StoreCounts counts;
+      {
+        std::lock_guard lock(countsMutex_);
+        if (now >= countsDue_) {
+          counts_ = store_->Counts(now);
+          countsDue_ = now + kCountsEveryMs;
+        }
+        counts = counts_;
+      }
       return net::HttpResponse::Json(200, json::serialize(json::object{
           {"requests", requests_.load()}, {"clientErrors", clientErrors_.load()},
           {"serverErrors", serverErrors_.load()}, {"accounts", counts.accounts},

@@ -8,15 +8,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "platform/cloud/server/BackendStore.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 
 namespace cloud {
 
 class Database;
-class BackendStore;
 class BackendRoutes;
 class IdentityVerifier;
 class SeedData;
@@ -92,6 +93,10 @@ class BackendService {
   std::atomic<std::uint64_t> clientErrors_{0};
   std::atomic<std::uint64_t> serverErrors_{0};
   std::atomic<std::int64_t> nextSweep_{0};
+  // /v1/stats is open, so its row counts are taken at most once per interval.
+  std::mutex countsMutex_;
+  StoreCounts counts_;
+  std::int64_t countsDue_ = 0;
 };
 
 }  // namespace cloud

@@ -281,6 +281,26 @@ TEST_P(BackendAccounts, RoomTicketsAndClockAndEvents) {
   EXPECT_EQ(Post("/v1/events", {{"name", "login"}}).status, 401);
 }
 
+TEST_P(BackendAccounts, StatsCountRequestsAndTakeRowCountsAtMostEveryFewSeconds) {
+  Guest("stats_1");
+  EXPECT_EQ(Get("/v1/nope").status, 404);
+  Reply first = Get("/v1/stats");
+  ASSERT_EQ(first.status, 200);
+  EXPECT_EQ(first["accounts"].to_number<std::int64_t>(), 1);
+  EXPECT_EQ(first["activeSessions"].to_number<std::int64_t>(), 1);
+  EXPECT_EQ(first["requests"].to_number<std::int64_t>(), 2);
+  EXPECT_EQ(first["clientErrors"].to_number<std::int64_t>(), 1);
+
+  // The open endpoint must not turn a flood of calls into a flood of table scans.
+  Guest("stats_2");
+  now_ += 4000;
+  Reply cached = Get("/v1/stats");
+  EXPECT_EQ(cached["accounts"].to_number<std::int64_t>(), 1);
+  EXPECT_EQ(cached["requests"].to_number<std::int64_t>(), 4);  // request counters stay live
+  now_ += 1000;
+  EXPECT_EQ(Get("/v1/stats")["accounts"].to_number<std::int64_t>(), 2);
+}
+
 TEST_P(BackendAccounts, SecretsAreNeitherLoggedNorStoredInTheClear) {
   engine::LogCapture log;  // sees every level, verbose request lines included
   const std::string token = Guest("logs_Game");
