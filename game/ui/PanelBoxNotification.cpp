@@ -39,20 +39,20 @@ Object* Build(Object* parent) {
   box->txtHead = head;
   box->txtDesc = desc;
   box->imgLoading = spin;
-  struct Spec {
+  struct ButtonLook {
     const char* name;
     const char* label;
     engine::Color color;
     engine::Button** slot;
   };
-  const Spec specs[] = {
+  const ButtonLook looks[] = {
       {"Close", "Fechar", UiColors::Gray(), &box->btnClose},
       {"Atualizar", "Atualizar", UiColors::Blue(), &box->btnAtualizar},
       {"SairGame", "Sair", UiColors::Red(), &box->btnSairGame},
       {"Continuar", "Continuar", UiColors::Green(), &box->btnContinuar},
       {"Reiniciar", "Reiniciar", UiColors::Blue(), &box->btnReiniciar},
   };
-  for (const Spec& s : specs) {
+  for (const ButtonLook& s : looks) {
     *s.slot = UiBuilder::MakeButton(p, s.name, s.label, s.color, {280, 96});
     (*s.slot)->gameObject()->rectTransform().anchoredPosition = {0, -220};
   }
