@@ -238,55 +238,41 @@ bool RoomClient::LeaveLobby() {
 }
 
 bool RoomClient::CreateRoom(const std::string& name, const RoomOptions& options) {
-  if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
   ClientMessage m;
   m.op = ClientOp::Create;
-  m.rid = nextRid_++;
   m.roomName = name;
   m.options = options;
-  pendingJoinRid_ = m.rid;
-  pendingJoinOp_ = m.op;
-  if (!SendMessage(std::move(m))) return false;
-  state_ = ClientState::Joining;
-  return true;
+  return SendJoin(std::move(m));
 }
 
 bool RoomClient::JoinRoom(const std::string& name) {
-  if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
   ClientMessage m;
   m.op = ClientOp::Join;
-  m.rid = nextRid_++;
   m.roomName = name;
-  pendingJoinRid_ = m.rid;
-  pendingJoinOp_ = m.op;
-  if (!SendMessage(std::move(m))) return false;
-  state_ = ClientState::Joining;
-  return true;
+  return SendJoin(std::move(m));
 }
 
 bool RoomClient::RejoinRoom(const std::string& name) {
-  if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
   ClientMessage m;
   m.op = ClientOp::Rejoin;
-  m.rid = nextRid_++;
   m.roomName = name;
-  pendingJoinRid_ = m.rid;
-  pendingJoinOp_ = m.op;
-  if (!SendMessage(std::move(m))) return false;
-  state_ = ClientState::Joining;
-  return true;
+  return SendJoin(std::move(m));
 }
 
 bool RoomClient::JoinRandomRoom(const ValueMap& expectedProperties, int expectedMaxPlayers) {
-  if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
   ClientMessage m;
   m.op = ClientOp::JoinRandom;
-  m.rid = nextRid_++;
   m.filter = expectedProperties;
   m.filterMaxPlayers = expectedMaxPlayers;
-  pendingJoinRid_ = m.rid;
-  pendingJoinOp_ = m.op;
-  if (!SendMessage(std::move(m))) return false;
+  return SendJoin(std::move(m));
+}
+
+bool RoomClient::SendJoin(ClientMessage message) {
+  if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
+  message.rid = nextRid_++;
+  pendingJoinRid_ = message.rid;
+  pendingJoinOp_ = message.op;
+  if (!SendMessage(std::move(message))) return false;
   state_ = ClientState::Joining;
   return true;
 }

@@ -105,6 +105,8 @@ class RoomClient {
 
  private:
   bool SendMessage(ClientMessage message);
+  // Create, join, rejoin and join-random: one request awaiting its room.
+  bool SendJoin(ClientMessage message);
   void OnFrame(std::uint64_t generation, const std::string& text);
   void OnSocketOpen(std::uint64_t generation);
   void OnSocketClosed(std::uint64_t generation, const std::string& reason);
