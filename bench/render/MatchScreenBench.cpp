@@ -92,10 +92,13 @@ int main(int argc, char** argv) {
     const auto t1 = Clock::now();
     if (renderer.Render()) ++drawn;
     const auto t2 = Clock::now();
-    if (std::getenv("TRUCO_BENCH_TRACE") && Ms(t1 - t0) > 8) std::printf("slow logic %ld logic_ms=%.1f\n", i, Ms(t1 - t0));
+    // The steady clock's time of the frame, to find it in a profile (perf record -k CLOCK_MONOTONIC).
+    const double at = std::chrono::duration<double>(t0.time_since_epoch()).count();
+    if (std::getenv("TRUCO_BENCH_TRACE") && Ms(t1 - t0) > 8)
+      std::printf("slow logic %ld logic_ms=%.1f at=%.6f\n", i, Ms(t1 - t0), at);
     if (std::getenv("TRUCO_BENCH_TRACE") && Ms(t2 - t1) > 8) {
-      std::printf("slow frame %ld draw_ms=%.1f dirty=%.2f commands=%zu texts=%ld\n", i, Ms(t2 - t1),
-                  renderer.stats().lastDirtyShare, renderer.stats().commands, renderer.stats().textRasterized);
+      std::printf("slow frame %ld draw_ms=%.1f dirty=%.2f commands=%zu texts=%ld at=%.6f\n", i, Ms(t2 - t1),
+                  renderer.stats().lastDirtyShare, renderer.stats().commands, renderer.stats().textRasterized, at);
       // TRUCO_BENCH_SHOTS=dir keeps a picture of every slow frame.
       if (const char* dir = std::getenv("TRUCO_BENCH_SHOTS"))
         engine::Screenshot::Capture(*device, std::string(dir) + "/slow-" + std::to_string(i) + ".png");

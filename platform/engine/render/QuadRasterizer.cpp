@@ -64,9 +64,15 @@ struct PremulWindow {
 
 // Straight-alpha bytes of a filtered premultiplied sum (see PremulWindow).
 std::uint32_t Unpremultiply(const std::uint64_t f[4]) {
+  constexpr std::uint64_t kOpaque = 255ull * 255 * 65536;
+  // Opaque sums are the common case: the same quotient, without dividing.
+  static const double kOpaqueUnpremul = 255.0 / double(kOpaque);
   std::uint8_t rgba[4];
-  const double unpremul = 255.0 / double(f[3]);
-  for (int c = 0; c < 3; ++c) rgba[c] = std::uint8_t(std::min(255.0, double(f[c]) * unpremul + 0.5));
+  const double unpremul = f[3] == kOpaque ? kOpaqueUnpremul : 255.0 / double(std::int64_t(f[3]));
+  // Through a signed integer (the sums stay far below 2^63): the same
+  // double, from the processor's plain conversion rather than the unsigned one.
+  for (int c = 0; c < 3; ++c)
+    rgba[c] = std::uint8_t(std::min(255.0, double(std::int64_t(f[c])) * unpremul + 0.5));
   rgba[3] = std::uint8_t((f[3] + 255 * 32768) / (255 * 65536));
   std::uint32_t v;
   std::memcpy(&v, rgba, 4);
@@ -148,16 +154,44 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
     for (int x = 0; x < out.width; ++x)
       columns[x] = axis(t0.x + (float(out.x + x) + 0.5f) * tdx.x, uMin, uMax, hardEdges & uLowEdge,
                         hardEdges & uHighEdge, fuMin, fuMax, window->x0);
+    // Each window row is blended across once into column sums (kept for the
+    // next output rows, which mostly read the same two rows when
+    // magnifying); an output row then blends two of them down. The sums are
+    // those of Sample, in 32 bits: 65025 x 256 x 256 still fits.
+    const size_t w = size_t(out.width);
+    std::vector<std::uint32_t> sums[2] = {std::vector<std::uint32_t>(w * 4), std::vector<std::uint32_t>(w * 4)};
+    int sumsRow[2] = {-1, -1};
+    // The sums of window row `index`, keeping those of `other` (the second
+    // row the output row reads) if they are there.
+    auto rowSums = [&](int index, int other) -> const std::uint32_t* {
+      for (int k = 0; k < 2; ++k)
+        if (sumsRow[k] == index) return sums[k].data();
+      const int k = sumsRow[0] == other ? 1 : 0;
+      sumsRow[k] = index;
+      std::uint32_t* dst = sums[k].data();
+      const auto* texels = window->texels.data() + size_t(index) * window->w;
+      for (size_t x = 0; x < w; ++x) {
+        const Axis& column = columns[x];
+        if (!column.covered) continue;
+        const auto& a = texels[column.index];
+        const auto& b = texels[column.index + 1];
+        const std::uint32_t wb = column.weight, wa = 256 - wb;
+        for (int c = 0; c < 4; ++c) dst[4 * x + c] = std::uint32_t(a[c]) * wa + std::uint32_t(b[c]) * wb;
+      }
+      return dst;
+    };
     for (int y = 0; y < out.height; ++y) {
       const Axis row = axis(t0.y + (float(out.y + y) + 0.5f) * tdy.y, vMin, vMax, hardEdges & vLowEdge,
                             hardEdges & vHighEdge, fvMin, fvMax, window->y0);
       if (!row.covered) continue;
+      const std::uint32_t* top = rowSums(row.index, row.index + 1);
+      const std::uint32_t* bottom = rowSums(row.index + 1, row.index);
+      const std::uint32_t wb = row.weight, wt = 256 - wb;
       std::uint32_t* line = out.pixels.data() + size_t(y) * out.width;
-      for (int x = 0; x < out.width; ++x) {
-        const Axis& column = columns[x];
-        if (!column.covered) continue;
+      for (size_t x = 0; x < w; ++x) {
+        if (!columns[x].covered) continue;
         std::uint64_t f[4];
-        window->Sample(column.index, column.weight, row.index, row.weight, f);
+        for (int c = 0; c < 4; ++c) f[c] = top[4 * x + c] * wt + bottom[4 * x + c] * wb;
         // Under half a level of alpha rounds to a transparent pixel.
         if (f[3] < 255u * 32768u) continue;
         line[x] = Unpremultiply(f);

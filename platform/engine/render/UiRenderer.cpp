@@ -38,6 +38,8 @@ std::string RunKey(const std::string& text, int pixelSize, bool bold) {
   return std::to_string(pixelSize) + (bold ? "b|" : "r|") + text;
 }
 
+double Area(const PixelRect& r) { return double(r.w) * r.h; }
+
 }  // namespace
 
 bool UiRenderer::TransformKey::operator==(const TransformKey& o) const {
@@ -81,20 +83,23 @@ bool UiRenderer::Render() {
   bool comparable = !invalid_ && skipUnchangedFrames && output_ == previousOutput_;
   bool same = comparable && commands_ == previousCommands_ && vertices_ == previousVertices_;
   std::vector<PixelRect> regions;
-  bool partial = comparable && !same && partialRedraw && device_.KeepsFrame() && DirtyRegions(regions);
+  size_t overlayFrom = commands_.size();
+  bool partial = comparable && !same && partialRedraw && device_.KeepsFrame() && DirtyRegions(regions, overlayFrom);
   if (frame_ % kPurgeEvery == 0) Purge();
   stats_.spriteTextures = sprites_.size();
   stats_.textTextures = runs_.size();
   stats_.transformedTextures = transformed_.size();
-  if (same || (partial && regions.empty())) {
+  if (same || (partial && regions.empty() && overlayFrom == commands_.size())) {
     ++stats_.framesSkipped;
     return false;
   }
   if (partial) {
-    ReplayRegions(regions);
+    ReplayRegions(regions, overlayFrom);
+    ReplayRange(overlayFrom, commands_.size());
     ++stats_.framesPartial;
     double area = 0;
     for (auto& r : regions) area += double(r.w) * r.h;
+    for (size_t k = overlayFrom; k < commands_.size(); ++k) area += Area(Bounds(commands_[k], vertices_));
     stats_.lastDirtyShare = area / std::max(1.0, double(viewport_.w) * viewport_.h);
   } else {
     Replay();
@@ -143,16 +148,7 @@ void UiRenderer::Replay() {
     for (auto& b : bars)
       if (b.w > 0 && b.h > 0) device_.Copy(0, {}, {float(b.x), float(b.y), float(b.w), float(b.h)}, letterboxColor);
   }
-  PixelRect clip{-1, -1, -1, -1};
-  for (const Command& c : commands_) {
-    if (!(c.clip == clip)) {
-      clip = c.clip;
-      device_.SetClip(&clip);
-    }
-    if (c.kind == Command::kCopy) device_.Copy(c.texture, c.source, c.dest, c.tint);
-    else device_.Triangles(c.texture, vertices_.data() + c.firstVertex, c.vertexCount);
-  }
-  device_.SetClip(nullptr);
+  ReplayRange(0, commands_.size());
 }
 
 bool UiRenderer::SameCommand(const Command& a, const std::vector<RenderVertex>& av, const Command& b,
@@ -206,35 +202,10 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-}  // namespace
-
-bool UiRenderer::DirtyRegions(std::vector<PixelRect>& regions) const {
-  constexpr size_t kMaxRegions = 8;
-  const auto& before = previousCommands_;
-  const auto& now = commands_;
-  std::vector<PixelRect> changed;
-  auto add = [&](const Command& c, const std::vector<RenderVertex>& v) {
-    PixelRect r = Bounds(c, v);
-    if (r.w > 0) changed.push_back(r);
-  };
-  if (before.size() == now.size()) {
-    // Same number of commands: compare them pairwise.
-    for (size_t i = 0; i < now.size(); ++i)
-      if (!SameCommand(before[i], previousVertices_, now[i], vertices_)) {
-        add(before[i], previousVertices_);
-        add(now[i], vertices_);
-      }
-  } else {
-    // Something appeared or went: everything between the equal ends changed.
-    size_t p = 0, n = before.size(), m = now.size();
-    while (p < n && p < m && SameCommand(before[p], previousVertices_, now[p], vertices_)) ++p;
-    size_t s = 0;
-    while (s < n - p && s < m - p && SameCommand(before[n - 1 - s], previousVertices_, now[m - 1 - s], vertices_)) ++s;
-    for (size_t i = p; i < n - s; ++i) add(before[i], previousVertices_);
-    for (size_t i = p; i < m - s; ++i) add(now[i], vertices_);
-  }
-  // Merge overlapping rects until they are few and apart.
-  for (PixelRect r : changed) {
+// Adds `r` to `regions`, merging whatever overlaps it; past `maxRegions`,
+// the two whose union wastes least become one.
+void AddRegion(std::vector<PixelRect>& regions, PixelRect r, size_t maxRegions) {
+  for (;;) {
     bool merged = true;
     while (merged) {
       merged = false;
@@ -246,26 +217,123 @@ bool UiRenderer::DirtyRegions(std::vector<PixelRect>& regions) const {
           break;
         }
     }
-    regions.push_back(r);
-    if (regions.size() > kMaxRegions) {
-      PixelRect all = regions[0];
-      for (auto& q : regions) all = Union(all, q);
-      regions = {all};
+    if (regions.size() < maxRegions) break;
+    size_t best = 0;
+    double waste = 1e300;
+    for (size_t i = 0; i < regions.size(); ++i) {
+      double w = Area(Union(regions[i], r)) - Area(regions[i]) - Area(r);
+      if (w < waste) waste = w, best = i;
     }
+    r = Union(regions[best], r);
+    regions.erase(regions.begin() + long(best));
   }
-  double area = 0;
-  for (auto& r : regions) area += double(r.w) * r.h;
-  // Past about half the screen, one full pass is cheaper than several partial ones.
-  return area < 0.5 * double(viewport_.w) * viewport_.h;
+  regions.push_back(r);
 }
 
-void UiRenderer::ReplayRegions(const std::vector<PixelRect>& regions) {
+}  // namespace
+
+bool UiRenderer::DirtyRegions(std::vector<PixelRect>& regions, size_t& overlayFrom) const {
+  constexpr size_t kMaxRegions = 8;
+  // Comparisons spent resynchronising the two lists before giving up (a
+  // new screen shares nothing with the old one).
+  constexpr long kMaxComparisons = 40000;
+  constexpr size_t kLookAhead = 160;
+  const auto& before = previousCommands_;
+  const auto& now = commands_;
+  const size_t n = before.size(), m = now.size();
+  overlayFrom = m;
+  // Equal commands paired in order; a command left without a partner was
+  // removed, added or changed, and its bounds are dirty. Any such pairing
+  // is exact: a pixel outside every dirty bound is drawn by the same
+  // commands in the same order in both frames.
+  std::vector<long> partnerOf(m, -1);
+  std::vector<char> oldPaired(n, 0);
+  long comparisons = 0;
+  auto same = [&](size_t i, size_t j) {
+    ++comparisons;
+    return SameCommand(before[i], previousVertices_, now[j], vertices_);
+  };
+  size_t i = 0, j = 0;
+  while (i < n && j < m) {
+    if (same(i, j)) {
+      partnerOf[j] = long(i);
+      oldPaired[i] = 1;
+      ++i, ++j;
+      continue;
+    }
+    // The nearest place where the lists agree again: a few commands removed
+    // (skip in the old list) or added (skip in the new one), or both.
+    bool found = false;
+    for (size_t d = 1; d <= kLookAhead && !found; ++d)
+      for (size_t skipOld = 0; skipOld <= d; ++skipOld) {
+        const size_t skipNew = d - skipOld;
+        if (i + skipOld < n && j + skipNew < m && same(i + skipOld, j + skipNew)) {
+          i += skipOld, j += skipNew;
+          found = true;
+          break;
+        }
+      }
+    if (comparisons > kMaxComparisons) return false;
+    if (!found) ++i, ++j;
+  }
+
+  double area = 0;
+  auto regionsArea = [&](const std::vector<PixelRect>& rs) {
+    double a = 0;
+    for (auto& r : rs) a += Area(r);
+    return a;
+  };
+  for (size_t k = 0; k < n; ++k)
+    if (!oldPaired[k])
+      if (PixelRect r = Bounds(before[k], previousVertices_); r.w > 0) AddRegion(regions, r, kMaxRegions);
+  for (size_t k = 0; k < m; ++k)
+    if (partnerOf[k] < 0)
+      if (PixelRect r = Bounds(now[k], vertices_); r.w > 0) AddRegion(regions, r, kMaxRegions);
+  area = regionsArea(regions);
+  const double screen = double(viewport_.w) * viewport_.h;
+  // Past about half the screen, one full pass is cheaper than several partial ones.
+  if (area < 0.5 * screen) return true;
+
+  // A layer put over a kept frame (a dimmer and the dialog on it): what is
+  // under it did not change, so only the new layer and what lies above it
+  // need drawing, over the frame as it is, once the few changes under it
+  // are redrawn without it.
+  size_t widest = m;
+  double widestArea = 0;
+  for (size_t k = 0; k < m; ++k)
+    if (partnerOf[k] < 0)
+      if (double a = Area(Bounds(now[k], vertices_)); a > widestArea) widestArea = a, widest = k;
+  if (widest == m || widestArea < 0.25 * screen) return false;
+  size_t from = widest, to = widest + 1;
+  while (from > 0 && partnerOf[from - 1] < 0) --from;
+  while (to < m && partnerOf[to] < 0) ++to;
+  // Everything under the layer that changed, and the old places of what is
+  // drawn above it (drawn there again over the layer).
+  std::vector<PixelRect> under;
+  for (size_t k = 0; k < n; ++k)
+    if (!oldPaired[k])
+      if (PixelRect r = Bounds(before[k], previousVertices_); r.w > 0) AddRegion(under, r, kMaxRegions);
+  for (size_t k = 0; k < from; ++k)
+    if (partnerOf[k] < 0)
+      if (PixelRect r = Bounds(now[k], vertices_); r.w > 0) AddRegion(under, r, kMaxRegions);
+  for (size_t k = to; k < m; ++k)
+    if (partnerOf[k] >= 0)
+      if (PixelRect r = Bounds(before[size_t(partnerOf[k])], previousVertices_); r.w > 0)
+        AddRegion(under, r, kMaxRegions);
+  if (regionsArea(under) >= 0.5 * screen) return false;
+  regions = std::move(under);
+  overlayFrom = from;
+  return true;
+}
+
+void UiRenderer::ReplayRegions(const std::vector<PixelRect>& regions, size_t end) {
   bool covered = FirstCoversViewport();
   for (const PixelRect& region : regions) {
     device_.SetClip(&region);
     if (!covered)
       device_.Copy(0, {}, {float(region.x), float(region.y), float(region.w), float(region.h)}, letterboxColor);
-    for (const Command& c : commands_) {
+    for (size_t k = 0; k < end; ++k) {
+      const Command& c = commands_[k];
       if (!Overlap(Bounds(c, vertices_), region)) continue;
       PixelRect clip = Intersect(c.clip, region);
       if (clip.w <= 0) continue;
@@ -273,6 +341,20 @@ void UiRenderer::ReplayRegions(const std::vector<PixelRect>& regions) {
       if (c.kind == Command::kCopy) device_.Copy(c.texture, c.source, c.dest, c.tint);
       else device_.Triangles(c.texture, vertices_.data() + c.firstVertex, c.vertexCount);
     }
+  }
+  device_.SetClip(nullptr);
+}
+
+void UiRenderer::ReplayRange(size_t from, size_t to) {
+  PixelRect clip{-1, -1, -1, -1};
+  for (size_t k = from; k < to; ++k) {
+    const Command& c = commands_[k];
+    if (!(c.clip == clip)) {
+      clip = c.clip;
+      device_.SetClip(&clip);
+    }
+    if (c.kind == Command::kCopy) device_.Copy(c.texture, c.source, c.dest, c.tint);
+    else device_.Triangles(c.texture, vertices_.data() + c.firstVertex, c.vertexCount);
   }
   device_.SetClip(nullptr);
 }

@@ -130,10 +130,15 @@ class UiRenderer {
   // Whether the first command paints the whole canvas opaque (a background):
   // then nothing under it needs clearing.
   bool FirstCoversViewport() const;
-  void ReplayRegions(const std::vector<PixelRect>& regions);
+  // Commands [0, end) inside the regions.
+  void ReplayRegions(const std::vector<PixelRect>& regions, size_t end);
+  void ReplayRange(size_t from, size_t to);
   // The regions whose pixels differ between the previous frame's commands and
   // these; empty when nothing changed. False when a full redraw is wiser.
-  bool DirtyRegions(std::vector<PixelRect>& regions) const;
+  // When a wide layer appeared over an unchanged frame, `overlayFrom` is its
+  // first command: then the regions are redrawn up to it and everything from
+  // it on is drawn whole over the kept frame.
+  bool DirtyRegions(std::vector<PixelRect>& regions, size_t& overlayFrom) const;
   bool SameCommand(const Command& a, const std::vector<RenderVertex>& av, const Command& b,
                    const std::vector<RenderVertex>& bv) const;
   PixelRect Bounds(const Command& c, const std::vector<RenderVertex>& v) const;

@@ -326,12 +326,18 @@ TEST_F(UiRendererTest, RedrawingOnlyTheChangesGivesTheSameFrame) {
   Object* card = Box("card", {300, 300}, {150, 210}, Color::White());
   card->GetComponent<Image>()->sprite = SolidSprite(30, 42, 0xFF3366CC);
   Object* moving = Box("moving", {200, 800}, {120, 120}, Color::Red());
+  // A dimmer with a dialog on it, under the later elements: what shows
+  // through it and what lies above it must come out the same.
+  Object* dimmer = Box("dimmer", {960, 540}, {1600, 900}, Color{0, 0, 0, 0.5f});
+  Box("dialog", {0, 0}, {500, 300}, Color::White(), dimmer);
+  dimmer->SetActive(false);
   Object* label = Object::Create("label");
   label->AddComponent<Text>()->text = "Vale quatro!";
-  Object* clock = Box("clock", {1500, 500}, {200, 200}, Color::Yellow());
+  Object* clock = Box("clock", {1500, 500}, {200, 200}, Color{1, 1, 0, 0.6f});
   auto* fill = clock->GetComponent<Image>();
   fill->type = ImageType::Filled;
   std::function<void(int)> changes[] = {
+      [&](int i) { dimmer->SetActive(i % 2 == 1); },
       [&](int i) { moving->rectTransform().anchoredPosition.x += 37.f * i; },
       [&](int i) { card->rectTransform().localEulerAngles.z = 7.f * i; },
       [&](int i) { fill->fillAmount = 1 - 0.13f * i; },
