@@ -26,6 +26,19 @@ constexpr float kPi = 3.14159265358979f;
 constexpr size_t kMaxTransformedPixels = size_t(8) << 20;
 // Bitmaps remade for elements already shown, per frame (pixels).
 constexpr size_t kRemakePixelsPerFrame = 300000;
+// Work made ahead for hidden objects per cheap frame, in bitmap pixels made
+// (about 1 ms on the software renderer). A text run's pixel costs several
+// of a resampled bitmap's (glyphs drawn, outlines), a layout a fixed sum.
+constexpr size_t kPrepareUnitsPerFrame = 60000;
+constexpr size_t kTextUnitsPerPixel = 6;
+constexpr size_t kLayoutUnits = 10000;
+// One piece larger than the budget is made alone, up to about 4 ms of work.
+constexpr size_t kPrepareMaxUnits = 400000;
+// With nothing left to make, hidden objects are looked at again this often:
+// well within kPurgeEvery, so what was made stays cached.
+constexpr long kPrepareIdleFrames = 30;
+// A frame that redrew less than this share of the canvas leaves time over.
+constexpr double kCheapFrameShare = 0.1;
 
 std::uint8_t ToByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 Rgba8 ToRgba8(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
@@ -91,6 +104,7 @@ bool UiRenderer::Render() {
   stats_.transformedTextures = transformed_.size();
   if (same || (partial && regions.empty() && overlayFrom == commands_.size())) {
     ++stats_.framesSkipped;
+    if (prepareHidden && madeUnits_ == 0 && frame_ >= nextPrepare_) Prepare();
     return false;
   }
   if (partial) {
@@ -110,6 +124,9 @@ bool UiRenderer::Render() {
   std::swap(commands_, previousCommands_);
   std::swap(vertices_, previousVertices_);
   ++stats_.framesDrawn;
+  if (prepareHidden && partial && stats_.lastDirtyShare < kCheapFrameShare && madeUnits_ == 0 &&
+      frame_ >= nextPrepare_)
+    Prepare();
   return true;
 }
 
@@ -119,6 +136,7 @@ void UiRenderer::BuildCommands() {
   std::swap(slotsBefore_, slotsNow_);
   slotsNow_.clear();
   remadePixels_ = 0;
+  madeUnits_ = 0;
   UiTree::Walk([this](Object& o, const std::optional<CanvasRect>& clip) { EmitObject(o, clip); });
 }
 
@@ -446,7 +464,9 @@ const UiRenderer::TextureEntry* UiRenderer::SpriteTexture(const SpritePtr& sprit
     it = sprites_.emplace(sprite.get(), entry).first;
   }
   TextureEntry& t = it->second.texture;
-  if (create && t.id == 0) {
+  if (create && t.id == 0 &&
+      MayMake(std::hash<const void*>()(sprite.get()), size_t(sprite->width()) * sprite->height(), false)) {
+    Made(size_t(sprite->width()) * sprite->height());
     t.id = device_.CreateTexture(sprite->width(), sprite->height(), sprite->pixels().data());
     const auto& px = sprite->pixels();
     opaque_[t.id] = std::all_of(px.begin(), px.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
@@ -473,7 +493,7 @@ void UiRenderer::EmitQuad(const Affine2& m, Vec2 lo, Vec2 hi, float u0, float vT
     shrinks = std::max(perX, perY) > 1.3f;
   }
   if (tex && !oneToOne && slot.sprite && (device_.IsSoftware() || shrinks) &&
-      EmitPretransformed(m, lo, hi, u0, vTop, u1, vBottom, tint, slot))
+      (EmitPretransformed(m, lo, hi, u0, vTop, u1, vBottom, tint, slot) || preparing_))
     return;
   if (tex && tex->id == 0) {
     tex = slot.sprite ? SpriteTexture(*slot.sprite, true) : nullptr;
@@ -523,7 +543,7 @@ bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0
   for (int i = 0; i < 12; ++i) key.q[i] = q(parts[i], scales[i]);
   key.q[12] = std::int32_t(slot.hardEdges);
   auto slotId = std::make_pair(slot.owner, slot.piece);
-  slotsNow_[slotId] = key;
+  if (!preparing_) slotsNow_[slotId] = key;
 
   auto it = transformed_.find(key);
   if (it != transformed_.end() && it->second.sprite.lock() != sprite) {
@@ -533,9 +553,15 @@ bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0
     it = transformed_.end();
   }
   if (it == transformed_.end()) {
+    if (preparing_) {
+      Vec2 corners[4] = {m.ApplyVector(lo), m.ApplyVector(hi), m.ApplyVector({lo.x, hi.y}), m.ApplyVector({hi.x, lo.y})};
+      float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+      for (Vec2 c : corners) x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+      if (!MayMake(TransformKeyHash()(key), size_t((x1 - x0 + 2) * (y1 - y0 + 2)), true)) return false;
+    }
     // Not for an element being scaled or turned (its transform differs from
     // the last frame's): that one is drawn directly instead of filling the cache.
-    auto before = slotsBefore_.find(slotId);
+    auto before = preparing_ ? slotsBefore_.end() : slotsBefore_.find(slotId);
     if (before != slotsBefore_.end() && !(before->second == key)) return false;
     // Remaking bitmaps of elements already on screen (after a resize, say)
     // is spread over frames; the rest draw directly meanwhile. A screen that
@@ -556,6 +582,7 @@ bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0
     entry.y = bitmap.y;
     if (!entry.texture.id) return false;
     transformedPixels_ += size_t(bitmap.width) * bitmap.height;
+    Made(size_t(bitmap.width) * bitmap.height);
     if (remake) remadePixels_ += size_t(bitmap.width) * bitmap.height;
     opaque_[entry.texture.id] =
         std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
@@ -703,6 +730,11 @@ const UiRenderer::TextureEntry* UiRenderer::RunTexture(const TextRun& run, int p
   }
   auto it = runs_.find(key);
   if (it == runs_.end()) {
+    if (preparing_) {
+      float pad = 2.f * float(outline);
+      size_t area = size_t((run.width + pad + 2) * (fonts_.LineHeight(pixelSize) + pad));
+      if (!MayMake(std::hash<std::string>()(key), area * kTextUnitsPerPixel, false)) return nullptr;
+    }
     std::uint8_t f[4] = {fill.r, fill.g, fill.b, fill.a}, o[4] = {stroke.r, stroke.g, stroke.b, stroke.a};
     GlyphBitmap bitmap = outline > 0 ? fonts_.RasterizeOutlined(run.text, pixelSize, run.bold, outline, f, o)
                                      : fonts_.Rasterize(run.text, pixelSize, run.bold);
@@ -713,13 +745,14 @@ const UiRenderer::TextureEntry* UiRenderer::RunTexture(const TextRun& run, int p
       entry.width = bitmap.width;
       entry.height = bitmap.height;
     }
+    Made(std::max<size_t>(1, size_t(bitmap.width) * bitmap.height * kTextUnitsPerPixel));
     it = runs_.emplace(std::move(key), entry).first;
   }
   it->second.lastUsed = frame_;
   return it->second.id ? &it->second : nullptr;
 }
 
-const UiRenderer::TextEntry& UiRenderer::LayoutFor(const Text& text, float widthUnits, float heightUnits) {
+const UiRenderer::TextEntry* UiRenderer::LayoutFor(const Text& text, float widthUnits, float heightUnits) {
   int basePixels = std::max(1, int(std::lround(float(text.fontSize) * scale_)));
   std::string key = std::to_string(basePixels) + "|" + (text.bold ? "b" : "r") + (text.wrap ? "w" : "n") +
                     (text.bestFit ? "f" + std::to_string(text.minFontSize) + "," + std::to_string(int(heightUnits))
@@ -729,8 +762,10 @@ const UiRenderer::TextEntry& UiRenderer::LayoutFor(const Text& text, float width
   auto it = layouts_.find(key);
   if (it != layouts_.end()) {
     it->second.lastUsed = frame_;
-    return it->second;
+    return &it->second;
   }
+  if (!MayMake(std::hash<std::string>()(key), kLayoutUnits, false)) return nullptr;
+  Made(kLayoutUnits);
   std::vector<TextSpan> spans = ParseMarkup(text.text, text.bold);
   float maxWidthPx = text.wrap ? widthUnits * scale_ : 0;
   TextEntry entry;
@@ -743,7 +778,7 @@ const UiRenderer::TextEntry& UiRenderer::LayoutFor(const Text& text, float width
     if (!text.bestFit || fits || size <= std::max(1, text.minFontSize)) break;
   }
   entry.lastUsed = frame_;
-  return layouts_.emplace(std::move(key), std::move(entry)).first->second;
+  return &layouts_.emplace(std::move(key), std::move(entry)).first->second;
 }
 
 void UiRenderer::EmitText(const Text& text, const Affine2& m) {
@@ -752,7 +787,9 @@ void UiRenderer::EmitText(const Text& text, const Affine2& m) {
   if (base.a == 0) return;
   const RectTransform& rt = text.gameObject()->rectTransform();
   Vec2 lo = rt.rectMin(), hi = rt.rectMax();
-  const TextEntry& layout = LayoutFor(text, hi.x - lo.x, hi.y - lo.y);
+  const TextEntry* made = LayoutFor(text, hi.x - lo.x, hi.y - lo.y);
+  if (!made) return;
+  const TextEntry& layout = *made;
   const TextBlock& block = layout.block;
   float toUnits = 1.f / scale_;
   float lineH = block.lineHeight * toUnits;
@@ -787,6 +824,46 @@ void UiRenderer::EmitText(const Text& text, const Affine2& m) {
       EmitQuad(m, rlo, rhi, 0, 0, 1, 1, tex, ToRgba8(c), crisp);
     }
   }
+}
+
+bool UiRenderer::MayMake(size_t key, size_t units, bool transformed) {
+  if (!preparing_) return true;
+  hiddenMissesNow_.insert(key);
+  // Within the pass's budget; a larger piece only alone, and never one that
+  // would make a slow frame of its own.
+  if (preparedUnits_ > 0 ? preparedUnits_ + units > kPrepareUnitsPerFrame : units > kPrepareMaxUnits) return false;
+  // Room is left for what is shown: made ahead, it must not push that out.
+  if (transformed && transformedPixels_ >= kMaxTransformedPixels / 4 * 3) return false;
+  if (hiddenMissesBefore_.count(key)) return true;
+  missesChanged_ = true;
+  return false;
+}
+
+void UiRenderer::Made(size_t units) {
+  if (preparing_) {
+    preparedUnits_ += units;
+    ++stats_.prepared;
+  } else {
+    madeUnits_ += units;
+  }
+}
+
+void UiRenderer::Prepare() {
+  const size_t commands = commands_.size(), vertices = vertices_.size();
+  preparing_ = true;
+  preparedUnits_ = 0;
+  missesChanged_ = false;
+  hiddenMissesNow_.clear();
+  UiTree::WalkHidden([this](Object& o, const std::optional<CanvasRect>& clip) {
+    if (preparedUnits_ < kPrepareUnitsPerFrame) EmitObject(o, clip);
+  });
+  preparing_ = false;
+  // Cut short, the pass did not see everything: what it did not see is still wanted.
+  if (preparedUnits_ >= kPrepareUnitsPerFrame) hiddenMissesNow_.merge(hiddenMissesBefore_);
+  std::swap(hiddenMissesBefore_, hiddenMissesNow_);
+  commands_.resize(commands);
+  vertices_.resize(vertices);
+  nextPrepare_ = frame_ + (preparedUnits_ > 0 || missesChanged_ ? 1 : kPrepareIdleFrames);
 }
 
 void UiRenderer::Purge() {

@@ -7,6 +7,9 @@
 // on a device that keeps its frame only the changed regions are redrawn.
 // Still sprites drawn scaled or turned on a software device, or shrunk on
 // any device, are drawn from bitmaps resampled at their drawn size.
+// Frames that cost little also make, a bounded amount at a time, the text
+// runs and bitmaps of hidden objects one SetActive away from showing (the
+// panels of a screen), so the frame a panel opens finds them made.
 // Reads the UI model, never changes it. Main thread only.
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/core/Math.h"
@@ -49,6 +53,7 @@ struct RenderStats {
   size_t textTextures = 0;
   size_t transformedTextures = 0;  // pre-transformed bitmaps (software devices)
   long textRasterized = 0;  // text runs turned into bitmaps, ever
+  long prepared = 0;        // text runs, layouts and bitmaps made ahead for hidden objects, ever
 };
 
 class UiRenderer {
@@ -68,6 +73,8 @@ class UiRenderer {
   bool skipUnchangedFrames = true;
   // On devices that keep their frame, redraw only the regions that changed.
   bool partialRedraw = true;
+  // Make what hidden objects will need while frames are cheap (see Prepare).
+  bool prepareHidden = true;
 
   Vec2 ScreenToCanvas(Vec2 pixel) const;
   Vec2 CanvasToScreen(Vec2 canvas) const;
@@ -158,8 +165,21 @@ class UiRenderer {
   // White, for tinting; or, with an outline, in its colours (outline > 0).
   const TextureEntry* RunTexture(const TextRun& run, int pixelSize, int outline = 0, Rgba8 fill = {},
                                  Rgba8 stroke = {});
-  const TextEntry& LayoutFor(const Text& text, float widthUnits, float heightUnits);
+  // Null only while preparing, when it may not be made yet.
+  const TextEntry* LayoutFor(const Text& text, float widthUnits, float heightUnits);
   Color LookTint(const Graphic& graphic) const;
+  // Whether a cache miss may be filled now: always for what is shown; for
+  // what is prepared, while the pass has budget (and the pre-transformed
+  // cache room) left.
+  // `key` names the miss: a hidden element is prepared only once it asked
+  // for the same in the pass before (it stands still; an animated one never is).
+  // `units` is the work it is thought to take.
+  bool MayMake(size_t key, size_t units, bool transformed);
+  // Charges `units` of work (bitmap pixels) to this frame or the pass.
+  void Made(size_t units);
+  // Hidden objects emitted into scratch commands, for their caches only;
+  // bounded per frame in work units, so runs stay deterministic.
+  void Prepare();
   void Purge();
 
   RenderDevice& device_;
@@ -184,6 +204,12 @@ class UiRenderer {
   // What each slot drew last frame and this one: a repeat means it stands still.
   std::unordered_map<std::pair<const void*, int>, TransformKey, SlotHash> slotsBefore_, slotsNow_;
   long frame_ = 0;
+  bool preparing_ = false;
+  size_t madeUnits_ = 0;     // this frame, for shown elements
+  size_t preparedUnits_ = 0;  // this pass
+  long nextPrepare_ = 0;     // frame
+  bool missesChanged_ = false;  // this pass asked for something the last did not
+  std::unordered_set<size_t> hiddenMissesBefore_, hiddenMissesNow_;
   std::unordered_map<TextureId, bool> opaque_;
   RenderStats stats_;
 };

@@ -9,17 +9,38 @@
 namespace engine {
 namespace {
 
+std::optional<CanvasRect> InnerClip(Object& o, const std::optional<CanvasRect>& clip) {
+  if (Mask* mask = o.GetComponent<Mask>(); mask && mask->enabled()) {
+    CanvasRect own = UiTree::Bounds(o.rectTransform());
+    return clip ? clip->Intersect(own) : own;
+  }
+  return clip;
+}
+
 void WalkObject(Object& o, const std::optional<CanvasRect>& clip, const UiTree::Visitor& visit) {
   if (!o.activeSelf() || o.IsDestroyed()) return;
   visit(o, clip);
-  std::optional<CanvasRect> inner = clip;
-  if (Mask* mask = o.GetComponent<Mask>(); mask && mask->enabled()) {
-    CanvasRect own = UiTree::Bounds(o.rectTransform());
-    inner = clip ? clip->Intersect(own) : own;
-  }
+  std::optional<CanvasRect> inner = InnerClip(o, clip);
   // A visitor may reorder or add children: walk a copy.
   std::vector<Object*> children = o.children();
   for (Object* child : children) WalkObject(*child, inner, visit);
+}
+
+// Down the shown objects; at a hidden one, its subtree as if it were shown.
+void WalkHiddenUnder(Object& o, const std::optional<CanvasRect>& clip, const UiTree::Visitor& visit) {
+  if (o.IsDestroyed()) return;
+  if (!o.activeSelf()) {
+    if (o.parent()) {
+      visit(o, clip);
+      std::optional<CanvasRect> inner = InnerClip(o, clip);
+      std::vector<Object*> children = o.children();
+      for (Object* child : children) WalkObject(*child, inner, visit);
+    }
+    return;
+  }
+  std::optional<CanvasRect> inner = InnerClip(o, clip);
+  std::vector<Object*> children = o.children();
+  for (Object* child : children) WalkHiddenUnder(*child, inner, visit);
 }
 
 }  // namespace
@@ -43,6 +64,10 @@ void UiTree::Walk(const Visitor& visit) {
 }
 
 void UiTree::Walk(Object& root, const Visitor& visit) { WalkObject(root, std::nullopt, visit); }
+
+void UiTree::WalkHidden(const Visitor& visit) {
+  for (Object* root : OrderedRoots()) WalkHiddenUnder(*root, std::nullopt, visit);
+}
 
 CanvasRect UiTree::Bounds(const RectTransform& rect) {
   Affine2 m = rect.LocalToWorld();

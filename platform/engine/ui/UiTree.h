@@ -30,6 +30,9 @@ class UiTree {
   // Every shown object in draw order, with the clip its masks put on it.
   static void Walk(const Visitor& visit);
   static void Walk(Object& root, const Visitor& visit);
+  // The objects one SetActive away from showing: each hidden child of a shown
+  // object, with what Walk would visit under it were it shown, in draw order.
+  static void WalkHidden(const Visitor& visit);
   // The upright bounding box of the rect on the canvas.
   static CanvasRect Bounds(const RectTransform& rect);
 };

@@ -363,6 +363,90 @@ TEST_F(UiRendererTest, RedrawingOnlyTheChangesGivesTheSameFrame) {
   EXPECT_LT(renderer.stats().lastDirtyShare, 0.5);
 }
 
+TEST_F(UiRendererTest, HiddenPanelsAreMadeAheadAndShowTheSameFrame) {
+  ASSERT_TRUE(renderer.fonts().ok()) << renderer.fonts().error();
+  auto fullDevice = SdlRenderDevice::CreateOffscreen(384, 216);
+  UiRenderer full(*fullDevice);
+  full.partialRedraw = false;
+  full.prepareHidden = false;
+  Box("back", {960, 540}, {1920, 1080}, Color::Rgb8(20, 90, 50));
+  Object* holder = Box("holder", {960, 540}, {10, 10}, Color::Clear());
+  // A panel one SetActive away: a dimmer with a resampled, a turned and a
+  // sliced picture and an outlined label on it.
+  Object* panel = Box("panel", {0, 0}, {1600, 900}, Color{0, 0, 0, 0.5f}, holder);
+  Object* card = Box("card", {-300, 0}, {300, 420}, Color::White(), panel);
+  card->GetComponent<Image>()->sprite = SolidSprite(90, 126, 0xFF3366CC);
+  Object* turned = Box("turned", {300, 0}, {300, 420}, Color::White(), panel);
+  turned->GetComponent<Image>()->sprite = SolidSprite(90, 126, 0xFF33CC66);
+  turned->rectTransform().localEulerAngles.z = 20;
+  Object* frame = Box("frame", {0, -300}, {900, 200}, Color::White(), panel);
+  auto framed = std::make_shared<Sprite>("frame", 40, 40);
+  std::fill(framed->pixels().begin(), framed->pixels().end(), 0xC0FFFFFFu);
+  framed->border = {10, 10, 10, 10};
+  frame->GetComponent<Image>()->sprite = framed;
+  frame->GetComponent<Image>()->type = ImageType::Sliced;
+  Object* label = Object::Create("label", panel);
+  label->rectTransform().sizeDelta = {1200, 200};
+  auto* text = label->AddComponent<Text>();
+  text->text = "TRUCO!";
+  text->fontSize = 120;
+  text->outlineColor = Color::Black();
+  // Changing every frame while hidden: never made ahead.
+  Object* clock = Object::Create("clock", panel);
+  clock->rectTransform().anchoredPosition = {0, 300};
+  auto* clockText = clock->AddComponent<Text>();
+  panel->SetActive(false);
+
+  renderer.Render();
+  long rasterizedBefore = renderer.stats().textRasterized;
+  for (int i = 0; i < 10; ++i) {
+    clockText->text = std::to_string(i) + " s";
+    EXPECT_FALSE(renderer.Render());  // nothing shown changed
+  }
+  EXPECT_EQ(renderer.stats().textRasterized, rasterizedBefore + 1);  // the label, not the clock
+  EXPECT_GT(renderer.stats().transformedTextures, 0u);
+  long prepared = renderer.stats().prepared;
+  size_t transformed = renderer.stats().transformedTextures;
+  EXPECT_GE(prepared, 3);
+
+  full.Render();
+  panel->SetActive(true);
+  ASSERT_TRUE(renderer.Render());
+  full.Render();
+  // Only the clock's new text is made when the panel opens.
+  EXPECT_EQ(renderer.stats().textRasterized, rasterizedBefore + 2);
+  EXPECT_EQ(renderer.stats().transformedTextures, transformed);
+  PixelImage a, b;
+  ASSERT_TRUE(device->ReadPixels(a));
+  ASSERT_TRUE(fullDevice->ReadPixels(b));
+  int differing = 0;
+  for (size_t k = 0; k < a.rgba.size(); ++k) differing += a.rgba[k] != b.rgba[k];
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(UiRendererTest, MakingAheadIsBoundedPerFrame) {
+  // Full size, where each of these pictures is a large bitmap of its own.
+  auto bigDevice = SdlRenderDevice::CreateOffscreen(1920, 1080);
+  UiRenderer big(*bigDevice);
+  Box("back", {960, 540}, {1920, 1080}, Color::Rgb8(20, 90, 50));
+  Object* holder = Box("holder", {960, 540}, {10, 10}, Color::Clear());
+  constexpr int kPanels = 6;
+  for (int i = 0; i < kPanels; ++i) {
+    Object* panel = Box("panel", {0, 0}, {700, 400}, Color::White(), holder);
+    panel->GetComponent<Image>()->sprite = SolidSprite(350 + i, 200, 0xFF3366CC);
+    panel->SetActive(false);
+  }
+  big.Render();
+  long made = 0;
+  for (int i = 0; i < 20; ++i) {
+    big.Render();
+    long now = big.stats().prepared;
+    EXPECT_LE(now - made, 1) << "frame " << i;
+    made = now;
+  }
+  EXPECT_EQ(made, kPanels);
+}
+
 TEST_F(UiRendererTest, CanvasIsLetterboxedNotStretched) {
   auto square = SdlRenderDevice::CreateOffscreen(400, 400);
   UiRenderer r(*square);
