@@ -260,24 +260,45 @@ void WebSocketSession::Enqueue(std::shared_ptr<const std::string> data, std::uin
 }
 
 void WebSocketSession::DoWrite() {
-  if (phase_ == Phase::Done) return;
-  if (queue_.empty()) {
-    if (closeRequested_ && !closeSent_) return SendCloseFrame(kWsCloseNormal, false);
-    if (closeSent_ && halfCloseAfterWrite_) {
-      // Our close frame is out: end our side and read until the peer ends
-      // its own, so that nothing unread turns our close into a reset.
-      error_code ignored;
-      socket_.shutdown(tcp::socket::shutdown_send, ignored);
+  while (phase_ != Phase::Done) {
+    if (queue_.empty()) {
+      if (closeRequested_ && !closeSent_) return SendCloseFrame(kWsCloseNormal, false);
+      if (closeSent_ && halfCloseAfterWrite_) {
+        // Our close frame is out: end our side and read until the peer ends
+        // its own, so that nothing unread turns our close into a reset.
+        error_code ignored;
+        socket_.shutdown(tcp::socket::shutdown_send, ignored);
+      }
+      return;
     }
-    return;
+    // Everything queued so far leaves in one gathered write.
+    writing_.swap(queue_);
+    buffers_.clear();
+    std::size_t total = 0;
+    for (const auto& o : writing_) {
+      buffers_.emplace_back(o.header, o.headerSize);
+      if (!o.data->empty()) buffers_.emplace_back(o.data->data(), o.data->size());
+      total += o.headerSize + o.data->size();
+    }
+    // The socket is non-blocking and nearly always takes the whole write:
+    // sent here, it costs no reactor operation and no completion handler.
+    error_code ec;
+    std::size_t sent = socket_.write_some(std::span<const asio::const_buffer>(buffers_), ec);
+    if (ec == asio::error::would_block || ec == asio::error::try_again) {
+      ec = {};
+      sent = 0;
+    }
+    if (ec) return OnWrite(ec, 0);
+    if (sent < total) return WriteRest(sent);
+    Written();
   }
-  // Everything queued so far leaves in one gathered write.
-  writing_.swap(queue_);
-  buffers_.clear();
-  for (const auto& o : writing_) {
-    buffers_.emplace_back(o.header, o.headerSize);
-    if (!o.data->empty()) buffers_.emplace_back(o.data->data(), o.data->size());
-  }
+}
+
+void WebSocketSession::WriteRest(std::size_t sent) {
+  auto rest = buffers_.begin();
+  while (sent >= rest->size()) sent -= (rest++)->size();
+  *rest += sent;
+  buffers_.erase(buffers_.begin(), rest);
   asio::async_write(socket_, std::span<const asio::const_buffer>(buffers_),
                     [self = shared_from_this()](error_code ec, std::size_t bytes) { self->OnWrite(ec, bytes); });
 }
@@ -289,6 +310,11 @@ void WebSocketSession::OnWrite(error_code ec, std::size_t) {
     queuedBytes_ = 0;
     return Shut(ec.message());
   }
+  Written();
+  DoWrite();
+}
+
+void WebSocketSession::Written() {
   std::uint64_t messages = 0, payload = 0;
   for (const auto& o : writing_) {
     if (o.control) continue;
@@ -304,7 +330,6 @@ void WebSocketSession::OnWrite(error_code ec, std::size_t) {
     std::vector<Outgoing>().swap(writing_);
     std::vector<asio::const_buffer>().swap(buffers_);
   }
-  DoWrite();
 }
 
 void WebSocketSession::SendCloseFrame(std::uint16_t code, bool halfClose) {

@@ -91,8 +91,13 @@ class WebSocketSession : public WebSocketConnection,
   void OnPeerClose(std::uint16_t code);
 
   void Enqueue(std::shared_ptr<const std::string> data, std::uint8_t opcode);
+  // Writes what is queued; only what the socket does not take at once waits
+  // for writability.
   void DoWrite();
+  void WriteRest(std::size_t sent);
   void OnWrite(boost::system::error_code ec, std::size_t bytes);
+  // Counts the frames in writing_ as sent and lets them go.
+  void Written();
   // Queues our close frame; with halfClose, our side of the stream ends once
   // it is written (after a fault, or in answer to the peer's close).
   void SendCloseFrame(std::uint16_t code, bool halfClose);

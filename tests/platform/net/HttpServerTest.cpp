@@ -62,7 +62,11 @@ class RawHttp {
 // frames a well-behaved client never sends.
 class RawWebSocket {
  public:
-  RawWebSocket(std::uint16_t port, const std::string& path) : socket_(io_) {
+  // receiveBuffer (bytes, 0 for the default) makes a slow reader: the
+  // server's writes to it soon stop being taken whole.
+  RawWebSocket(std::uint16_t port, const std::string& path, int receiveBuffer = 0) : socket_(io_) {
+    socket_.open(tcp::v4());
+    if (receiveBuffer > 0) socket_.set_option(boost::asio::socket_base::receive_buffer_size(receiveBuffer));
     socket_.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
     Write("GET " + path + " HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
@@ -100,6 +104,11 @@ class RawWebSocket {
       if (!Fill(4, ec)) return "eof";
       length = (std::size_t{byte(2)} << 8) | byte(3);
       header = 4;
+    } else if (length == 127) {
+      if (!Fill(10, ec)) return "eof";
+      length = 0;
+      for (int i = 0; i < 8; ++i) length = (length << 8) | byte(2 + i);
+      header = 10;
     }
     if (!Fill(header + length, ec)) return "eof";
     int opcode = byte(0) & 0x0F;
@@ -305,6 +314,35 @@ TEST_F(HttpServerTest, RawFramesAreAnsweredAsTheProtocolSays) {
     EXPECT_EQ(echo_->reasons.back().empty(), !c.failure) << c.what << ": " << echo_->reasons.back();
     ++closed;
   }
+}
+
+// Answers any message with a burst of numbered frames of every header size.
+class BurstHandler : public WebSocketHandler {
+ public:
+  static std::string Payload(int i) {
+    static constexpr std::size_t kSizes[] = {5, 300, 70000};
+    std::string p(kSizes[i % 3], static_cast<char>('a' + i % 26));
+    return p.replace(0, std::to_string(i).size(), std::to_string(i));
+  }
+  void OnOpen(const std::shared_ptr<WebSocketConnection>&) override {}
+  void OnMessage(const std::shared_ptr<WebSocketConnection>& c, std::string_view, bool) override {
+    for (int i = 0; i < kFrames; ++i) c->Send(Payload(i));
+    c->Close();
+  }
+  void OnClose(const std::shared_ptr<WebSocketConnection>&, std::string_view) override {}
+  static constexpr int kFrames = 240;  // about 5.6 MB, more than a loopback socket takes
+};
+
+TEST(HttpServerWriteTest, ABurstASlowReaderCannotTakeAtOnceArrivesWholeAndInOrder) {
+  HttpServer server(HttpServerOptions{});
+  server.SetWebSocketHandler("/ws", std::make_shared<BurstHandler>());
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  RawWebSocket ws(server.Port(), "/ws", 4096);
+  ASSERT_TRUE(ws.upgraded);
+  ws.WriteFrame(0x81, "go");
+  for (int i = 0; i < BurstHandler::kFrames; ++i) ASSERT_EQ(ws.ReadFrame(), "1:" + BurstHandler::Payload(i)) << i;
+  EXPECT_EQ(ws.ReadFrame(), "8:1000");
 }
 
 TEST(HttpServerHeartbeatTest, ASilentPeerIsPingedAndThenDropped) {
