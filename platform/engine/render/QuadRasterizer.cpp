@@ -83,6 +83,12 @@ std::uint32_t Unpremultiply(const std::uint64_t f[4]) {
 
 TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Affine2& toPixels, Vec2 lo, Vec2 hi,
                                             const UvRect& uv, unsigned hardEdges) {
+  TransformedBitmap out = Begin(source, toPixels, lo, hi);
+  FillRows(source, toPixels, lo, hi, uv, hardEdges, 0, out.height, out);
+  return out;
+}
+
+TransformedBitmap QuadRasterizer::Begin(const SourcePixels& source, const Affine2& toPixels, Vec2 lo, Vec2 hi) {
   TransformedBitmap out;
   if (!source.pixels || source.width <= 0 || source.height <= 0 || hi.x <= lo.x || hi.y <= lo.y) return out;
   Vec2 corners[4] = {toPixels.Apply(lo), toPixels.Apply({hi.x, lo.y}), toPixels.Apply(hi), toPixels.Apply({lo.x, hi.y})};
@@ -104,6 +110,14 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
     return out;
   }
   out.pixels.assign(size_t(out.width) * out.height, 0);
+  return out;
+}
+
+void QuadRasterizer::FillRows(const SourcePixels& source, const Affine2& toPixels, Vec2 lo, Vec2 hi, const UvRect& uv,
+                              unsigned hardEdges, int rowFrom, int rowTo, TransformedBitmap& out) {
+  rowFrom = std::max(rowFrom, 0);
+  rowTo = std::min(rowTo, out.height);
+  if (out.width <= 0 || rowFrom >= rowTo) return;
 
   // Output pixel -> local -> texel: affine, so three samples give it all.
   Affine2 inv = toPixels.Inverse();
@@ -180,7 +194,7 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
       }
       return dst;
     };
-    for (int y = 0; y < out.height; ++y) {
+    for (int y = rowFrom; y < rowTo; ++y) {
       const Axis row = axis(t0.y + (float(out.y + y) + 0.5f) * tdy.y, vMin, vMax, hardEdges & vLowEdge,
                             hardEdges & vHighEdge, fvMin, fvMax, window->y0);
       if (!row.covered) continue;
@@ -197,9 +211,9 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
         line[x] = Unpremultiply(f);
       }
     }
-    return out;
+    return;
   }
-  for (int y = 0; y < out.height; ++y) {
+  for (int y = rowFrom; y < rowTo; ++y) {
     for (int x = 0; x < out.width; ++x) {
       // Premultiplied sums, in integers for the box filter.
       std::uint32_t sr = 0, sg = 0, sb = 0, sa = 0;
@@ -246,7 +260,6 @@ TransformedBitmap QuadRasterizer::Rasterize(const SourcePixels& source, const Af
       out.pixels[size_t(y) * out.width + x] = v;
     }
   }
-  return out;
 }
 
 }  // namespace engine

@@ -36,6 +36,12 @@ class QuadRasterizer {
   // `toPixels` maps the rect's local frame (lo..hi, y up) to output pixels (y down).
   static TransformedBitmap Rasterize(const SourcePixels& source, const Affine2& toPixels, Vec2 lo, Vec2 hi,
                                      const UvRect& uv, unsigned hardEdges = 0);
+  // The same bitmap a band of rows at a time, to spread a large one over
+  // frames: Begin sizes it (transparent), FillRows draws rows [rowFrom, rowTo)
+  // with the arguments Rasterize would take. Rows do not depend on each other.
+  static TransformedBitmap Begin(const SourcePixels& source, const Affine2& toPixels, Vec2 lo, Vec2 hi);
+  static void FillRows(const SourcePixels& source, const Affine2& toPixels, Vec2 lo, Vec2 hi, const UvRect& uv,
+                       unsigned hardEdges, int rowFrom, int rowTo, TransformedBitmap& out);
 };
 
 }  // namespace engine

@@ -88,11 +88,32 @@ TextureId SdlRenderDevice::CreateTexture(int width, int height, const std::uint3
                                            software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                            width, height);
   if (!texture) return 0;
-  std::vector<std::uint32_t> converted(size_t(width) * height);
-  SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, pixels, width * 4, SDL_PIXELFORMAT_ARGB8888,
-                    converted.data(), width * 4);
-  SDL_UpdateTexture(texture, nullptr, converted.data(), width * 4);
-  bool opaque = std::all_of(converted.begin(), converted.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+  bool opaque = true;
+  void* locked = nullptr;
+  int pitch = 0;
+  if (software_ && SDL_BYTEORDER == SDL_LIL_ENDIAN && SDL_LockTexture(texture, nullptr, &locked, &pitch) == 0) {
+    // Straight into the texture's own pixels, red and blue swapped, opacity
+    // seen on the way: a large bitmap is otherwise copied and walked several
+    // times (the frame a panel opens makes several).
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* src = pixels + size_t(y) * width;
+      auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) + size_t(y) * pitch);
+      std::uint32_t alpha = 0xFF000000u;
+      for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = src[x];
+        dst[x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+        alpha &= p;
+      }
+      opaque = opaque && (alpha & 0xFF000000u) == 0xFF000000u;
+    }
+    SDL_UnlockTexture(texture);
+  } else {
+    std::vector<std::uint32_t> converted(size_t(width) * height);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, pixels, width * 4, SDL_PIXELFORMAT_ARGB8888,
+                      converted.data(), width * 4);
+    SDL_UpdateTexture(texture, nullptr, converted.data(), width * 4);
+    opaque = std::all_of(converted.begin(), converted.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+  }
   SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   TextureId id = nextTexture_++;
   textures_.emplace(id, Texture{texture, opaque});

@@ -27,12 +27,13 @@ constexpr size_t kMaxTransformedPixels = size_t(8) << 20;
 // Bitmaps remade for elements already shown, per frame (pixels).
 constexpr size_t kRemakePixelsPerFrame = 300000;
 // Work made ahead for hidden objects per cheap frame, in bitmap pixels made
-// (about 1 ms on the software renderer). A text run's pixel costs several
+// (1 to 2 ms on the software renderer). A text run's pixel costs several
 // of a resampled bitmap's (glyphs drawn, outlines), a layout a fixed sum.
-constexpr size_t kPrepareUnitsPerFrame = 60000;
+constexpr size_t kPrepareUnitsPerFrame = 40000;
 constexpr size_t kTextUnitsPerPixel = 6;
-constexpr size_t kLayoutUnits = 10000;
-// One piece larger than the budget is made alone, up to about 4 ms of work.
+constexpr size_t kLayoutUnits = 20000;
+// A text run or texture larger than the budget is made alone, up to about
+// 4 ms of work; a larger resampled bitmap is made a band of rows per frame.
 constexpr size_t kPrepareMaxUnits = 400000;
 // With nothing left to make, hidden objects are looked at again this often:
 // well within kPurgeEvery, so what was made stays cached.
@@ -553,11 +554,18 @@ bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0
     it = transformed_.end();
   }
   if (it == transformed_.end()) {
+    Affine2 linear = m;
+    linear.tx = linear.ty = 0;
+    SourcePixels src{sprite->width(), sprite->height(), sprite->pixels().data()};
+    const UvRect uv{u0, vTop, u1, vBottom};
     if (preparing_) {
       Vec2 corners[4] = {m.ApplyVector(lo), m.ApplyVector(hi), m.ApplyVector({lo.x, hi.y}), m.ApplyVector({hi.x, lo.y})};
       float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
       for (Vec2 c : corners) x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
-      if (!MayMake(TransformKeyHash()(key), size_t((x1 - x0 + 2) * (y1 - y0 + 2)), true)) return false;
+      size_t units = size_t((x1 - x0 + 2) * (y1 - y0 + 2));
+      if (units > kPrepareUnitsPerFrame ? !PrepareInBands(key, sprite, src, linear, lo, hi, uv, slot.hardEdges)
+                                        : !MayMake(TransformKeyHash()(key), units, true))
+        return false;
     }
     // Not for an element being scaled or turned (its transform differs from
     // the last frame's): that one is drawn directly instead of filling the cache.
@@ -568,10 +576,16 @@ bool UiRenderer::EmitPretransformed(const Affine2& m, Vec2 lo, Vec2 hi, float u0
     // just appeared gets all of its bitmaps at once.
     bool remake = before != slotsBefore_.end();
     if (remake && remadePixels_ > kRemakePixelsPerFrame) return false;
-    Affine2 linear = m;
-    linear.tx = linear.ty = 0;
-    SourcePixels src{sprite->width(), sprite->height(), sprite->pixels().data()};
-    TransformedBitmap bitmap = QuadRasterizer::Rasterize(src, linear, lo, hi, {u0, vTop, u1, vBottom}, slot.hardEdges);
+    TransformedBitmap bitmap;
+    if (pending_ && pending_->key == key && pending_->sprite.lock() == sprite) {
+      // Begun ahead: only the rows still missing.
+      QuadRasterizer::FillRows(src, linear, lo, hi, uv, slot.hardEdges, pending_->rowsDone, pending_->bitmap.height,
+                               pending_->bitmap);
+      bitmap = std::move(pending_->bitmap);
+      pending_.reset();
+    } else {
+      bitmap = QuadRasterizer::Rasterize(src, linear, lo, hi, uv, slot.hardEdges);
+    }
     if (bitmap.width <= 0) return false;
     TransformedEntry entry;
     entry.sprite = sprite;
@@ -839,6 +853,37 @@ bool UiRenderer::MayMake(size_t key, size_t units, bool transformed) {
   return false;
 }
 
+bool UiRenderer::PrepareInBands(const TransformKey& key, const SpritePtr& sprite, const SourcePixels& src,
+                                const Affine2& linear, Vec2 lo, Vec2 hi, const UvRect& uv, unsigned hardEdges) {
+  const size_t hash = TransformKeyHash()(key);
+  hiddenMissesNow_.insert(hash);
+  if (!hiddenMissesBefore_.count(hash)) {
+    missesChanged_ = true;
+    return false;
+  }
+  if (preparedUnits_ >= kPrepareUnitsPerFrame || transformedPixels_ >= kMaxTransformedPixels / 4 * 3) return false;
+  if (!pending_ || !(pending_->key == key) || pending_->sprite.lock() != sprite) {
+    // One at a time: one still asked for goes on first.
+    if (pending_ && pending_->lastAsked == frame_) return false;
+    pending_ = PendingBitmap{key, sprite, QuadRasterizer::Begin(src, linear, lo, hi), 0, frame_};
+    if (pending_->bitmap.width <= 0) {
+      pending_.reset();
+      return false;
+    }
+  }
+  PendingBitmap& p = *pending_;
+  p.lastAsked = frame_;
+  // All rows made in an earlier pass: now the texture (the caller makes it).
+  if (p.rowsDone == p.bitmap.height) return true;
+  const size_t width = size_t(p.bitmap.width);
+  const int rows = int(std::max<size_t>(1, (kPrepareUnitsPerFrame - preparedUnits_) / width));
+  const int to = std::min(p.bitmap.height, p.rowsDone + rows);
+  QuadRasterizer::FillRows(src, linear, lo, hi, uv, hardEdges, p.rowsDone, to, p.bitmap);
+  preparedUnits_ += size_t(to - p.rowsDone) * width;
+  p.rowsDone = to;
+  return false;
+}
+
 void UiRenderer::Made(size_t units) {
   if (preparing_) {
     preparedUnits_ += units;
@@ -885,6 +930,7 @@ void UiRenderer::Purge() {
     }
   }
   std::erase_if(layouts_, [&](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepUnused; });
+  if (pending_ && (pending_->sprite.expired() || frame_ - pending_->lastAsked > kPurgeEvery)) pending_.reset();
   // Pre-transformed bitmaps go sooner (an animation leaves many behind), oldest first when over budget.
   std::vector<std::pair<long, TransformKey>> byAge;
   for (auto& [key, e] : transformed_) byAge.emplace_back(e.texture.lastUsed, key);

@@ -22,6 +22,7 @@
 
 #include "platform/engine/core/Math.h"
 #include "platform/engine/render/FontLibrary.h"
+#include "platform/engine/render/QuadRasterizer.h"
 #include "platform/engine/render/RenderDevice.h"
 #include "platform/engine/render/TextLayout.h"
 #include "platform/engine/ui/Sprite.h"
@@ -125,6 +126,13 @@ class UiRenderer {
       return std::hash<const void*>()(s.first) * 31 + size_t(s.second);
     }
   };
+  struct PendingBitmap {
+    TransformKey key;
+    std::weak_ptr<const Sprite> sprite;
+    TransformedBitmap bitmap;
+    int rowsDone = 0;
+    long lastAsked = 0;  // frame
+  };
   struct TextEntry {
     TextBlock block;
     int pixelSize = 0;
@@ -175,6 +183,10 @@ class UiRenderer {
   // for the same in the pass before (it stands still; an animated one never is).
   // `units` is the work it is thought to take.
   bool MayMake(size_t key, size_t units, bool transformed);
+  // A bitmap too large for one pass, made a band of rows per pass into
+  // pending_; true once all its rows are there.
+  bool PrepareInBands(const TransformKey& key, const SpritePtr& sprite, const SourcePixels& src, const Affine2& linear,
+                      Vec2 lo, Vec2 hi, const UvRect& uv, unsigned hardEdges);
   // Charges `units` of work (bitmap pixels) to this frame or the pass.
   void Made(size_t units);
   // Hidden objects emitted into scratch commands, for their caches only;
@@ -210,6 +222,7 @@ class UiRenderer {
   long nextPrepare_ = 0;     // frame
   bool missesChanged_ = false;  // this pass asked for something the last did not
   std::unordered_set<size_t> hiddenMissesBefore_, hiddenMissesNow_;
+  std::optional<PendingBitmap> pending_;
   std::unordered_map<TextureId, bool> opaque_;
   RenderStats stats_;
 };

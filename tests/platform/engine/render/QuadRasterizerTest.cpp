@@ -81,5 +81,32 @@ TEST(QuadRasterizerTest, TheUnturnedPathMatchesTheGeneralOne) {
   }
 }
 
+TEST(QuadRasterizerTest, ABitmapMadeInBandsOfRowsEqualsOneMadeWhole) {
+  std::mt19937 random(11);
+  std::vector<std::uint32_t> noise(20 * 14);
+  for (auto& p : noise) p = Pack(random() % 256, random() % 256, random() % 256, random() % 2 ? 255 : random() % 256);
+  SourcePixels src{20, 14, noise.data()};
+  struct Case {
+    float scale, degrees;
+    int band;
+  };
+  // Unturned magnified (the row-sum path), turned, shrunk; bands of odd sizes.
+  const Case cases[] = {{3.5f, 0, 7}, {3.5f, 0, 1}, {2.5f, 30, 5}, {0.4f, 0, 3}, {0.6f, 45, 4}};
+  for (const Case& c : cases) {
+    Affine2 m = Affine2{c.scale, 0, 0, -c.scale, 0, 0} * Affine2::RotateDegrees(c.degrees);
+    const Vec2 lo{0, 0}, hi{20, 14};
+    const UvRect uv{0.1f, 0, 0.9f, 1};
+    TransformedBitmap whole = QuadRasterizer::Rasterize(src, m, lo, hi, uv, kHardLeft);
+    TransformedBitmap banded = QuadRasterizer::Begin(src, m, lo, hi);
+    ASSERT_EQ(banded.width, whole.width);
+    ASSERT_EQ(banded.height, whole.height);
+    EXPECT_EQ(banded.x, whole.x);
+    EXPECT_EQ(banded.y, whole.y);
+    for (int y = 0; y < banded.height; y += c.band)
+      QuadRasterizer::FillRows(src, m, lo, hi, uv, kHardLeft, y, y + c.band, banded);
+    EXPECT_EQ(banded.pixels, whole.pixels) << "scale " << c.scale << " turn " << c.degrees;
+  }
+}
+
 }  // namespace
 }  // namespace engine

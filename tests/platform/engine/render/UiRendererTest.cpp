@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
+#include <random>
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
@@ -424,27 +425,84 @@ TEST_F(UiRendererTest, HiddenPanelsAreMadeAheadAndShowTheSameFrame) {
   EXPECT_EQ(differing, 0);
 }
 
-TEST_F(UiRendererTest, MakingAheadIsBoundedPerFrame) {
-  // Full size, where each of these pictures is a large bitmap of its own.
+TEST_F(UiRendererTest, LargeHiddenBitmapsAreMadeOverSeveralFrames) {
+  // Full size, where each of these pictures is a bitmap larger than one
+  // frame's share of work: made a band of rows at a time, one after another.
   auto bigDevice = SdlRenderDevice::CreateOffscreen(1920, 1080);
-  UiRenderer big(*bigDevice);
+  auto fullDevice = SdlRenderDevice::CreateOffscreen(1920, 1080);
+  UiRenderer big(*bigDevice), full(*fullDevice);
+  full.partialRedraw = false;
+  full.prepareHidden = false;
   Box("back", {960, 540}, {1920, 1080}, Color::Rgb8(20, 90, 50));
   Object* holder = Box("holder", {960, 540}, {10, 10}, Color::Clear());
-  constexpr int kPanels = 6;
+  constexpr int kPanels = 4;
+  std::vector<Object*> panels;
+  std::mt19937 random(5);
   for (int i = 0; i < kPanels; ++i) {
-    Object* panel = Box("panel", {0, 0}, {700, 400}, Color::White(), holder);
-    panel->GetComponent<Image>()->sprite = SolidSprite(350 + i, 200, 0xFF3366CC);
+    Object* panel = Box("panel", {i * 60.f - 90, i * 40.f - 60}, {700, 400}, Color::White(), holder);
+    auto sprite = std::make_shared<Sprite>("noise", 350 + i, 200);
+    for (auto& p : sprite->pixels()) p = 0xFF000000u | (random() & 0xFFFFFFu);
+    panel->GetComponent<Image>()->sprite = sprite;
+    panel->GetComponent<Image>()->color = Color{1, 1, 1, 0.8f};
+    panel->rectTransform().localEulerAngles.z = i == 1 ? 10.f : 0.f;
     panel->SetActive(false);
+    panels.push_back(panel);
   }
   big.Render();
   long made = 0;
-  for (int i = 0; i < 20; ++i) {
+  int frames = 0;
+  for (; frames < 200 && made < kPanels; ++frames) {
     big.Render();
     long now = big.stats().prepared;
-    EXPECT_LE(now - made, 1) << "frame " << i;
+    EXPECT_LE(now - made, 1) << "frame " << frames;
     made = now;
   }
   EXPECT_EQ(made, kPanels);
+  EXPECT_GT(frames, 3 * kPanels);  // spread, not made at once
+  big.Render();  // the counts are taken before a frame's preparation
+  size_t transformed = big.stats().transformedTextures;
+  full.Render();
+  for (Object* panel : panels) panel->SetActive(true);
+  big.Render();
+  full.Render();
+  EXPECT_EQ(big.stats().transformedTextures, transformed);
+  PixelImage a, b;
+  ASSERT_TRUE(bigDevice->ReadPixels(a));
+  ASSERT_TRUE(fullDevice->ReadPixels(b));
+  int differing = 0;
+  for (size_t k = 0; k < a.rgba.size(); ++k) differing += a.rgba[k] != b.rgba[k];
+  EXPECT_EQ(differing, 0);
+}
+
+TEST_F(UiRendererTest, ABitmapShownHalfMadeIsFinishedTheSame) {
+  // Shown after a few hidden frames, a large bitmap has some of its rows
+  // made ahead and the rest made then; the frame is the same either way.
+  for (int hiddenFrames : {2, 3, 5}) {
+    auto bigDevice = SdlRenderDevice::CreateOffscreen(1920, 1080);
+    auto fullDevice = SdlRenderDevice::CreateOffscreen(1920, 1080);
+    UiRenderer big(*bigDevice), full(*fullDevice);
+    full.prepareHidden = false;
+    Object* back = Box("back", {960, 540}, {1920, 1080}, Color::Rgb8(20, 90, 50));
+    Object* panel = Box("panel", {0, 0}, {900, 500}, Color::White(), back);
+    auto sprite = std::make_shared<Sprite>("noise", 300, 170);
+    std::mt19937 random(hiddenFrames);
+    for (auto& p : sprite->pixels()) p = 0xFF000000u | (random() & 0xFFFFFFu);
+    panel->GetComponent<Image>()->sprite = sprite;
+    panel->SetActive(false);
+    for (int i = 0; i <= hiddenFrames; ++i) big.Render();
+    EXPECT_EQ(big.stats().prepared, 0);  // not finished ahead
+    full.Render();
+    panel->SetActive(true);
+    big.Render();
+    full.Render();
+    PixelImage a, b;
+    ASSERT_TRUE(bigDevice->ReadPixels(a));
+    ASSERT_TRUE(fullDevice->ReadPixels(b));
+    int differing = 0;
+    for (size_t k = 0; k < a.rgba.size(); ++k) differing += a.rgba[k] != b.rgba[k];
+    EXPECT_EQ(differing, 0) << "after " << hiddenFrames << " hidden frames";
+    Object::DestroyImmediate(back);
+  }
 }
 
 TEST_F(UiRendererTest, CanvasIsLetterboxedNotStretched) {
