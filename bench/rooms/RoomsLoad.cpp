@@ -12,6 +12,7 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/json.hpp>
@@ -240,6 +241,8 @@ class Load {
   Totals totals_;
   LatencyHistogram latency_;
   LatencyHistogram fill_;
+  LatencyHistogram schedLate_;  // how late the scheduler thread starts a due call
+  LatencyHistogram ioLag_;  // post-to-run delay of the I/O threads: the generator's own share of the latency
   PendingTable pending_;
   Scheduler scheduler_;
   std::mutex botsMutex_;
@@ -381,6 +384,18 @@ class Load {
     scheduler_.At(Clock::now(), [attempt] { (*attempt)(0); });
   }
 
+  // Posts a stamped no-op to the I/O threads every millisecond until `end`.
+  // A send waits in that same queue before it is written, and a received
+  // frame before it is read, so this delay is what the generator adds.
+  std::thread ProbeIoLag(Clock::time_point end) {
+    return std::thread([this, end] {
+      for (auto next = Clock::now(); next < end; next += 1ms) {
+        std::this_thread::sleep_until(next);
+        boost::asio::post(io_.Context(), [this, sent = NowUs()] { ioLag_.Add(NowUs() - sent); });
+      }
+    });
+  }
+
   std::atomic<int> errorsShown_{0};
   std::atomic<int> failures_{0};
 };
@@ -462,6 +477,7 @@ void ScheduleTraffic(Load& load, const std::vector<Bot*>& bots, int roomSize, Cl
     std::weak_ptr<std::function<void(Clock::time_point, int)>> weak = step;
     *step = [&load, b, roomSize, end, interval, weak](Clock::time_point when, int round) {
       if (when >= end) return;
+      load.schedLate_.Add(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - when).count());
       load.SendCall(*b, roomSize - 1);
       if (b->index % roomSize == 0 && load.config_.handEvery > 0 && round % load.config_.handEvery == 0)
         load.Send(*b, R"({"t":"props","actor":0,"set":{"hand":{"i":)" + std::to_string(round) + "}}}");
@@ -486,7 +502,9 @@ int RunS2(Load& load) {
   load.totals_.received = 0;
   auto end = t0 + std::chrono::milliseconds(static_cast<int>(c.seconds * 1000));
   ScheduleTraffic(load, bots, 4, t0, end, std::chrono::milliseconds(c.intervalMs));
+  auto probe = load.ProbeIoLag(end);
   load.scheduler_.RunUntil(end);
+  probe.join();
   std::this_thread::sleep_for(1s);  // in-flight messages
   auto after = Metrics(c);
   double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -499,7 +517,11 @@ int RunS2(Load& load) {
                {"p999_ms", Fixed(load.latency_.PercentileMs(0.999))}, {"lost", std::to_string(lost)},
                {"reordered", std::to_string(load.totals_.reordered.load())},
                {"errors", std::to_string(load.totals_.errors.load())}, {"server_rss_mb", Fixed(Num(after, "rss_mb"), 1)},
-               {"server_cpu_pct", Fixed(cpu, 1)}, {"calls_measured", std::to_string(load.latency_.Count())}});
+               {"server_cpu_pct", Fixed(cpu, 1)}, {"calls_measured", std::to_string(load.latency_.Count())},
+               {"gen_lag_p99_ms", Fixed(load.ioLag_.PercentileMs(0.99))},
+               {"gen_lag_p999_ms", Fixed(load.ioLag_.PercentileMs(0.999))},
+               {"sched_late_p99_ms", Fixed(load.schedLate_.PercentileMs(0.99))},
+               {"sched_late_p999_ms", Fixed(load.schedLate_.PercentileMs(0.999))}});
   return 0;
 }
 
