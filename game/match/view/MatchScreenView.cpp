@@ -192,8 +192,9 @@ void MatchScreenView::UpdateNotification() {
   for (Object* panel : {ui.panelEndGame, ui.panelExitGame, ui.panelTrucar, ui.panelTrucarPco, ui.panelOnze})
     panelShown = panelShown || (panel && panel->activeSelf());
   note->SetActive(!panelShown);
-  if (note == styledNotification_) return;
-  styledNotification_ = note;
+  // Styled once; told by its banner, not by its address, which a newer
+  // notice may take over from a destroyed one.
+  if (note->Find("banner")) return;
   Object* banner = Object::Create("banner", note);
   banner->SetSiblingIndex(0);
   MatchStyle::Place(banner, {0, 0}, {980, 104});

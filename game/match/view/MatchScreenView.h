@@ -70,7 +70,6 @@ class MatchScreenView : public engine::Component {
   void UpdateNotification();
 
   bool tableDressed_ = false;
-  engine::Object* styledNotification_ = nullptr;
 };
 
 }  // namespace truco

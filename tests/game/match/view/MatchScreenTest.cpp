@@ -214,6 +214,22 @@ TEST(MatchScreen, TheHandCardsArriveWithTheDeal) {
   EXPECT_EQ(f.tc().listCardsOnTableObjs.size(), 1u);
 }
 
+TEST(MatchScreen, EveryNotificationGetsItsBanner) {
+  MatchScreenFixture f({.qntPlayers = 1});
+  ASSERT_TRUE(f.RunUntil([&] { return f.TableReady(); }));
+  // A notice that went away before the next came: the next one is often
+  // made where the old one was.
+  for (int i = 0; i < 20; ++i) {
+    f.ui().SendMessageNotification("Aviso " + std::to_string(i));
+    f.Frames(1);
+    engine::Object* note = f.ui().messageInstantiated.get();
+    ASSERT_NE(note, nullptr);
+    EXPECT_NE(note->Find("banner"), nullptr) << "notice " << i;
+    engine::Object::Destroy(note);
+    f.Frames(1);
+  }
+}
+
 TEST(MatchScreen, ForcedWinEndsOnTheEndPanelAndRematchStartsAgain) {
   if (TrucoDebug::releaseBuild()) GTEST_SKIP() << "forces the result through the debug overlay";
   MatchScreenFixture f({.qntPlayers = 1, .melhorDe = 3, .seed = 5});
