@@ -153,6 +153,19 @@ SDL_Surface* SdlRenderDevice::SoftwareTarget() const {
   return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? target : nullptr;
 }
 
+void SdlRenderDevice::ClipToTarget(const SDL_Surface& target, int& x0, int& y0, int& x1, int& y1) const {
+  if (clipped_) {
+    x0 = std::max(x0, clip_.x);
+    y0 = std::max(y0, clip_.y);
+    x1 = std::min(x1, clip_.x + clip_.w);
+    y1 = std::min(y1, clip_.y + clip_.h);
+  }
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, target.w);
+  y1 = std::min(y1, target.h);
+}
+
 bool SdlRenderDevice::ModulatedCopySoftware(SDL_Texture* texture, const PixelRect& source, const FloatRect& dest,
                                             Rgba8 tint) {
   // SDL copies 1:1 when the truncated size equals the source's; only that case is ours.
@@ -164,16 +177,7 @@ bool SdlRenderDevice::ModulatedCopySoftware(SDL_Texture* texture, const PixelRec
   if (source.x < 0 || source.y < 0 || source.x + w > texW || source.y + h > texH) return false;
   int x0 = int(dest.x), y0 = int(dest.y), x1 = x0 + w, y1 = y0 + h;
   const int originX = x0, originY = y0;
-  if (clipped_) {
-    x0 = std::max(x0, clip_.x);
-    y0 = std::max(y0, clip_.y);
-    x1 = std::min(x1, clip_.x + clip_.w);
-    y1 = std::min(y1, clip_.y + clip_.h);
-  }
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, target->w);
-  y1 = std::min(y1, target->h);
+  ClipToTarget(*target, x0, y0, x1, y1);
   void* texels = nullptr;
   int texPitch = 0;
   SDL_RenderFlush(renderer_);
@@ -226,16 +230,7 @@ bool SdlRenderDevice::BlendFillSoftware(const FloatRect& dest, Rgba8 tint) {
   // SDL's own rounding of a filled rect: truncated, at least one pixel.
   int x0 = int(dest.x), y0 = int(dest.y);
   int x1 = x0 + std::max(int(dest.w), 1), y1 = y0 + std::max(int(dest.h), 1);
-  if (clipped_) {
-    x0 = std::max(x0, clip_.x);
-    y0 = std::max(y0, clip_.y);
-    x1 = std::min(x1, clip_.x + clip_.w);
-    y1 = std::min(y1, clip_.y + clip_.h);
-  }
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, target->w);
-  y1 = std::min(y1, target->h);
+  ClipToTarget(*target, x0, y0, x1, y1);
   // Whatever SDL still holds back must land first.
   SDL_RenderFlush(renderer_);
   if (x0 >= x1 || y0 >= y1) return true;

@@ -296,22 +296,25 @@ bool UiRenderer::DirtyRegions(std::vector<PixelRect>& regions, size_t& overlayFr
     if (!found) ++i, ++j;
   }
 
-  double area = 0;
   auto regionsArea = [&](const std::vector<PixelRect>& rs) {
     double a = 0;
     for (auto& r : rs) a += Area(r);
     return a;
   };
-  for (size_t k = 0; k < n; ++k)
-    if (!oldPaired[k])
-      if (PixelRect r = Bounds(before[k], previousVertices_); r.w > 0) AddRegion(regions, r, kMaxRegions);
-  for (size_t k = 0; k < m; ++k)
-    if (partnerOf[k] < 0)
-      if (PixelRect r = Bounds(now[k], vertices_); r.w > 0) AddRegion(regions, r, kMaxRegions);
-  area = regionsArea(regions);
+  // The bounds of every old command left unpaired and of the new ones
+  // before `newEnd` left unpaired.
+  auto addUnpaired = [&](std::vector<PixelRect>& into, size_t newEnd) {
+    for (size_t k = 0; k < n; ++k)
+      if (!oldPaired[k])
+        if (PixelRect r = Bounds(before[k], previousVertices_); r.w > 0) AddRegion(into, r, kMaxRegions);
+    for (size_t k = 0; k < newEnd; ++k)
+      if (partnerOf[k] < 0)
+        if (PixelRect r = Bounds(now[k], vertices_); r.w > 0) AddRegion(into, r, kMaxRegions);
+  };
+  addUnpaired(regions, m);
   const double screen = double(viewport_.w) * viewport_.h;
   // Past about half the screen, one full pass is cheaper than several partial ones.
-  if (area < 0.5 * screen) return true;
+  if (regionsArea(regions) < 0.5 * screen) return true;
 
   // A layer put over a kept frame (a dimmer and the dialog on it): what is
   // under it did not change, so only the new layer and what lies above it
@@ -329,12 +332,7 @@ bool UiRenderer::DirtyRegions(std::vector<PixelRect>& regions, size_t& overlayFr
   // Everything under the layer that changed, and the old places of what is
   // drawn above it (drawn there again over the layer).
   std::vector<PixelRect> under;
-  for (size_t k = 0; k < n; ++k)
-    if (!oldPaired[k])
-      if (PixelRect r = Bounds(before[k], previousVertices_); r.w > 0) AddRegion(under, r, kMaxRegions);
-  for (size_t k = 0; k < from; ++k)
-    if (partnerOf[k] < 0)
-      if (PixelRect r = Bounds(now[k], vertices_); r.w > 0) AddRegion(under, r, kMaxRegions);
+  addUnpaired(under, from);
   for (size_t k = to; k < m; ++k)
     if (partnerOf[k] >= 0)
       if (PixelRect r = Bounds(before[size_t(partnerOf[k])], previousVertices_); r.w > 0)

@@ -7,21 +7,64 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace engine {
 namespace {
 
+// The device beside SDL's own software renderer on a surface of the same
+// size, to draw the same things on both and compare.
+struct BesideSdl {
+  BesideSdl(int w, int h) : w(w), h(h), device(SdlRenderDevice::CreateOffscreen(w, h)) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    reference = SDL_CreateSoftwareRenderer(surface);
+    if (reference) SDL_SetRenderDrawBlendMode(reference, SDL_BLENDMODE_BLEND);
+  }
+  ~BesideSdl() {
+    if (reference) SDL_DestroyRenderer(reference);
+    SDL_FreeSurface(surface);
+  }
+  void Clip(const PixelRect* clip) {
+    device->SetClip(clip);
+    if (!clip) {
+      SDL_RenderSetClipRect(reference, nullptr);
+      return;
+    }
+    SDL_Rect r{clip->x, clip->y, clip->w, clip->h};
+    SDL_RenderSetClipRect(reference, &r);
+  }
+  // The largest difference of a channel between the two, or -1 when one cannot be read.
+  int WorstDifference() {
+    PixelImage mine;
+    std::vector<std::uint8_t> theirs(size_t(w) * h * 4);
+    if (!device->ReadPixels(mine) ||
+        SDL_RenderReadPixels(reference, nullptr, SDL_PIXELFORMAT_RGBA32, theirs.data(), w * 4) != 0)
+      return -1;
+    int worst = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const Rgba8 m = mine.At(x, y);
+        const std::uint8_t* t = &theirs[(size_t(y) * w + x) * 4];
+        worst = std::max({worst, std::abs(m.r - t[0]), std::abs(m.g - t[1]), std::abs(m.b - t[2]), std::abs(m.a - t[3])});
+      }
+    return worst;
+  }
+
+  int w, h;
+  std::unique_ptr<SdlRenderDevice> device;
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* reference = nullptr;
+};
+
 // The device's own translucent fills against SDL's software renderer doing
 // the same: the pixels must be identical, fractional and clipped rects too.
 TEST(SdlRenderDeviceTest, TranslucentFillsBlendExactlyAsSdlDoes) {
-  constexpr int kW = 64, kH = 48;
-  auto device = SdlRenderDevice::CreateOffscreen(kW, kH);
-  ASSERT_NE(device, nullptr);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* reference = SDL_CreateSoftwareRenderer(surface);
-  ASSERT_NE(reference, nullptr);
-  SDL_SetRenderDrawBlendMode(reference, SDL_BLENDMODE_BLEND);
+  BesideSdl both(64, 48);
+  ASSERT_NE(both.device, nullptr);
+  ASSERT_NE(both.reference, nullptr);
+  auto& device = both.device;
+  SDL_Renderer* reference = both.reference;
 
   struct Fill {
     FloatRect rect;
@@ -39,45 +82,24 @@ TEST(SdlRenderDeviceTest, TranslucentFillsBlendExactlyAsSdlDoes) {
       {{-8, -8, 30, 30}, {90, 40, 160, 254}, true},
   };
   for (const Fill& f : fills) {
-    if (f.clip) {
-      device->SetClip(&clip);
-      SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
-      SDL_RenderSetClipRect(reference, &r);
-    } else {
-      device->SetClip(nullptr);
-      SDL_RenderSetClipRect(reference, nullptr);
-    }
+    both.Clip(f.clip ? &clip : nullptr);
     device->Copy(0, {}, f.rect, f.colour);
     SDL_SetRenderDrawColor(reference, f.colour.r, f.colour.g, f.colour.b, f.colour.a);
     SDL_FRect r{f.rect.x, f.rect.y, f.rect.w, f.rect.h};
     SDL_RenderFillRectF(reference, &r);
   }
-  PixelImage mine;
-  ASSERT_TRUE(device->ReadPixels(mine));
-  std::vector<std::uint8_t> theirs(size_t(kW) * kH * 4);
-  ASSERT_EQ(SDL_RenderReadPixels(reference, nullptr, SDL_PIXELFORMAT_RGBA32, theirs.data(), kW * 4), 0);
-  int differing = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const Rgba8 m = mine.At(x, y);
-      const std::uint8_t* t = &theirs[(size_t(y) * kW + x) * 4];
-      if (m.r != t[0] || m.g != t[1] || m.b != t[2] || m.a != t[3]) ++differing;
-    }
-  EXPECT_EQ(differing, 0);
-  SDL_DestroyRenderer(reference);
-  SDL_FreeSurface(surface);
+  EXPECT_EQ(both.WorstDifference(), 0);
 }
 
 // Tinted and faded textures copied 1:1 go the device's own way too; they
 // must match SDL's modulated blits to within one level.
 TEST(SdlRenderDeviceTest, ModulatedCopiesBlendAsSdlDoes) {
   constexpr int kW = 64, kH = 48, kT = 20;
-  auto device = SdlRenderDevice::CreateOffscreen(kW, kH);
-  ASSERT_NE(device, nullptr);
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Renderer* reference = SDL_CreateSoftwareRenderer(surface);
-  ASSERT_NE(reference, nullptr);
-  SDL_SetRenderDrawBlendMode(reference, SDL_BLENDMODE_BLEND);
+  BesideSdl both(kW, kH);
+  ASSERT_NE(both.device, nullptr);
+  ASSERT_NE(both.reference, nullptr);
+  auto& device = both.device;
+  SDL_Renderer* reference = both.reference;
 
   // A picture with every kind of alpha, and an opaque one.
   std::vector<std::uint32_t> rgba(kT * kT), opaque(kT * kT);
@@ -119,14 +141,7 @@ TEST(SdlRenderDeviceTest, ModulatedCopiesBlendAsSdlDoes) {
   };
   for (const Draw& d : draws) {
     const Picture& p = pictures[d.picture];
-    if (d.clip) {
-      device->SetClip(&clip);
-      SDL_Rect r{clip.x, clip.y, clip.w, clip.h};
-      SDL_RenderSetClipRect(reference, &r);
-    } else {
-      device->SetClip(nullptr);
-      SDL_RenderSetClipRect(reference, nullptr);
-    }
+    both.Clip(d.clip ? &clip : nullptr);
     device->Copy(p.mine, {0, 0, kT, kT}, d.dest, d.tint);
     SDL_SetTextureColorMod(p.theirs, d.tint.r, d.tint.g, d.tint.b);
     SDL_SetTextureAlphaMod(p.theirs, d.tint.a);
@@ -134,22 +149,11 @@ TEST(SdlRenderDeviceTest, ModulatedCopiesBlendAsSdlDoes) {
     SDL_FRect r{d.dest.x, d.dest.y, d.dest.w, d.dest.h};
     SDL_RenderCopyF(reference, p.theirs, nullptr, &r);
   }
-  PixelImage mine;
-  ASSERT_TRUE(device->ReadPixels(mine));
-  std::vector<std::uint8_t> theirs(size_t(kW) * kH * 4);
-  ASSERT_EQ(SDL_RenderReadPixels(reference, nullptr, SDL_PIXELFORMAT_RGBA32, theirs.data(), kW * 4), 0);
-  int worst = 0;
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) {
-      const Rgba8 m = mine.At(x, y);
-      const std::uint8_t* t = &theirs[(size_t(y) * kW + x) * 4];
-      worst = std::max({worst, std::abs(m.r - t[0]), std::abs(m.g - t[1]), std::abs(m.b - t[2]), std::abs(m.a - t[3])});
-    }
+  const int worst = both.WorstDifference();
+  EXPECT_GE(worst, 0);
   EXPECT_LE(worst, 1);
   SDL_DestroyTexture(pictures[0].theirs);
   SDL_DestroyTexture(pictures[1].theirs);
-  SDL_DestroyRenderer(reference);
-  SDL_FreeSurface(surface);
 }
 
 // A window drawn by SDL's software renderer (no GPU) takes the same fills.

@@ -23,6 +23,15 @@
 namespace engine {
 namespace {
 
+// Bytes that differ between two devices' frames (-1 when one cannot be read).
+long DifferingBytes(RenderDevice& a, RenderDevice& b) {
+  PixelImage pa, pb;
+  if (!a.ReadPixels(pa) || !b.ReadPixels(pb) || pa.rgba.size() != pb.rgba.size()) return -1;
+  long differing = 0;
+  for (size_t k = 0; k < pa.rgba.size(); ++k) differing += pa.rgba[k] != pb.rgba[k];
+  return differing;
+}
+
 // 384x216 output: one canvas unit is 0.2 px, so a 100-unit box is 20 px.
 class UiRendererTest : public ::testing::Test {
  protected:
@@ -352,12 +361,7 @@ TEST_F(UiRendererTest, RedrawingOnlyTheChangesGivesTheSameFrame) {
       change(i);
       renderer.Render();
       full.Render();
-      PixelImage a, b;
-      ASSERT_TRUE(device->ReadPixels(a));
-      ASSERT_TRUE(fullDevice->ReadPixels(b));
-      int differing = 0;
-      for (size_t k = 0; k < a.rgba.size(); ++k) differing += a.rgba[k] != b.rgba[k];
-      ASSERT_EQ(differing, 0) << "after change round " << i;
+      ASSERT_EQ(DifferingBytes(*device, *fullDevice), 0) << "after change round " << i;
     }
   }
   EXPECT_GT(renderer.stats().framesPartial, 10);
@@ -417,12 +421,7 @@ TEST_F(UiRendererTest, HiddenPanelsAreMadeAheadAndShowTheSameFrame) {
   // Only the clock's new text is made when the panel opens.
   EXPECT_EQ(renderer.stats().textRasterized, rasterizedBefore + 2);
   EXPECT_EQ(renderer.stats().transformedTextures, transformed);
-  PixelImage a, b;
-  ASSERT_TRUE(device->ReadPixels(a));
-  ASSERT_TRUE(fullDevice->ReadPixels(b));
-  int differing = 0;
-  for (size_t k = 0; k < a.rgba.size(); ++k) differing += a.rgba[k] != b.rgba[k];
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingBytes(*device, *fullDevice), 0);
 }
 
 TEST_F(UiRendererTest, LargeHiddenBitmapsAreMadeOverSeveralFrames) {
@@ -466,12 +465,7 @@ TEST_F(UiRendererTest, LargeHiddenBitmapsAreMadeOverSeveralFrames) {
   big.Render();
   full.Render();
   EXPECT_EQ(big.stats().transformedTextures, transformed);
-  PixelImage a, b;
-  ASSERT_TRUE(bigDevice->ReadPixels(a));
-  ASSERT_TRUE(fullDevice->ReadPixels(b));
-  int differing = 0;
-  for (size_t k = 0; k < a.rgba.size(); ++k) differing += a.rgba[k] != b.rgba[k];
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(DifferingBytes(*bigDevice, *fullDevice), 0);
 }
 
 TEST_F(UiRendererTest, ABitmapShownHalfMadeIsFinishedTheSame) {
@@ -495,12 +489,7 @@ TEST_F(UiRendererTest, ABitmapShownHalfMadeIsFinishedTheSame) {
     panel->SetActive(true);
     big.Render();
     full.Render();
-    PixelImage a, b;
-    ASSERT_TRUE(bigDevice->ReadPixels(a));
-    ASSERT_TRUE(fullDevice->ReadPixels(b));
-    int differing = 0;
-    for (size_t k = 0; k < a.rgba.size(); ++k) differing += a.rgba[k] != b.rgba[k];
-    EXPECT_EQ(differing, 0) << "after " << hiddenFrames << " hidden frames";
+    EXPECT_EQ(DifferingBytes(*bigDevice, *fullDevice), 0) << "after " << hiddenFrames << " hidden frames";
     Object::DestroyImmediate(back);
   }
 }
