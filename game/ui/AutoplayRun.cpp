@@ -39,14 +39,7 @@ std::string AutoplayRun::Validate(const AutoplayOptions& o) {
 }
 
 engine::Object* AutoplayRun::FindPath(const std::string& path) {
-  const size_t slash = path.find('/');
-  const std::string rootName = path.substr(0, slash);
-  for (engine::Object* root : engine::AllRootObjects()) {
-    if (root->name() != rootName || root->IsDestroyed()) continue;
-    if (slash == std::string::npos) return root;
-    if (engine::Object* found = root->Find(path.substr(slash + 1))) return found;
-  }
-  return nullptr;
+  return engine::FindByPath(path);
 }
 
 bool AutoplayRun::Click(const std::string& path, std::string& error) {

@@ -127,14 +127,7 @@ std::string ScreenHarness::ActiveScreen() const {
 }
 
 engine::Object* ScreenHarness::Find(const std::string& path) const {
-  const size_t slash = path.find('/');
-  const std::string rootName = path.substr(0, slash);
-  for (engine::Object* root : engine::AllRootObjects()) {
-    if (root->name() != rootName || root->IsDestroyed()) continue;
-    if (slash == std::string::npos) return root;
-    if (engine::Object* found = root->Find(path.substr(slash + 1))) return found;
-  }
-  return nullptr;
+  return engine::FindByPath(path);
 }
 
 engine::Object* ScreenHarness::FindByName(const std::string& name, bool includeInactive) const {

@@ -258,4 +258,15 @@ void Object::Visit(const std::function<bool(const Object&)>& visit) const {
 
 std::vector<Object*> AllRootObjects() { return Engine::Current().scenes().AllRoots(); }
 
+Object* FindByPath(std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view rootName = path.substr(0, slash);
+  for (Object* root : AllRootObjects()) {
+    if (root->name() != rootName || root->IsDestroyed()) continue;
+    if (slash == std::string_view::npos) return root;
+    if (Object* found = root->Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
 }  // namespace engine

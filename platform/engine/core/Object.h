@@ -164,6 +164,9 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false);
 
 // Every root object of the loaded screens, persistent ones last.
 std::vector<Object*> AllRootObjects();
+// "Root/child/grandchild" among the loaded screens: the first root of that
+// name that holds the rest of the path.
+Object* FindByPath(std::string_view path);
 
 template <class T>
 T* FindObjectOfType(bool includeInactive) {
