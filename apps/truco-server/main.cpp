@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "platform/engine/core/Debug.h"
 #include "platform/net/HttpServer.h"
 #include "platform/net/SignedToken.h"
@@ -34,6 +36,19 @@ bool ParseLogLevel(const std::string& text, engine::LogSeverity* out) {
   else if (text == "error") *out = engine::LogSeverity::Error;
   else return false;
   return true;
+}
+
+// Every client holds a descriptor, and the soft limit is often 1,024: take
+// what the hard limit allows. Returns the limit in force.
+rlim_t RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur;
 }
 
 }  // namespace
@@ -111,6 +126,7 @@ int main(int argc, char** argv) {
     roomsSecret = net::SignedToken::RandomSecret();
   }
 
+  const rlim_t descriptors = RaiseDescriptorLimit();
   net::HttpServerOptions options;
   options.address = address;
   options.port = static_cast<std::uint16_t>(port);
@@ -189,7 +205,9 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGPIPE, SIG_IGN);
   engine::Debug::Log("truco-server started rooms=" + std::to_string(runRooms) +
-                     " backend=" + std::to_string(runBackend) + " port=" + std::to_string(server.Port()));
+                     " backend=" + std::to_string(runBackend) + " port=" + std::to_string(server.Port()) +
+                     " descriptors=" + (descriptors == RLIM_INFINITY ? std::string("unlimited")
+                                                                     : std::to_string(descriptors)));
   std::cout << "listening port=" << server.Port() << std::endl;
 
   while (gSignal == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
