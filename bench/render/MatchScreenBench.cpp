@@ -2,7 +2,9 @@
 // whole offline match (seat 1 played by the automatic player) on the virtual
 // clock at 60 frames per second, each frame stepped and drawn. Prints the
 // median, 99th percentile and worst frame, for the frame's logic, its
-// drawing and both together. Usage: bench_match_screen [players 1-3] [frames]
+// drawing and both together, from the first frame the table shows; the
+// frames before, under the loading picture, are counted apart.
+// Usage: bench_match_screen [players 1-3] [frames] [seed]
 
 #include <algorithm>
 #include <chrono>
@@ -11,12 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "game/match/DesafiosController.h"
 #include "game/match/MatchScene.h"
 #include "game/match/TrucoController.h"
 #include "game/match/view/MatchScreenView.h"
+#include "game/state/Prefs.h"
+#include "game/ui/GameScreens.h"
+#include "game/ui/LoadingCurtain.h"
+#include "platform/engine/audio/Audio.h"
+#include "platform/engine/audio/SilentAudioBackend.h"
 #include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Scene.h"
+#include "platform/engine/core/SceneManager.h"
 #include "platform/engine/render/Screenshot.h"
 #include "platform/engine/render/SdlRenderDevice.h"
 #include "platform/engine/render/UiRenderer.h"
@@ -50,24 +56,25 @@ void Print(const char* what, const Figures& f) {
 int main(int argc, char** argv) {
   const int players = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 3) : 3;
   const long frames = argc > 2 ? std::max(60L, std::atol(argv[2])) : 6000;
-  truco::DesafiosController::qntPlayers = players;
-  truco::DesafiosController::melhorDe = 3;
-  truco::DesafiosController::modalidade = 1;
+  const unsigned seed = argc > 3 ? unsigned(std::strtoul(argv[3], nullptr, 10)) : 42;
+  // The setup panel's stored choices, which the match screen reads.
+  truco::Prefs::SetQtnPlayers(players);
+  truco::Prefs::SetMelhorDe(3);
+  truco::Prefs::SetModalidade(1);
 
+  engine::Audio::SetCurrent(std::make_unique<engine::Audio>(std::make_unique<engine::SilentAudioBackend>()));
   engine::EngineOptions options;
-  options.seed = 42;
+  options.seed = seed;
   engine::Engine engine(std::move(options));
-  truco::MatchScene scene;
-  engine.scenes().RegisterScene("GameScene", [&](engine::Scene&) {
-    truco::MatchSceneOptions o;
-    o.autoPlayer = true;
-    scene = truco::MatchScene::Build(o);
-    truco::MatchScreenView::Attach(scene);
-  });
-  // The pictures are drawn before the match, as the loading screen does.
-  for (auto& step : truco::MatchScreenView::PreparationSteps()) step();
-  engine.scenes().LoadScene("GameScene");
-  engine.Step(1.0 / 60);
+  // The game's screens, loaded as the loading screen loads the match: its
+  // pictures drawn one step per frame, then the screen under the loading
+  // picture until its table is dressed.
+  truco::MatchScreenView::Install();
+  truco::GameScreens::Register(engine.scenes());
+  truco::GameScreens::matchOptions.autoPlayer = true;
+  auto load = engine.scenes().LoadSceneAsync("GameScene");
+  while (!load->isDone()) engine.Step(1.0 / 60);
+  const truco::MatchScene& scene = truco::GameScreens::lastMatch();
 
   std::string error;
   auto device = engine::SdlRenderDevice::CreateOffscreen(1920, 1080, &error);
@@ -83,7 +90,7 @@ int main(int argc, char** argv) {
   }
   renderer.Render();
 
-  std::vector<double> logic, draw, total;
+  std::vector<double> logic, draw, total, covered;
   long drawn = 0;
   for (long i = 0; i < frames; ++i) {
     if (scene.trucoController->matchOver()) break;
@@ -103,6 +110,11 @@ int main(int argc, char** argv) {
       if (const char* dir = std::getenv("TRUCO_BENCH_SHOTS"))
         engine::Screenshot::Capture(*device, std::string(dir) + "/slow-" + std::to_string(i) + ".png");
     }
+    // Frames drawn under the loading picture are the loading screen's to the player.
+    if (truco::LoadingCurtain::IsShowing()) {
+      covered.push_back(Ms(t2 - t0));
+      continue;
+    }
     logic.push_back(Ms(t1 - t0));
     draw.push_back(Ms(t2 - t1));
     total.push_back(Ms(t2 - t0));
@@ -112,5 +124,6 @@ int main(int argc, char** argv) {
   Print("logic", Summarise(logic));
   Print("draw", Summarise(draw));
   Print("frame", Summarise(total));
+  std::printf("covered frames=%zu max_ms=%.3f\n", covered.size(), Summarise(covered).worst);
   return 0;
 }

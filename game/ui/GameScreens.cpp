@@ -1,9 +1,11 @@
 #include "game/ui/GameScreens.h"
 
 #include "game/economy/ImagesParceiros.h"
+#include "game/match/DesafiosController.h"
 #include "game/match/OfflineGameController.h"
 #include "game/match/TrucoController.h"
 #include "game/ui/GameMenuScreen.h"
+#include "game/ui/LoadingCurtain.h"
 #include "game/ui/MatchRewards.h"
 #include "game/ui/QMLoadingScene.h"
 #include "game/ui/QMTools.h"
@@ -12,6 +14,7 @@
 #include "game/ui/art/ArtLibrary.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/core/Ref.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/Templates.h"
 #include "platform/engine/ui/Button.h"
@@ -26,15 +29,7 @@ using engine::Scene;
 
 namespace {
 
-Object* ScreenBackground(const std::string& name) {
-  Object* canvas = UiBuilder::Layer(name, 0);
-  Object* back = Object::Create("Background", canvas);
-  back->rectTransform().Stretch();
-  auto* image = back->AddComponent<engine::Image>();
-  image->sprite = UiSprites::MenuBackground();
-  image->raycastTarget = false;
-  return canvas;
-}
+Object* ScreenBackground(const std::string& name) { return UiBuilder::ScreenLayer(name, 0); }
 
 // The partner portraits the screens read, made once for the application.
 void EnsureApplicationImages() {
@@ -52,38 +47,12 @@ void BuildLoadingScene(Scene&) {
   QMTools::RegisterTemplate();
   engine::Templates::Instantiate(QMTools::kTemplate, nullptr);
 
-  Object* canvas = ScreenBackground("LoadingCanvas");
-  engine::Text* title = UiBuilder::Label(canvas, "Title", "TRUCO", 150, {1200, 220}, UiColors::Gold(), true);
-  title->gameObject()->rectTransform().anchoredPosition = {0, 150};
-
-  Object* bar = Object::Create("sliderLoading", canvas);
-  UiBuilder::Place(bar, {0.5f, 0.5f}, {0, -160}, {1000, 44});
-  auto* track = bar->AddComponent<engine::Image>();
-  track->sprite = UiSprites::Chip();
-  track->type = engine::ImageType::Sliced;
-  track->color = engine::Color::Rgb8(16, 30, 22);
-  track->raycastTarget = false;
-  Object* fillArea = Object::Create("Fill Area", bar);
-  fillArea->rectTransform().Stretch();
-  fillArea->rectTransform().sizeDelta = {-12, -12};
-  Object* fill = Object::Create("Fill", fillArea);
-  fill->rectTransform().Stretch();
-  auto* fillImage = fill->AddComponent<engine::Image>();
-  fillImage->sprite = UiSprites::Chip();
-  fillImage->type = engine::ImageType::Sliced;
-  fillImage->color = UiColors::Gold();
-  fillImage->raycastTarget = false;
-  auto* slider = bar->AddComponent<engine::Slider>();
-  slider->fillRect = fill;
-  slider->interactable = false;
-
-  engine::Text* percent = UiBuilder::Label(canvas, "txtPercent", "0%", 54, {400, 80}, UiColors::Cream(), true);
-  percent->gameObject()->rectTransform().anchoredPosition = {0, -240};
-
+  LoadingPicture picture = UiBuilder::Loading("LoadingCanvas", 0);
+  Object* canvas = picture.canvas;
   canvas->SetActive(false);
   auto* loading = canvas->AddComponent<QMLoadingScene>();
-  loading->sliderLoading = slider;
-  loading->txtPercent = percent;
+  loading->sliderLoading = picture.bar;
+  loading->txtPercent = picture.percent;
   canvas->SetActive(true);
 }
 
@@ -108,6 +77,9 @@ void BuildMatchScreen(const std::vector<GameScreens::MatchScreenHook>& hooks, Ma
   if (scene.trucoController) MatchRewards::Connect(*scene.trucoController);
   for (auto& hook : hooks)
     if (hook) hook(scene);
+  // Seen only once the table is dressed and drawn.
+  engine::Ref<DesafiosController> table(scene.desafiosController);
+  LoadingCurtain::Cover([table] { return !table || table->tableReady; });
   out = scene;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
 
@@ -85,6 +86,48 @@ engine::Button* UiBuilder::MakeButton(Object* parent, const std::string& name, c
   engine::Text* text = Label(o, "Text", label, int(size.y * 0.38f), size - Vec2{24, 12}, Color::White(), true);
   text->outlineColor = Color{0, 0, 0, 0.6f};
   return button;
+}
+
+Object* UiBuilder::ScreenLayer(const std::string& name, int sortingOrder) {
+  Object* canvas = Layer(name, sortingOrder);
+  Object* back = Object::Create("Background", canvas);
+  back->rectTransform().Stretch();
+  auto* image = back->AddComponent<engine::Image>();
+  image->sprite = UiSprites::MenuBackground();
+  image->raycastTarget = false;
+  return canvas;
+}
+
+LoadingPicture UiBuilder::Loading(const std::string& name, int sortingOrder) {
+  LoadingPicture out;
+  out.canvas = ScreenLayer(name, sortingOrder);
+  engine::Text* title = Label(out.canvas, "Title", "TRUCO", 150, {1200, 220}, UiColors::Gold(), true);
+  title->gameObject()->rectTransform().anchoredPosition = {0, 150};
+
+  Object* bar = Object::Create("sliderLoading", out.canvas);
+  Place(bar, {0.5f, 0.5f}, {0, -160}, {1000, 44});
+  auto* track = bar->AddComponent<engine::Image>();
+  track->sprite = UiSprites::Chip();
+  track->type = engine::ImageType::Sliced;
+  track->color = Color::Rgb8(16, 30, 22);
+  track->raycastTarget = false;
+  Object* fillArea = Object::Create("Fill Area", bar);
+  fillArea->rectTransform().Stretch();
+  fillArea->rectTransform().sizeDelta = {-12, -12};
+  Object* fill = Object::Create("Fill", fillArea);
+  fill->rectTransform().Stretch();
+  auto* fillImage = fill->AddComponent<engine::Image>();
+  fillImage->sprite = UiSprites::Chip();
+  fillImage->type = engine::ImageType::Sliced;
+  fillImage->color = UiColors::Gold();
+  fillImage->raycastTarget = false;
+  out.bar = bar->AddComponent<engine::Slider>();
+  out.bar->fillRect = fill;
+  out.bar->interactable = false;
+
+  out.percent = Label(out.canvas, "txtPercent", "0%", 54, {400, 80}, UiColors::Cream(), true);
+  out.percent->gameObject()->rectTransform().anchoredPosition = {0, -240};
+  return out;
 }
 
 engine::Toggle* UiBuilder::CheckBox(Object* parent, const std::string& name, const std::string& label, Vec2 size) {

@@ -14,11 +14,19 @@ namespace engine {
 class Button;
 class Image;
 class Object;
+class Slider;
 class Text;
 class Toggle;
 }  // namespace engine
 
 namespace truco {
+
+// The loading screen's picture: the menu background, the title, the bar and its percentage.
+struct LoadingPicture {
+  engine::Object* canvas = nullptr;
+  engine::Slider* bar = nullptr;
+  engine::Text* percent = nullptr;
+};
 
 class UiBuilder {
  public:
@@ -38,6 +46,10 @@ class UiBuilder {
   static engine::Button* MakeButton(engine::Object* parent, const std::string& name, const std::string& label,
                                     engine::Color color, engine::Vec2 size, std::function<void()> onClick = {});
   // A check box with its label to the right; the label is child "Label".
+  // A root layer (see Layer) on the menu background, in child "Background".
+  static engine::Object* ScreenLayer(const std::string& name, int sortingOrder);
+  // A screen layer showing the loading screen's picture.
+  static LoadingPicture Loading(const std::string& name, int sortingOrder);
   static engine::Toggle* CheckBox(engine::Object* parent, const std::string& name, const std::string& label,
                                   engine::Vec2 size);
 };

@@ -16,8 +16,8 @@ class TableArt {
   static constexpr int kWidth = 1920;
   static constexpr int kHeight = 1080;
   // Pixel size the library draws at: three quarters of the reference size.
-  static constexpr int kPictureWidth = 1440;
-  static constexpr int kPictureHeight = 810;
+  static constexpr int kPictureWidth = 1920;
+  static constexpr int kPictureHeight = 1080;
 
   // `index` picks the trim and the motif, so the layouts differ beyond
   // their felt colour. The picture fills the painter.

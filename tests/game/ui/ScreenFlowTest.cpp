@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/ui/GameScreens.h"
+#include "game/ui/LoadingCurtain.h"
 #include "game/ui/QMTools.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Slider.h"
@@ -63,6 +64,32 @@ TEST_F(ScreenFlowTest, LoadingShowsRisingPercentagesAndEndsOnHundredBeforeTheMat
   // A named target is not a first start.
   EXPECT_EQ(QMLoadingScene::quality.checks, checksBefore);
   EXPECT_TRUE(QMLoadingScene::nextSceneName.empty());
+}
+
+TEST_F(ScreenFlowTest, LoadingCurtainGoesOnlyAfterFramesDrawnReady) {
+  h.Load("BadConnection");
+  bool ready = false;
+  LoadingCurtain::Cover([&] { return ready; });
+  h.Step(30);
+  EXPECT_TRUE(LoadingCurtain::IsShowing());
+  EXPECT_EQ(h.TextOf("LoadingCurtain/txtPercent"), "100%");
+  EXPECT_FALSE(h.Press("BackToMenu")) << "a touch went through the cover";
+  ready = true;
+  h.Step(LoadingCurtain::kFramesAfterReady);
+  EXPECT_TRUE(LoadingCurtain::IsShowing()) << "the ready screen must be drawn under the cover first";
+  h.Step();
+  EXPECT_FALSE(LoadingCurtain::IsShowing());
+  EXPECT_EQ(h.Find("LoadingCurtain"), nullptr);
+  EXPECT_TRUE(h.Press("BackToMenu"));
+}
+
+TEST_F(ScreenFlowTest, LoadingCurtainDoesNotHideAScreenThatNeverGetsReady) {
+  h.Load("BadConnection");
+  LoadingCurtain::Cover([] { return false; });
+  h.StepSeconds(LoadingCurtain::kMaxSeconds - 0.1);
+  EXPECT_TRUE(LoadingCurtain::IsShowing());
+  h.StepSeconds(0.2);
+  EXPECT_FALSE(LoadingCurtain::IsShowing());
 }
 
 TEST_F(ScreenFlowTest, UnknownTargetLeadsToTheMenu) {

@@ -12,9 +12,12 @@
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/PlayerBehaviour.h"
+#include "game/match/ScenarioController.h"
 #include "game/match/TrucoController.h"
 #include "game/state/Prefs.h"
 #include "game/ui/GameScreens.h"
+#include "game/ui/LoadingCurtain.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/harness/ScreenHarness.h"
@@ -118,6 +121,30 @@ TEST(MatchFromMenu, OneAgainstOneFromTheSetupPanelToTheRewards) {
   // Leaving from the end panel goes back to the menu.
   ASSERT_TRUE(h.Press("btnSairEndGame"));
   ASSERT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameMenu"; }, 60));
+}
+
+TEST(MatchFromMenu, TheMatchIsSeenOnlyWithItsTableDressed) {
+  ScreenHarness h(GameWithView(5));
+  h.Load("GameMenu");
+  ASSERT_TRUE(h.Press(kPanel + "StartGame"));
+  ASSERT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameScene"; }, 60));
+  auto* tc = h.FindComponent<TrucoController>();
+  auto* ui = h.FindComponent<InterfaceController>();
+  auto* view = h.FindComponent<MatchScreenView>();
+  ASSERT_TRUE(tc && ui && view);
+  // Until then the loading picture stays over it, at its full bar, and takes the touches.
+  ASSERT_TRUE(LoadingCurtain::IsShowing());
+  EXPECT_FALSE(view->tableDressed());
+  EXPECT_EQ(h.TextOf("LoadingCurtain/txtPercent"), "100%");
+  EXPECT_FALSE(h.Press(ui->btnTrucar->gameObject()));
+  ASSERT_TRUE(h.StepUntil([&] { return !LoadingCurtain::IsShowing(); }, LoadingCurtain::kMaxSeconds));
+  EXPECT_TRUE(view->tableDressed());
+  EXPECT_EQ(tc->SeatCount(), 2);
+  auto* felt = tc->scenarioController->gameObject()->GetComponent<engine::Image>();
+  ASSERT_NE(felt, nullptr);
+  EXPECT_NE(felt->sprite, nullptr) << "the first frame seen shows the table";
+  // Well before the deal ends: the cover costs the player no time at the table.
+  EXPECT_LT(h.engine().time().time - h.engine().time().levelLoadTime, 0.5);
 }
 
 }  // namespace
