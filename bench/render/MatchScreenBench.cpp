@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
   }
   renderer.Render();
 
+  // TRUCO_BENCH_TRACE=1 lists the frames over 8 ms; a larger value is the threshold in ms.
+  const char* trace = std::getenv("TRUCO_BENCH_TRACE");
+  const double traceMs = !trace ? 1e9 : std::atof(trace) > 1 ? std::atof(trace) : 8;
   std::vector<double> logic, draw, total, covered;
   long drawn = 0;
   for (long i = 0; i < frames; ++i) {
@@ -101,9 +104,9 @@ int main(int argc, char** argv) {
     const auto t2 = Clock::now();
     // The steady clock's time of the frame, to find it in a profile (perf record -k CLOCK_MONOTONIC).
     const double at = std::chrono::duration<double>(t0.time_since_epoch()).count();
-    if (std::getenv("TRUCO_BENCH_TRACE") && Ms(t1 - t0) > 8)
+    if (Ms(t1 - t0) > traceMs)
       std::printf("slow logic %ld logic_ms=%.1f at=%.6f\n", i, Ms(t1 - t0), at);
-    if (std::getenv("TRUCO_BENCH_TRACE") && Ms(t2 - t1) > 8) {
+    if (Ms(t2 - t1) > traceMs) {
       std::printf("slow frame %ld draw_ms=%.1f dirty=%.2f commands=%zu texts=%ld at=%.6f\n", i, Ms(t2 - t1),
                   renderer.stats().lastDirtyShare, renderer.stats().commands, renderer.stats().textRasterized, at);
       // TRUCO_BENCH_SHOTS=dir keeps a picture of every slow frame.

@@ -8,12 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace engine {
 namespace {
 
 constexpr int kMinPixelSize = 4;
 constexpr int kMaxPixelSize = 512;
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 bool HasFonts(const std::filesystem::path& dir) {
   std::error_code ec;
@@ -52,8 +59,12 @@ FontLibrary::FontLibrary() {
     error_ = "fonts not found (set TRUCO_ASSETS_DIR)";
     return;
   }
-  regularPath_ = dir + "/fonts/DejaVuSans.ttf";
-  boldPath_ = dir + "/fonts/DejaVuSans-Bold.ttf";
+  regular_ = ReadFile(dir + "/fonts/DejaVuSans.ttf");
+  bold_ = ReadFile(dir + "/fonts/DejaVuSans-Bold.ttf");
+  if (regular_.empty()) {
+    error_ = "cannot read " + dir + "/fonts/DejaVuSans.ttf";
+    return;
+  }
   ok_ = Font(32, false) != nullptr;
 }
 
@@ -66,8 +77,12 @@ TTF_Font* FontLibrary::Font(int pixelSize, bool bold, int outline) {
   pixelSize = std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
   auto key = std::make_tuple(pixelSize, bold, outline);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
-  if (!font && bold) font = TTF_OpenFont(regularPath_.c_str(), pixelSize);
+  auto open = [pixelSize](const std::vector<unsigned char>& data) -> TTF_Font* {
+    if (data.empty()) return nullptr;
+    return TTF_OpenFontRW(SDL_RWFromConstMem(data.data(), int(data.size())), 1, pixelSize);
+  };
+  TTF_Font* font = open(bold ? bold_ : regular_);
+  if (!font && bold) font = open(regular_);
   if (font) {
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(font, outline);

@@ -50,7 +50,9 @@ class FontLibrary {
 
   bool ok_ = false;
   std::string error_;
-  std::string regularPath_, boldPath_;
+  // The font files, read once: faces opened from memory read no file
+  // while a frame draws new text.
+  std::vector<unsigned char> regular_, bold_;
   std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
 };
 
