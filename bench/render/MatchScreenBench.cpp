@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
   long drawn = 0;
   for (long i = 0; i < frames; ++i) {
     if (scene.trucoController->matchOver()) break;
+    const long textsBefore = renderer.stats().textRasterized;
     const auto t0 = Clock::now();
     engine.Step(1.0 / 60);
     const auto t1 = Clock::now();
@@ -107,8 +108,9 @@ int main(int argc, char** argv) {
     if (Ms(t1 - t0) > traceMs)
       std::printf("slow logic %ld logic_ms=%.1f at=%.6f\n", i, Ms(t1 - t0), at);
     if (Ms(t2 - t1) > traceMs) {
-      std::printf("slow frame %ld draw_ms=%.1f dirty=%.2f commands=%zu texts=%ld at=%.6f\n", i, Ms(t2 - t1),
-                  renderer.stats().lastDirtyShare, renderer.stats().commands, renderer.stats().textRasterized, at);
+      std::printf("slow frame %ld draw_ms=%.1f dirty=%.2f commands=%zu new_texts=%ld at=%.6f\n", i, Ms(t2 - t1),
+                  renderer.stats().lastDirtyShare, renderer.stats().commands,
+                  renderer.stats().textRasterized - textsBefore, at);
       // TRUCO_BENCH_SHOTS=dir keeps a picture of every slow frame.
       if (const char* dir = std::getenv("TRUCO_BENCH_SHOTS"))
         engine::Screenshot::Capture(*device, std::string(dir) + "/slow-" + std::to_string(i) + ".png");

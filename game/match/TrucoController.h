@@ -151,6 +151,11 @@ class TrucoController : public engine::Component {
   int GetOppositeTrucoTeam() const { return trucoTeam == 1 ? 2 : 1; }
   void PcoCardsCheck();
   bool Check11Phase();
+  // Only the local team is at the special hand's score: the next hand opens its panel.
+  bool LocalTeamFacesSpecialHand() const;
+  // The special hand's panel as it shows (title, vira, the team's cards),
+  // without showing it: the view fills it ahead while it is hidden.
+  void FillSpecialHandPanel();
   void BotsAnwerMaoOnze();
   bool HasEveryoneAnswer11Hand() const;
   // Empty while someone is undecided; false when any member refused.

@@ -62,9 +62,19 @@ bool TrucoController::Check11Phase() {
 
 void TrucoController::ShowSpecialHandPanel() {
   if (!interfaceController) return;
+  interfaceController->panelOnze->SetActive(true);
+  FillSpecialHandPanel();
+}
+
+bool TrucoController::LocalTeamFacesSpecialHand() const {
+  const int modalidade = DesafiosController::modalidade;
+  return MeetsSpecialHandThreshold(time01Point, modalidade) && !MeetsSpecialHandThreshold(time02Point, modalidade);
+}
+
+void TrucoController::FillSpecialHandPanel() {
+  if (!interfaceController) return;
   InterfaceController& ui = *interfaceController;
   const bool mineiro = DesafiosController::modalidade == kMineiro;
-  ui.panelOnze->SetActive(true);
   ui.txtMaoDezOnze->text = mineiro ? "MAO DE DEZ" : "MAO DE ONZE";
   ui.panelOnzeButton01->gameObject()->SetActive(true);
   ui.panelOnzeButton02->gameObject()->SetActive(true);

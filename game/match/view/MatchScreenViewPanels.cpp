@@ -333,9 +333,12 @@ void MatchScreenView::UpdatePanels() {
   txtWaitingTruco->text = tc.trucoTeam == 1 ? "Aguardando a resposta do time rival..." : "Aguardando a resposta...";
 
   const bool mineiro = modalidade == kMineiro;
+  // Filled while hidden, as the hand is dealt, so the frame it opens finds
+  // its title, names and cards drawn.
+  if (!ui.panelOnze->activeSelf() && tc.LocalTeamFacesSpecialHand()) tc.FillSpecialHandPanel();
   txtWaitingOnze->gameObject()->parent()->SetActive(!ui.panelOnze->activeSelf());
   txtWaitingOnze->text = std::string("Aguardando a decisão da mão de ") + (mineiro ? "dez..." : "onze...");
-  if (ui.panelOnze->activeSelf()) {
+  if (ui.panelOnze->activeSelf() || tc.LocalTeamFacesSpecialHand()) {
     std::vector<Object*> rows;
     for (PanelMaoOnze* row : ui.maosDeOnze)
       if (row->gameObject()->activeSelf()) rows.push_back(row->gameObject());
@@ -347,17 +350,18 @@ void MatchScreenView::UpdatePanels() {
     for (int i = 0; i < int(rows.size()); ++i) rows[i]->rectTransform().anchoredPosition = {-120, (mid - i) * 168 + 20};
   }
 
-  if (ui.panelEndGame->activeSelf()) {
+  // The end panel's portrait and games count are kept as they would show
+  // while it is hidden, so they are drawn ahead of the frame it opens.
+  if (!ui.imgAvatar->sprite) ui.imgAvatar->sprite = MatchArt::Portrait(DesafiosController::localProfile.idAvatar + 1);
+  if (Object* games = ui.panelEndGame->Find("txtGames")) {
+    const auto& won = tc.vencedoresJogos;
+    const int mine = int(std::count(won.begin(), won.end(), 1));
+    games->GetComponent<engine::Text>()->text =
+        "Jogos: " + std::to_string(mine) + " x " + std::to_string(int(won.size()) - mine);
+  }
+  if (ui.panelEndGame->activeSelf())
     if (Object* none = ui.panelEndGame->Find("txtNoReward"))
       none->SetActive(ui.txtEndGameLose->gameObject()->activeSelf() && !ui.panelEndGameReward->activeSelf());
-    if (!ui.imgAvatar->sprite) ui.imgAvatar->sprite = MatchArt::Portrait(DesafiosController::localProfile.idAvatar + 1);
-    if (Object* games = ui.panelEndGame->Find("txtGames")) {
-      const auto& won = tc.vencedoresJogos;
-      const int mine = int(std::count(won.begin(), won.end(), 1));
-      games->GetComponent<engine::Text>()->text =
-          "Jogos: " + std::to_string(mine) + " x " + std::to_string(int(won.size()) - mine);
-    }
-  }
 }
 
 }  // namespace truco

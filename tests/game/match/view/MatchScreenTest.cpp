@@ -128,9 +128,25 @@ TEST(MatchScreen, HandOfElevenPanelShowsThePartnersCards) {
   f->Tap(debug.win);
   EXPECT_EQ(f->tc().time01Point, 11);
   InterfaceController& ui = f->ui();
-  ASSERT_TRUE(f->RunUntil([&] { return ui.panelOnze->activeSelf(); }));
+  // What the hidden panel held on the frame before it opened: filled ahead,
+  // so the renderer has its pictures made when it shows.
+  std::vector<engine::SpritePtr> hiddenCards;
+  std::string hiddenTitle;
+  ASSERT_TRUE(f->RunUntil([&] {
+    if (ui.panelOnze->activeSelf()) return true;
+    hiddenTitle = ui.txtMaoDezOnze->text;
+    hiddenCards.clear();
+    for (auto* image : ui.maosDeOnze[1]->imgCards) hiddenCards.push_back(image->sprite);
+    hiddenCards.push_back(ui.imgOnzeVira->sprite);
+    return false;
+  }));
   f->Frames(1);
   EXPECT_EQ(ui.txtMaoDezOnze->text, "MAO DE ONZE");
+  EXPECT_EQ(hiddenTitle, ui.txtMaoDezOnze->text);
+  std::vector<engine::SpritePtr> shownCards;
+  for (auto* image : ui.maosDeOnze[1]->imgCards) shownCards.push_back(image->sprite);
+  shownCards.push_back(ui.imgOnzeVira->sprite);
+  EXPECT_EQ(hiddenCards, shownCards);
   ASSERT_TRUE(ui.maosDeOnze[1]->gameObject()->activeSelf());
   EXPECT_FALSE(ui.maosDeOnze[2]->gameObject()->activeSelf());
   PlayerBehaviour* partner = f->tc().Seat(3);
