@@ -122,28 +122,44 @@ GlyphBitmap FontLibrary::RasterizeOutlined(std::string_view text, int pixelSize,
   std::string s(text);
   GlyphBitmap out = ToBitmap(TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255}));
   if (out.width == 0) return inner;
-  // Stroke colour under the glyphs, then the fill over it ("over", straight alpha).
+  // Stroke colour under the glyphs, then the fill over it ("over", straight
+  // alpha). A pixel depends only on its two coverages, so each pair met is
+  // worked out once; 256 stands for a pixel beyond the glyphs' bitmap.
+  auto composite = [&](int strokeCover, int fillCover) {
+    float sa = float(strokeCover) / 255.f * stroke[3] / 255.f;
+    float r = stroke[0] / 255.f, g = stroke[1] / 255.f, b = stroke[2] / 255.f, a = sa;
+    if (fillCover < 256) {
+      float fa = float(fillCover) / 255.f * fill[3] / 255.f;
+      float na = fa + a * (1 - fa);
+      if (na > 0) {
+        r = (fill[0] / 255.f * fa + r * a * (1 - fa)) / na;
+        g = (fill[1] / 255.f * fa + g * a * (1 - fa)) / na;
+        b = (fill[2] / 255.f * fa + b * a * (1 - fa)) / na;
+      }
+      a = na;
+    }
+    std::uint8_t px[4] = {std::uint8_t(std::lround(r * 255)), std::uint8_t(std::lround(g * 255)),
+                          std::uint8_t(std::lround(b * 255)), std::uint8_t(std::lround(a * 255))};
+    std::uint32_t v;
+    std::memcpy(&v, px, 4);
+    return v;
+  };
+  std::vector<std::uint32_t> made(256 * 257);
+  std::vector<char> known(256 * 257, 0);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
-      auto* o = reinterpret_cast<std::uint8_t*>(&out.pixels[size_t(y) * out.width + x]);
-      float sa = o[3] / 255.f * stroke[3] / 255.f;
-      float r = stroke[0] / 255.f, g = stroke[1] / 255.f, b = stroke[2] / 255.f, a = sa;
-      int ix = x - outline, iy = y - outline;
-      if (ix >= 0 && iy >= 0 && ix < inner.width && iy < inner.height) {
-        auto* i = reinterpret_cast<const std::uint8_t*>(&inner.pixels[size_t(iy) * inner.width + ix]);
-        float fa = i[3] / 255.f * fill[3] / 255.f;
-        float na = fa + a * (1 - fa);
-        if (na > 0) {
-          r = (fill[0] / 255.f * fa + r * a * (1 - fa)) / na;
-          g = (fill[1] / 255.f * fa + g * a * (1 - fa)) / na;
-          b = (fill[2] / 255.f * fa + b * a * (1 - fa)) / na;
-        }
-        a = na;
+      std::uint32_t& o = out.pixels[size_t(y) * out.width + x];
+      const int strokeCover = reinterpret_cast<const std::uint8_t*>(&o)[3];
+      int fillCover = 256;
+      const int ix = x - outline, iy = y - outline;
+      if (ix >= 0 && iy >= 0 && ix < inner.width && iy < inner.height)
+        fillCover = reinterpret_cast<const std::uint8_t*>(&inner.pixels[size_t(iy) * inner.width + ix])[3];
+      const size_t key = size_t(strokeCover) * 257 + size_t(fillCover);
+      if (!known[key]) {
+        made[key] = composite(strokeCover, fillCover);
+        known[key] = 1;
       }
-      o[0] = std::uint8_t(std::lround(r * 255));
-      o[1] = std::uint8_t(std::lround(g * 255));
-      o[2] = std::uint8_t(std::lround(b * 255));
-      o[3] = std::uint8_t(std::lround(a * 255));
+      o = made[key];
     }
   return out;
 }
