@@ -20,6 +20,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiTree.h"
 
 namespace truco {
 
@@ -335,7 +336,17 @@ void MatchScreenView::UpdatePanels() {
   const bool mineiro = modalidade == kMineiro;
   // Filled while hidden, as the hand is dealt, so the frame it opens finds
   // its title, names and cards drawn.
-  if (!ui.panelOnze->activeSelf() && tc.LocalTeamFacesSpecialHand()) tc.FillSpecialHandPanel();
+  if (!ui.panelOnze->activeSelf() && tc.LocalTeamFacesSpecialHand()) {
+    auto pictures = [&] {
+      std::vector<const engine::Sprite*> shown{ui.imgOnzeVira->sprite.get()};
+      for (PanelMaoOnze* row : ui.maosDeOnze)
+        for (engine::Image* card : row->imgCards) shown.push_back(card ? card->sprite.get() : nullptr);
+      return shown;
+    };
+    const auto before = pictures();
+    tc.FillSpecialHandPanel();
+    if (pictures() != before) engine::UiTree::HiddenChanged();
+  }
   txtWaitingOnze->gameObject()->parent()->SetActive(!ui.panelOnze->activeSelf());
   txtWaitingOnze->text = std::string("Aguardando a decisão da mão de ") + (mineiro ? "dez..." : "onze...");
   if (ui.panelOnze->activeSelf() || tc.LocalTeamFacesSpecialHand()) {
@@ -352,12 +363,19 @@ void MatchScreenView::UpdatePanels() {
 
   // The end panel's portrait and games count are kept as they would show
   // while it is hidden, so they are drawn ahead of the frame it opens.
-  if (!ui.imgAvatar->sprite) ui.imgAvatar->sprite = MatchArt::Portrait(DesafiosController::localProfile.idAvatar + 1);
+  if (!ui.imgAvatar->sprite) {
+    ui.imgAvatar->sprite = MatchArt::Portrait(DesafiosController::localProfile.idAvatar + 1);
+    engine::UiTree::HiddenChanged();
+  }
   if (Object* games = ui.panelEndGame->Find("txtGames")) {
     const auto& won = tc.vencedoresJogos;
     const int mine = int(std::count(won.begin(), won.end(), 1));
-    games->GetComponent<engine::Text>()->text =
-        "Jogos: " + std::to_string(mine) + " x " + std::to_string(int(won.size()) - mine);
+    std::string line = "Jogos: " + std::to_string(mine) + " x " + std::to_string(int(won.size()) - mine);
+    auto* text = games->GetComponent<engine::Text>();
+    if (text->text != line) {
+      text->text = std::move(line);
+      if (!ui.panelEndGame->activeSelf()) engine::UiTree::HiddenChanged();
+    }
   }
   if (ui.panelEndGame->activeSelf())
     if (Object* none = ui.panelEndGame->Find("txtNoReward"))

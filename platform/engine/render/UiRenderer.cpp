@@ -35,8 +35,9 @@ constexpr size_t kLayoutUnits = 20000;
 // A text run or texture larger than the budget is made alone, up to about
 // 4 ms of work; a larger resampled bitmap is made a band of rows per frame.
 constexpr size_t kPrepareMaxUnits = 400000;
-// With nothing left to make, hidden objects are looked at again this often:
-// well within kPurgeEvery, so what was made stays cached.
+// With nothing left to make, hidden objects are looked at again this often
+// (or at once when told they changed): well within kPurgeEvery, so what was
+// made stays cached.
 constexpr long kPrepareIdleFrames = 30;
 // A frame that redrew less than this share of the canvas leaves time over.
 constexpr double kCheapFrameShare = 0.1;
@@ -91,6 +92,10 @@ Vec2 UiRenderer::CanvasToScreen(Vec2 canvas) const { return canvasToPixels_.Appl
 
 bool UiRenderer::Render() {
   ++frame_;
+  if (UiTree::hiddenChanges() != hiddenChangesSeen_) {
+    hiddenChangesSeen_ = UiTree::hiddenChanges();
+    nextPrepare_ = std::min(nextPrepare_, frame_);
+  }
   UpdateViewport();
   BuildCommands();
   stats_.commands = commands_.size();

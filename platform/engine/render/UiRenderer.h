@@ -220,6 +220,7 @@ class UiRenderer {
   size_t madeUnits_ = 0;     // this frame, for shown elements
   size_t preparedUnits_ = 0;  // this pass
   long nextPrepare_ = 0;     // frame
+  long hiddenChangesSeen_ = 0;  // UiTree::hiddenChanges() at the last frame
   bool missesChanged_ = false;  // this pass asked for something the last did not
   std::unordered_set<size_t> hiddenMissesBefore_, hiddenMissesNow_;
   std::optional<PendingBitmap> pending_;

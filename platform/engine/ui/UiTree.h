@@ -33,8 +33,16 @@ class UiTree {
   // The objects one SetActive away from showing: each hidden child of a shown
   // object, with what Walk would visit under it were it shown, in draw order.
   static void WalkHidden(const Visitor& visit);
+  // Told by whoever fills a hidden panel ahead of showing it, so that what
+  // draws the screen looks at the hidden objects again soon (it otherwise
+  // does so only now and then). The count of such notes so far.
+  static void HiddenChanged() { ++hiddenChanges_; }
+  static long hiddenChanges() { return hiddenChanges_; }
   // The upright bounding box of the rect on the canvas.
   static CanvasRect Bounds(const RectTransform& rect);
+
+ private:
+  inline static long hiddenChanges_ = 0;
 };
 
 }  // namespace engine

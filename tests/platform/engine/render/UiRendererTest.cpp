@@ -18,6 +18,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Mask.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiTree.h"
 #include "platform/engine/ui/Toggle.h"
 
 namespace engine {
@@ -422,6 +423,28 @@ TEST_F(UiRendererTest, HiddenPanelsAreMadeAheadAndShowTheSameFrame) {
   EXPECT_EQ(renderer.stats().textRasterized, rasterizedBefore + 2);
   EXPECT_EQ(renderer.stats().transformedTextures, transformed);
   EXPECT_EQ(DifferingBytes(*device, *fullDevice), 0);
+}
+
+TEST_F(UiRendererTest, AHiddenPanelFilledLaterIsMadeSoonOnceTold) {
+  ASSERT_TRUE(renderer.fonts().ok()) << renderer.fonts().error();
+  Box("back", {960, 540}, {1920, 1080}, Color::Rgb8(20, 90, 50));
+  Object* holder = Box("holder", {960, 540}, {10, 10}, Color::Clear());
+  Object* panel = Box("panel", {0, 0}, {1600, 900}, Color{0, 0, 0, 0.5f}, holder);
+  Object* label = Object::Create("label", panel);
+  label->rectTransform().sizeDelta = {1200, 200};
+  auto* text = label->AddComponent<Text>();
+  text->text = "first";
+  panel->SetActive(false);
+  // Long enough for the renderer to have made everything and gone idle.
+  for (int i = 0; i < 40; ++i) renderer.Render();
+  const long made = renderer.stats().textRasterized;
+  text->text = "second";
+  for (int i = 0; i < 3; ++i) renderer.Render();
+  EXPECT_EQ(renderer.stats().textRasterized, made) << "an idle renderer looks at hidden objects only now and then";
+  text->text = "third";
+  UiTree::HiddenChanged();
+  for (int i = 0; i < 3; ++i) renderer.Render();
+  EXPECT_EQ(renderer.stats().textRasterized, made + 1) << "told, it made the new text within a few frames";
 }
 
 TEST_F(UiRendererTest, LargeHiddenBitmapsAreMadeOverSeveralFrames) {
