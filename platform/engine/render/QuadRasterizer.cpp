@@ -213,8 +213,92 @@ void QuadRasterizer::FillRows(const SourcePixels& source, const Affine2& toPixel
     }
     return;
   }
+  if (ss > 1 && tdx.y == 0 && tdy.x == 0) {
+    // Not turned, shrinking: where each sample falls (its texel column or
+    // row, and whether it is inside the quad) depends on the column or the
+    // row alone, so it is worked out once for each; the sums are the same.
+    struct Tap {
+      bool covered;
+      int index;
+    };
+    auto taps = [&](int count, int origin, float t, float step, float low, float high, bool hardLow, bool hardHigh,
+                    int clampLo, int clampHi) {
+      std::vector<Tap> out(size_t(count) * ss);
+      for (int k = 0; k < count; ++k)
+        for (int i = 0; i < ss; ++i) {
+          const float p = float(origin + k) + (float(i) + 0.5f) / float(ss);
+          const float v = t + p * step;
+          out[size_t(k) * ss + i] = {!((v + 0.5f < low && !hardLow) || (v + 0.5f > high && !hardHigh)),
+                                     std::clamp(int(v + 0.5f), clampLo, clampHi)};
+        }
+      return out;
+    };
+    const std::vector<Tap> columns = taps(out.width, out.x, t0.x, tdx.x, uMin, uMax, hardEdges & uLowEdge,
+                                          hardEdges & uHighEdge, iuMin, iuMax);
+    const std::vector<Tap> rows = taps(out.height, out.y, t0.y, tdy.y, vMin, vMax, hardEdges & vLowEdge,
+                                       hardEdges & vHighEdge, ivMin, ivMax);
+    for (int y = rowFrom; y < rowTo; ++y) {
+      const Tap* rowTaps = &rows[size_t(y) * ss];
+      std::uint32_t* line = out.pixels.data() + size_t(y) * out.width;
+      for (int x = 0; x < out.width; ++x) {
+        const Tap* colTaps = &columns[size_t(x) * ss];
+        std::uint32_t sr = 0, sg = 0, sb = 0, sa = 0;
+        for (int j = 0; j < ss; ++j) {
+          if (!rowTaps[j].covered) continue;
+          const std::uint32_t* texels = source.pixels + size_t(rowTaps[j].index) * source.width;
+          for (int i = 0; i < ss; ++i) {
+            if (!colTaps[i].covered) continue;
+            const auto* b = reinterpret_cast<const std::uint8_t*>(&texels[colTaps[i].index]);
+            sr += std::uint32_t(b[0]) * b[3];
+            sg += std::uint32_t(b[1]) * b[3];
+            sb += std::uint32_t(b[2]) * b[3];
+            sa += b[3];
+          }
+        }
+        if (sa == 0) continue;
+        std::uint8_t rgba[4] = {std::uint8_t((sr + sa / 2) / sa), std::uint8_t((sg + sa / 2) / sa),
+                                std::uint8_t((sb + sa / 2) / sa),
+                                std::uint8_t((sa + std::uint32_t(n) / 2) / std::uint32_t(n))};
+        if (rgba[3] == 0) continue;
+        std::memcpy(&line[x], rgba, 4);
+      }
+    }
+    return;
+  }
+  // A turned quad covers a slanted band of each row: a pixel wholly beyond
+  // one of its soft sides (by more than the texels a pixel spans) keeps
+  // no sample, so each row is worked only across the band, with a pixel of
+  // slack on both ends.
+  const double slack = 0.5 * (std::abs(double(tdx.x)) + std::abs(double(tdy.x)) + std::abs(double(tdx.y)) +
+                              std::abs(double(tdy.y))) + 0.01;
+  auto band = [&](int y, int& from, int& to) {
+    double lo = 0, hi = out.width;
+    // value(x) = at + slope * x, at the centre of pixel x of row y (plus the half texel the tests add).
+    auto keep = [&](double at, double slope, double bound, bool below) {
+      // below: keep where value >= bound - slack; else where value <= bound + slack.
+      const double limit = below ? bound - slack : bound + slack;
+      if (std::abs(slope) < 1e-9) {
+        if (below ? at < limit : at > limit) hi = lo;
+        return;
+      }
+      const double x = (limit - at) / slope;
+      if ((slope > 0) == below) lo = std::max(lo, std::ceil(x) - 1);
+      else hi = std::min(hi, std::floor(x) + 2);
+    };
+    const double cx = double(out.x) + 0.5, cy = double(out.y) + y + 0.5;
+    const double atU = double(t0.x) + cx * tdx.x + cy * tdy.x + 0.5;
+    const double atV = double(t0.y) + cx * tdx.y + cy * tdy.y + 0.5;
+    if (!(hardEdges & uLowEdge)) keep(atU, tdx.x, uMin, true);
+    if (!(hardEdges & uHighEdge)) keep(atU, tdx.x, uMax, false);
+    if (!(hardEdges & vLowEdge)) keep(atV, tdx.y, vMin, true);
+    if (!(hardEdges & vHighEdge)) keep(atV, tdx.y, vMax, false);
+    from = int(std::max(0.0, lo));
+    to = int(std::min(double(out.width), hi));
+  };
   for (int y = rowFrom; y < rowTo; ++y) {
-    for (int x = 0; x < out.width; ++x) {
+    int xFrom = 0, xTo = 0;
+    band(y, xFrom, xTo);
+    for (int x = xFrom; x < xTo; ++x) {
       // Premultiplied sums, in integers for the box filter.
       std::uint32_t sr = 0, sg = 0, sb = 0, sa = 0;
       std::uint64_t f[4] = {0, 0, 0, 0};
