@@ -129,6 +129,7 @@ int main(int argc, char** argv) {
   Print("logic", Summarise(logic));
   Print("draw", Summarise(draw));
   Print("frame", Summarise(total));
+  std::printf("over_8ms frames=%ld\n", long(std::count_if(total.begin(), total.end(), [](double ms) { return ms > 8; })));
   std::printf("covered frames=%zu max_ms=%.3f\n", covered.size(), Summarise(covered).worst);
   return 0;
 }

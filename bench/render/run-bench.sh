@@ -33,7 +33,10 @@ for players in 1 2 3; do
   m=$(sed -n 's/^frame .*median_ms=\([0-9.]*\).*/\1/p' "$out" | median)
   p=$(sed -n 's/^frame .*p99_ms=\([0-9.]*\).*/\1/p' "$out" | median)
   w=$(sed -n 's/^frame .*max_ms=\([0-9.]*\).*/\1/p' "$out" | median)
-  echo "match screen ${players}x${players}, whole match, software 1920x1080: frame median $m ms, p99 $p ms, worst $w ms"
+  o=$(sed -n 's/^over_8ms frames=\([0-9]*\).*/\1/p' "$out" | median)
+  c=$(sed -n 's/^covered .*max_ms=\([0-9.]*\).*/\1/p' "$out" | median)
+  echo "match screen ${players}x${players}, 6000 frames, software 1920x1080: frame median $m ms, p99 $p ms," \
+    "worst $w ms, frames over 8 ms $o; under the loading picture, worst $c ms"
 done
 
 window() {  # label, pin (a core list or "all"), client arguments...

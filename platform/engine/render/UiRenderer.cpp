@@ -39,8 +39,10 @@ constexpr size_t kPrepareMaxUnits = 400000;
 // (or at once when told they changed): well within kPurgeEvery, so what was
 // made stays cached.
 constexpr long kPrepareIdleFrames = 30;
-// A frame that redrew less than this share of the canvas leaves time over.
-constexpr double kCheapFrameShare = 0.1;
+// A frame that redrew less than this share of the canvas leaves time over
+// (a deal's flying cards redraw about a fifth: the team's cards for a
+// special hand's panel are made then).
+constexpr double kCheapFrameShare = 0.25;
 
 std::uint8_t ToByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 Rgba8 ToRgba8(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
