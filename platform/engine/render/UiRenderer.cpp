@@ -22,8 +22,10 @@ namespace {
 constexpr long kPurgeEvery = 120;      // frames
 constexpr long kKeepUnused = 600;      // frames a cached texture may go unused
 constexpr float kPi = 3.14159265358979f;
-// Pre-transformed bitmaps kept at most (pixels); beyond, the oldest go.
-constexpr size_t kMaxTransformedPixels = size_t(8) << 20;
+// Pre-transformed bitmaps kept at most (pixels); beyond, the oldest go. A
+// 3x3 table in play holds about 6 M (portraits, frames, cards at rest), and
+// what is made ahead for hidden panels needs room beside it.
+constexpr size_t kMaxTransformedPixels = size_t(12) << 20;
 // Bitmaps remade for elements already shown, per frame (pixels).
 constexpr size_t kRemakePixelsPerFrame = 300000;
 // Work made ahead for hidden objects per cheap frame, in bitmap pixels made

@@ -80,6 +80,16 @@ bool PlayToTheEnd(ScreenHarness& h, TrucoController& tc, InterfaceController& ui
       20000);
 }
 
+// Presses the setup panel's start button; true once the match screen is up.
+bool StartMatch(ScreenHarness& h, TrucoController*& tc, InterfaceController*& ui, MatchScreenView*& view) {
+  if (!h.Press(kPanel + "StartGame") || !h.StepUntil([&] { return h.ActiveScreen() == "GameScene"; }, 60))
+    return false;
+  tc = h.FindComponent<TrucoController>();
+  ui = h.FindComponent<InterfaceController>();
+  view = h.FindComponent<MatchScreenView>();
+  return tc && ui && view;
+}
+
 TEST(MatchFromMenu, OneAgainstOneFromTheSetupPanelToTheRewards) {
   ScreenHarness h(GameWithView(4));
   h.Load("GameMenu");
@@ -88,12 +98,10 @@ TEST(MatchFromMenu, OneAgainstOneFromTheSetupPanelToTheRewards) {
   ASSERT_TRUE(h.Press(kPanel + "Modalidade/Option1"));
   const int coinsBefore = Prefs::GetCreditos();
   const int experienceBefore = Prefs::GetExperience();
-  ASSERT_TRUE(h.Press(kPanel + "StartGame"));
-  ASSERT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameScene"; }, 60));
-  auto* tc = h.FindComponent<TrucoController>();
-  auto* ui = h.FindComponent<InterfaceController>();
-  auto* view = h.FindComponent<MatchScreenView>();
-  ASSERT_TRUE(tc && ui && view);
+  TrucoController* tc = nullptr;
+  InterfaceController* ui = nullptr;
+  MatchScreenView* view = nullptr;
+  ASSERT_TRUE(StartMatch(h, tc, ui, view));
   ASSERT_TRUE(h.StepUntil([&] { return view->tableDressed() && tc->SeatCount() == 2; }, 10));
   EXPECT_EQ(DesafiosController::qntPlayers, 1);
 
@@ -126,12 +134,10 @@ TEST(MatchFromMenu, OneAgainstOneFromTheSetupPanelToTheRewards) {
 TEST(MatchFromMenu, TheMatchIsSeenOnlyWithItsTableDressed) {
   ScreenHarness h(GameWithView(5));
   h.Load("GameMenu");
-  ASSERT_TRUE(h.Press(kPanel + "StartGame"));
-  ASSERT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameScene"; }, 60));
-  auto* tc = h.FindComponent<TrucoController>();
-  auto* ui = h.FindComponent<InterfaceController>();
-  auto* view = h.FindComponent<MatchScreenView>();
-  ASSERT_TRUE(tc && ui && view);
+  TrucoController* tc = nullptr;
+  InterfaceController* ui = nullptr;
+  MatchScreenView* view = nullptr;
+  ASSERT_TRUE(StartMatch(h, tc, ui, view));
   // Until then the loading picture stays over it, at its full bar, and takes the touches.
   ASSERT_TRUE(LoadingCurtain::IsShowing());
   EXPECT_FALSE(view->tableDressed());
