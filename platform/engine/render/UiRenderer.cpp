@@ -117,6 +117,7 @@ bool UiRenderer::Render() {
     if (prepareHidden && madeUnits_ == 0 && frame_ >= nextPrepare_) Prepare();
     return false;
   }
+  FindOccluders();
   if (partial) {
     ReplayRegions(regions, overlayFrom);
     ReplayRange(overlayFrom, commands_.size());
@@ -363,25 +364,70 @@ void UiRenderer::ReplayRegions(const std::vector<PixelRect>& regions, size_t end
       if (!Overlap(Bounds(c, vertices_), region)) continue;
       PixelRect clip = Intersect(c.clip, region);
       if (clip.w <= 0) continue;
-      device_.SetClip(&clip);
-      if (c.kind == Command::kCopy) device_.Copy(c.texture, c.source, c.dest, c.tint);
-      else device_.Triangles(c.texture, vertices_.data() + c.firstVertex, c.vertexCount);
+      Draw(k, clip);
     }
   }
   device_.SetClip(nullptr);
 }
 
-void UiRenderer::ReplayRange(size_t from, size_t to) {
-  PixelRect clip{-1, -1, -1, -1};
-  for (size_t k = from; k < to; ++k) {
+void UiRenderer::FindOccluders() {
+  occluders_.clear();
+  if (!skipCovered) return;
+  const double least = double(viewport_.w) * viewport_.h / 16;
+  for (size_t k = 0; k < commands_.size(); ++k) {
     const Command& c = commands_[k];
-    if (!(c.clip == clip)) {
-      clip = c.clip;
-      device_.SetClip(&clip);
-    }
-    if (c.kind == Command::kCopy) device_.Copy(c.texture, c.source, c.dest, c.tint);
-    else device_.Triangles(c.texture, vertices_.data() + c.firstVertex, c.vertexCount);
+    if (c.kind != Command::kCopy || c.texture == 0 || c.tint.a != 255) continue;
+    auto it = opaque_.find(c.texture);
+    if (it == opaque_.end() || !it->second) continue;
+    // The whole pixels it surely paints, a pixel in from each side for the device's rounding.
+    const int x0 = int(std::ceil(c.dest.x)) + 1, y0 = int(std::ceil(c.dest.y)) + 1;
+    const int x1 = int(std::floor(c.dest.x + c.dest.w)) - 1, y1 = int(std::floor(c.dest.y + c.dest.h)) - 1;
+    const PixelRect inner = Intersect({x0, y0, x1 - x0, y1 - y0}, c.clip);
+    if (inner.w <= 0 || inner.h <= 0 || Area(inner) < least) continue;
+    occluders_.push_back({k, inner});
   }
+  // The largest few are enough: a dialog's middle, a panel's.
+  constexpr size_t kMaxOccluders = 4;
+  std::sort(occluders_.begin(), occluders_.end(),
+            [](const Occluder& a, const Occluder& b) { return Area(a.inner) > Area(b.inner); });
+  if (occluders_.size() > kMaxOccluders) occluders_.resize(kMaxOccluders);
+}
+
+void UiRenderer::Draw(size_t k, const PixelRect& clip) {
+  const Command& c = commands_[k];
+  const PixelRect bounds = Bounds(c, vertices_);
+  // Under an opaque copy drawn later, a pixel ends as that copy paints it:
+  // what lies wholly under one is not drawn, and a fill partly under one
+  // only around it.
+  const Occluder* partial = nullptr;
+  for (const Occluder& o : occluders_) {
+    if (o.command <= k) continue;
+    const PixelRect hidden = Intersect(bounds, o.inner);
+    if (hidden == bounds) return;
+    if (hidden.w > 0 && !partial) partial = &o;
+  }
+  if (partial && c.kind == Command::kCopy && c.texture == 0) {
+    const PixelRect& in = partial->inner;
+    const PixelRect pieces[4] = {{bounds.x, bounds.y, bounds.w, in.y - bounds.y},
+                                 {bounds.x, in.y + in.h, bounds.w, bounds.y + bounds.h - in.y - in.h},
+                                 {bounds.x, in.y, in.x - bounds.x, in.h},
+                                 {in.x + in.w, in.y, bounds.x + bounds.w - in.x - in.w, in.h}};
+    for (const PixelRect& piece : pieces) {
+      if (piece.w <= 0 || piece.h <= 0) continue;
+      const PixelRect pieceClip = Intersect(clip, piece);
+      if (pieceClip.w <= 0) continue;
+      device_.SetClip(&pieceClip);
+      device_.Copy(c.texture, c.source, c.dest, c.tint);
+    }
+    return;
+  }
+  device_.SetClip(&clip);
+  if (c.kind == Command::kCopy) device_.Copy(c.texture, c.source, c.dest, c.tint);
+  else device_.Triangles(c.texture, vertices_.data() + c.firstVertex, c.vertexCount);
+}
+
+void UiRenderer::ReplayRange(size_t from, size_t to) {
+  for (size_t k = from; k < to; ++k) Draw(k, commands_[k].clip);
   device_.SetClip(nullptr);
 }
 

@@ -76,6 +76,8 @@ class UiRenderer {
   bool partialRedraw = true;
   // Make what hidden objects will need while frames are cheap (see Prepare).
   bool prepareHidden = true;
+  // Leave out what a large opaque picture drawn later covers (see Draw).
+  bool skipCovered = true;
 
   Vec2 ScreenToCanvas(Vec2 pixel) const;
   Vec2 CanvasToScreen(Vec2 canvas) const;
@@ -148,6 +150,10 @@ class UiRenderer {
   // Commands [0, end) inside the regions.
   void ReplayRegions(const std::vector<PixelRect>& regions, size_t end);
   void ReplayRange(size_t from, size_t to);
+  // Draws command `k` within `clip`, leaving out what a later opaque copy hides.
+  void Draw(size_t k, const PixelRect& clip);
+  // This frame's large opaque copies (see Draw).
+  void FindOccluders();
   // The regions whose pixels differ between the previous frame's commands and
   // these; empty when nothing changed. False when a full redraw is wiser.
   // When a wide layer appeared over an unchanged frame, `overlayFrom` is its
@@ -202,6 +208,11 @@ class UiRenderer {
   PixelRect viewport_;
   PixelRect currentClip_;
 
+  struct Occluder {
+    size_t command = 0;
+    PixelRect inner;  // whole pixels it surely paints
+  };
+  std::vector<Occluder> occluders_;
   std::vector<Command> commands_, previousCommands_;
   std::vector<RenderVertex> vertices_, previousVertices_;
   OutputSize previousOutput_;

@@ -333,14 +333,17 @@ TEST_F(UiRendererTest, RedrawingOnlyTheChangesGivesTheSameFrame) {
   auto fullDevice = SdlRenderDevice::CreateOffscreen(384, 216);
   UiRenderer full(*fullDevice);
   full.partialRedraw = false;
+  full.skipCovered = false;
   Box("back", {960, 540}, {1920, 1080}, Color::Rgb8(20, 90, 50));
   Object* card = Box("card", {300, 300}, {150, 210}, Color::White());
   card->GetComponent<Image>()->sprite = SolidSprite(30, 42, 0xFF3366CC);
   Object* moving = Box("moving", {200, 800}, {120, 120}, Color::Red());
-  // A dimmer with a dialog on it, under the later elements: what shows
-  // through it and what lies above it must come out the same.
+  // A dimmer with an opaque dialog on it, under the later elements: what
+  // shows through it, what the dialog hides (left undrawn by one renderer
+  // only) and what lies above it must come out the same.
   Object* dimmer = Box("dimmer", {960, 540}, {1600, 900}, Color{0, 0, 0, 0.5f});
-  Box("dialog", {0, 0}, {500, 300}, Color::White(), dimmer);
+  Box("dialog", {-150, 0}, {700, 500}, Color::White(), dimmer)->GetComponent<Image>()->sprite =
+      SolidSprite(70, 50, 0xFF2050A0);
   dimmer->SetActive(false);
   Object* label = Object::Create("label");
   label->AddComponent<Text>()->text = "Vale quatro!";
