@@ -330,7 +330,10 @@ void MatchScreenView::UpdatePanels() {
     if (Object* label = ui.btnAumentarTento->gameObject()->Find("Text"))
       label->GetComponent<engine::Text>()->text = "Pedir " + std::string(TrucoTextValue(tc.trucoId + 1, modalidade));
   }
-  txtWaitingTruco->gameObject()->parent()->SetActive(!ui.panelTrucar->activeSelf());
+  // A waiting line gives way to a notice, which shows in the same place.
+  Object* notice = ui.messageInstantiated.get();
+  const bool noticeShown = notice && notice->activeSelf();
+  txtWaitingTruco->gameObject()->parent()->SetActive(!ui.panelTrucar->activeSelf() && !noticeShown);
   txtWaitingTruco->text = tc.trucoTeam == 1 ? "Aguardando a resposta do time rival..." : "Aguardando a resposta...";
 
   const bool mineiro = modalidade == kMineiro;
@@ -347,7 +350,7 @@ void MatchScreenView::UpdatePanels() {
     tc.FillSpecialHandPanel();
     if (pictures() != before) engine::UiTree::HiddenChanged();
   }
-  txtWaitingOnze->gameObject()->parent()->SetActive(!ui.panelOnze->activeSelf());
+  txtWaitingOnze->gameObject()->parent()->SetActive(!ui.panelOnze->activeSelf() && !noticeShown);
   txtWaitingOnze->text = std::string("Aguardando a decisão da mão de ") + (mineiro ? "dez..." : "onze...");
   if (ui.panelOnze->activeSelf() || tc.LocalTeamFacesSpecialHand()) {
     std::vector<Object*> rows;

@@ -246,6 +246,24 @@ TEST(MatchScreen, EveryNotificationGetsItsBanner) {
   }
 }
 
+TEST(MatchScreen, AWaitingLineGivesWayToANotice) {
+  MatchScreenFixture f({.qntPlayers = 1});
+  ASSERT_TRUE(f.RunUntil([&] { return f.TableReady(); }));
+  engine::Object* waiting = f.ui().panelWaitingTruco;
+  waiting->SetActive(true);
+  f.Frames(1);
+  engine::Object* banner = waiting->Find("banner");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->activeInHierarchy());
+  // Both sit in the middle of the table: one over the other cannot be read.
+  f.ui().SendMessageNotification("Time rival venceu a rodada!");
+  f.Frames(1);
+  EXPECT_FALSE(banner->activeInHierarchy());
+  engine::Object::Destroy(f.ui().messageInstantiated.get());
+  f.Frames(2);
+  EXPECT_TRUE(banner->activeInHierarchy());
+}
+
 TEST(MatchScreen, ForcedWinEndsOnTheEndPanelAndRematchStartsAgain) {
   if (TrucoDebug::releaseBuild()) GTEST_SKIP() << "forces the result through the debug overlay";
   MatchScreenFixture f({.qntPlayers = 1, .melhorDe = 3, .seed = 5});
