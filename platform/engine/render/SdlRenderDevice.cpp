@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/render/TriangleRasterizer.h"
+
 namespace engine {
 namespace {
 
@@ -279,12 +281,44 @@ void SdlRenderDevice::Copy(TextureId texture, const PixelRect& source, const Flo
   SDL_RenderCopyF(renderer_, tex, &src, &dst);
 }
 
+bool SdlRenderDevice::TrianglesSoftware(SDL_Texture* texture, const RenderVertex* vertices, int count) {
+  if (!TriangleRasterizer::Handles(vertices, count)) return false;
+  SDL_Surface* target = SoftwareTarget();
+  if (!target) return false;
+  PixelTarget out;
+  out.width = target->w;
+  out.height = target->h;
+  out.pitch = target->pitch;
+  out.hasAlpha = target->format->format == SDL_PIXELFORMAT_ARGB8888;
+  out.clip = clipped_ ? clip_ : PixelRect{0, 0, target->w, target->h};
+  TexelSource in;
+  void* texels = nullptr;
+  if (texture) {
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &in.width, &in.height) != 0) return false;
+    if (SDL_LockTexture(texture, nullptr, &texels, &in.pitch) != 0) return false;
+    in.pixels = static_cast<const std::uint32_t*>(texels);
+  }
+  SDL_RenderFlush(renderer_);
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+    if (texture) SDL_UnlockTexture(texture);
+    return false;
+  }
+  out.pixels = static_cast<std::uint32_t*>(target->pixels);
+  TriangleRasterizer::Draw(out, in, vertices, count);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (texture) SDL_UnlockTexture(texture);
+  return true;
+}
+
 void SdlRenderDevice::Triangles(TextureId texture, const RenderVertex* vertices, int count) {
   SDL_Texture* tex = nullptr;
   if (texture != 0) {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return;
     tex = it->second.texture;
+  }
+  if (software_ && TrianglesSoftware(tex, vertices, count)) return;
+  if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);

@@ -62,6 +62,9 @@ class SdlRenderDevice final : public RenderDevice {
   // The same for a tinted or faded texture copied 1:1 (a fading panel, a
   // pulsing glow), where SDL falls back to its slowest blitter.
   bool ModulatedCopySoftware(SDL_Texture* texture, const PixelRect& source, const FloatRect& dest, Rgba8 tint);
+  // Triangles of one colour (quads of turning elements, a clock's fan) filled
+  // straight into a software target; SDL's own fill is several times slower.
+  bool TrianglesSoftware(SDL_Texture* texture, const RenderVertex* vertices, int count);
   // Narrows [x0, x1) x [y0, y1) to the clip and the target.
   void ClipToTarget(const SDL_Surface& target, int& x0, int& y0, int& x1, int& y1) const;
   // The software target's pixels when they can be written directly.

@@ -5,10 +5,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "platform/engine/core/Math.h"
 
 namespace engine {
 namespace {
@@ -154,6 +157,90 @@ TEST(SdlRenderDeviceTest, ModulatedCopiesBlendAsSdlDoes) {
   EXPECT_LE(worst, 1);
   SDL_DestroyTexture(pictures[0].theirs);
   SDL_DestroyTexture(pictures[1].theirs);
+}
+
+// Triangles go the device's own way on a software target; beside SDL's own
+// triangle fill, a turned, tinted, clipped picture must come out the same
+// but for the odd pixel on an edge or a texel boundary (both sample nearest).
+TEST(SdlRenderDeviceTest, TrianglesFillAsSdlDoes) {
+  constexpr int kW = 160, kH = 100, kT = 24;
+  BesideSdl both(kW, kH);
+  ASSERT_NE(both.device, nullptr);
+  ASSERT_NE(both.reference, nullptr);
+  auto& device = both.device;
+  SDL_Renderer* reference = both.reference;
+  std::vector<std::uint32_t> rgba(kT * kT);
+  for (int i = 0; i < kT * kT; ++i) {
+    // Blocks of 3x3 texels, so nearest sampling rarely lands on a boundary.
+    const int block = (i % kT) / 3 + (i / kT) / 3 * 8;
+    const std::uint8_t px[4] = {std::uint8_t(block * 29), std::uint8_t(255 - block * 7), std::uint8_t(block * 53),
+                                std::uint8_t(block % 3 == 0 ? 255 : 90 + block)};
+    std::memcpy(&rgba[i], px, 4);
+  }
+  const TextureId mine = device->CreateTexture(kT, kT, rgba.data());
+  SDL_Texture* theirs = SDL_CreateTexture(reference, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kT, kT);
+  SDL_UpdateTexture(theirs, nullptr, rgba.data(), kT * 4);
+  SDL_SetTextureBlendMode(theirs, SDL_BLENDMODE_BLEND);
+
+  device->Copy(0, {}, {0, 0, kW, kH}, {40, 160, 90, 255});
+  SDL_SetRenderDrawColor(reference, 40, 160, 90, 255);
+  SDL_RenderClear(reference);
+  struct Draw {
+    Vec2 centre;
+    float scale, degrees;
+    Rgba8 tint;
+    bool textured, clip;
+  };
+  const PixelRect clip{20, 10, 120, 72};
+  const Draw draws[] = {
+      {{25, 25}, 1.f, 0, {255, 255, 255, 255}, true, false},
+      {{75, 30}, 1.6f, 30, {255, 255, 255, 255}, true, false},
+      {{130, 35}, 1.2f, 200, {200, 120, 255, 180}, true, true},
+      {{40, 75}, 0.7f, 75, {255, 255, 255, 255}, true, true},
+      {{105, 75}, 1.5f, 15, {250, 30, 20, 100}, false, false},
+  };
+  for (const Draw& d : draws) {
+    const float r = d.degrees * 3.14159265f / 180.f, cs = std::cos(r) * d.scale, sn = std::sin(r) * d.scale;
+    const float h = kT / 2.f;
+    auto at = [&](float x, float y) { return Vec2{d.centre.x + x * cs - y * sn, d.centre.y + x * sn + y * cs}; };
+    const Vec2 p[4] = {at(-h, -h), at(h, -h), at(h, h), at(-h, h)};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::vector<RenderVertex> v;
+    std::vector<SDL_Vertex> sv;
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+      v.push_back({p[i].x, p[i].y, d.tint, uv[i][0], uv[i][1]});
+      sv.push_back({{p[i].x, p[i].y}, {d.tint.r, d.tint.g, d.tint.b, d.tint.a}, {uv[i][0], uv[i][1]}});
+    }
+    both.Clip(d.clip ? &clip : nullptr);
+    device->Triangles(d.textured ? mine : 0, v.data(), int(v.size()));
+    SDL_RenderGeometry(reference, d.textured ? theirs : nullptr, sv.data(), int(sv.size()), nullptr, 0);
+  }
+  both.Clip(nullptr);
+  PixelImage a;
+  std::vector<std::uint8_t> b(size_t(kW) * kH * 4);
+  ASSERT_TRUE(device->ReadPixels(a));
+  ASSERT_EQ(SDL_RenderReadPixels(reference, nullptr, SDL_PIXELFORMAT_RGBA32, b.data(), kW * 4), 0);
+  // SDL places its pixels half a pixel off ours (it samples at corners, we at
+  // centres): a pixel matches when SDL drew the same within a pixel of it.
+  // Turned half round, that is a pixel's shift, and a few pixels on texel
+  // boundaries do not match.
+  int differing = 0, drawn = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Rgba8 m = a.At(x, y);
+      bool matched = false;
+      for (int dy = -1; dy <= 1 && !matched; ++dy)
+        for (int dx = -1; dx <= 1 && !matched; ++dx) {
+          const int sx = std::clamp(x + dx, 0, kW - 1), sy = std::clamp(y + dy, 0, kH - 1);
+          const std::uint8_t* t = &b[(size_t(sy) * kW + sx) * 4];
+          matched = std::max({std::abs(m.r - t[0]), std::abs(m.g - t[1]), std::abs(m.b - t[2])}) <= 3;
+        }
+      differing += !matched;
+      drawn += !(m == Rgba8{40, 160, 90, 255});
+    }
+  EXPECT_GT(drawn, 2000);
+  EXPECT_LT(differing, drawn / 25);
+  SDL_DestroyTexture(theirs);
 }
 
 // A window drawn by SDL's software renderer (no GPU) takes the same fills.
