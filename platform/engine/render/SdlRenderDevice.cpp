@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/engine/render/PixelBlend.h"
 #include "platform/engine/render/TriangleRasterizer.h"
 
 namespace engine {
@@ -168,8 +169,7 @@ void SdlRenderDevice::ClipToTarget(const SDL_Surface& target, int& x0, int& y0, 
   y1 = std::min(y1, target.h);
 }
 
-bool SdlRenderDevice::ModulatedCopySoftware(SDL_Texture* texture, const PixelRect& source, const FloatRect& dest,
-                                            Rgba8 tint) {
+bool SdlRenderDevice::CopySoftware(SDL_Texture* texture, const PixelRect& source, const FloatRect& dest, Rgba8 tint) {
   // SDL copies 1:1 when the truncated size equals the source's; only that case is ours.
   const int w = int(dest.w), h = int(dest.h);
   if (w != source.w || h != source.h || w <= 0 || h <= 0) return false;
@@ -190,35 +190,17 @@ bool SdlRenderDevice::ModulatedCopySoftware(SDL_Texture* texture, const PixelRec
     return false;
   }
   const bool hasAlpha = target->format->format == SDL_PIXELFORMAT_ARGB8888;
-  // SDL's modulated blend: colour and alpha scaled by the tint, the colour
-  // premultiplied, then source + destination x (1 - alpha), each product
-  // divided by 255 as SDL rounds it.
-  auto mul = [](unsigned a, unsigned b) {
-    const unsigned t = a * b + 1;
-    return ((t >> 8) + t) >> 8;
-  };
+  const bool modulated = tint.a < 255 || tint.r < 255 || tint.g < 255 || tint.b < 255;
   for (int y = y0; y < y1; ++y) {
     const auto* src = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(texels) +
                                                       size_t(source.y + y - originY) * texPitch) +
                       (source.x + x0 - originX);
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + size_t(y) * target->pitch);
-    for (int x = x0; x < x1; ++x, ++src) {
-      const Uint32 s = *src;
-      const unsigned sa = mul(s >> 24, tint.a);
-      if (sa == 0) continue;
-      unsigned sr = mul((s >> 16) & 0xFF, tint.r), sg = mul((s >> 8) & 0xFF, tint.g), sb = mul(s & 0xFF, tint.b);
-      if (sa < 255) {
-        sr = mul(sr, sa);
-        sg = mul(sg, sa);
-        sb = mul(sb, sa);
-      }
-      const Uint32 d = row[x];
-      const unsigned inva = 255 - sa;
-      const unsigned r = sr + mul(inva, (d >> 16) & 0xFF), g = sg + mul(inva, (d >> 8) & 0xFF),
-                     b = sb + mul(inva, d & 0xFF);
-      const unsigned da = hasAlpha ? sa + mul(inva, d >> 24) : 0;
-      row[x] = (std::min(da, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + size_t(y) * target->pitch) + x0;
+    if (!modulated) {
+      BlendRow(src, row, x1 - x0, hasAlpha);
+      continue;
     }
+    for (int x = 0; x < x1 - x0; ++x) row[x] = BlendModulated(src[x], row[x], tint, hasAlpha);
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   SDL_UnlockTexture(texture);
@@ -273,7 +255,9 @@ void SdlRenderDevice::Copy(TextureId texture, const PixelRect& source, const Flo
   if (it == textures_.end()) return;
   SDL_Texture* tex = it->second.texture;
   const bool modulated = tint.a < 255 || tint.r < 255 || tint.g < 255 || tint.b < 255;
-  if (modulated && software_ && ModulatedCopySoftware(tex, source, dest, tint)) return;
+  // Opaque pictures SDL copies row by row already; blended ones it does a
+  // pixel at a time.
+  if (software_ && (modulated || !it->second.opaque) && CopySoftware(tex, source, dest, tint)) return;
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, tint.a);
   SDL_SetTextureBlendMode(tex, it->second.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

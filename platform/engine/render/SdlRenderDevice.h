@@ -59,9 +59,10 @@ class SdlRenderDevice final : public RenderDevice {
   // whole-screen dimmer behind every dialog). False when the target is not
   // one it can write (then SDL fills it).
   bool BlendFillSoftware(const FloatRect& dest, Rgba8 tint);
-  // The same for a tinted or faded texture copied 1:1 (a fading panel, a
-  // pulsing glow), where SDL falls back to its slowest blitter.
-  bool ModulatedCopySoftware(SDL_Texture* texture, const PixelRect& source, const FloatRect& dest, Rgba8 tint);
+  // The same for a texture copied 1:1 with blending (a card, a portrait's
+  // frame; tinted or faded too), where SDL blends a pixel at a time or falls
+  // back to its slowest blitter.
+  bool CopySoftware(SDL_Texture* texture, const PixelRect& source, const FloatRect& dest, Rgba8 tint);
   // Triangles of one colour (quads of turning elements, a clock's fan) filled
   // straight into a software target; SDL's own fill is several times slower.
   bool TrianglesSoftware(SDL_Texture* texture, const RenderVertex* vertices, int count);

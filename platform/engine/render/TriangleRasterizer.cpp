@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/engine/render/PixelBlend.h"
+
 namespace engine {
 namespace {
 
@@ -17,28 +19,6 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {  // b > 0
 }
 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
-
-// x * y / 255 the way SDL rounds it in its blend.
-inline unsigned Mul(unsigned a, unsigned b) {
-  const unsigned t = a * b + 1;
-  return ((t >> 8) + t) >> 8;
-}
-
-inline std::uint32_t Blend(std::uint32_t s, std::uint32_t d, Rgba8 tint, bool hasAlpha) {
-  const unsigned sa = Mul(s >> 24, tint.a);
-  if (sa == 0) return d;
-  unsigned sr = Mul((s >> 16) & 0xFF, tint.r), sg = Mul((s >> 8) & 0xFF, tint.g), sb = Mul(s & 0xFF, tint.b);
-  if (sa < 255) {
-    sr = Mul(sr, sa);
-    sg = Mul(sg, sa);
-    sb = Mul(sb, sa);
-  }
-  const unsigned inva = 255 - sa;
-  const unsigned r = sr + Mul(inva, (d >> 16) & 0xFF), g = sg + Mul(inva, (d >> 8) & 0xFF),
-                 b = sb + Mul(inva, d & 0xFF);
-  const unsigned da = hasAlpha ? sa + Mul(inva, d >> 24) : 0;
-  return (std::min(da, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
-}
 
 struct Edge {
   std::int64_t dx = 0, dy = 0, ax = 0, ay = 0;
@@ -114,7 +94,7 @@ void DrawTriangle(const PixelTarget& target, const PixelRect& clip, const TexelS
                                                  std::ptrdiff_t(py) * target.pitch);
     if (!textured) {
       const std::uint32_t colour = 0xFFFFFFFFu;
-      for (std::int64_t px = from; px <= to; ++px) row[px] = Blend(colour, row[px], tint, target.hasAlpha);
+      for (std::int64_t px = from; px <= to; ++px) row[px] = BlendModulated(colour, row[px], tint, target.hasAlpha);
       continue;
     }
     const double cx = double(from) + 0.5 - a.x, cy = double(py) + 0.5 - a.y;
@@ -127,7 +107,7 @@ void DrawTriangle(const PixelTarget& target, const PixelRect& clip, const TexelS
       const std::uint32_t s = *reinterpret_cast<const std::uint32_t*>(
           reinterpret_cast<const std::uint8_t*>(texture.pixels) + std::ptrdiff_t(ty) * texture.pitch + tx * 4);
       if (plainWhite && (s >> 24) == 0xFF) row[px] = (s & 0x00FFFFFFu) | keepAlpha;
-      else row[px] = Blend(s, row[px], tint, target.hasAlpha);
+      else row[px] = BlendModulated(s, row[px], tint, target.hasAlpha);
     }
   }
 }

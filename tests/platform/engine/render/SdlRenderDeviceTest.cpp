@@ -159,6 +159,51 @@ TEST(SdlRenderDeviceTest, ModulatedCopiesBlendAsSdlDoes) {
   SDL_DestroyTexture(pictures[1].theirs);
 }
 
+// Plain blended copies (a card, a portrait's frame) go the device's own way
+// as well, and come out as SDL's own blitter makes them.
+TEST(SdlRenderDeviceTest, BlendedCopiesMatchSdl) {
+  constexpr int kW = 80, kH = 60, kT = 33;  // odd sizes: rows that do not fill whole vectors
+  BesideSdl both(kW, kH);
+  ASSERT_NE(both.device, nullptr);
+  ASSERT_NE(both.reference, nullptr);
+  std::vector<std::uint32_t> rgba(kT * kT);
+  for (int i = 0; i < kT * kT; ++i) {
+    // Every alpha, clear and opaque included.
+    const std::uint8_t px[4] = {std::uint8_t(i * 7), std::uint8_t(255 - i * 3), std::uint8_t(i * 13),
+                                std::uint8_t(i % 5 == 0 ? 255 : i % 7 == 0 ? 0 : i * 37)};
+    std::memcpy(&rgba[i], px, 4);
+  }
+  const TextureId mine = both.device->CreateTexture(kT, kT, rgba.data());
+  SDL_Texture* theirs = SDL_CreateTexture(both.reference, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kT, kT);
+  std::vector<std::uint32_t> argb(kT * kT);
+  SDL_ConvertPixels(kT, kT, SDL_PIXELFORMAT_RGBA32, rgba.data(), kT * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), kT * 4);
+  SDL_UpdateTexture(theirs, nullptr, argb.data(), kT * 4);
+  SDL_SetTextureBlendMode(theirs, SDL_BLENDMODE_BLEND);
+  both.device->Copy(0, {}, {0, 0, kW, kH}, {40, 160, 90, 255});
+  SDL_SetRenderDrawColor(both.reference, 40, 160, 90, 255);
+  SDL_RenderClear(both.reference);
+  // A translucent ground, so destination alpha takes part too.
+  both.device->Copy(0, {}, {0, 0, kW / 2, kH}, {200, 10, 10, 100});
+  SDL_SetRenderDrawColor(both.reference, 200, 10, 10, 100);
+  SDL_FRect half{0, 0, kW / 2, kH};
+  SDL_RenderFillRectF(both.reference, &half);
+  const PixelRect clip{6, 9, 50, 30};
+  const struct {
+    FloatRect dest;
+    bool clip;
+  } draws[] = {{{2, 3, kT, kT}, false}, {{30.6f, 20.2f, kT, kT}, false}, {{20, 10, kT, kT}, true},
+               {{-7, 40, kT, kT}, false}, {{60, -5, kT, kT}, true}};
+  for (const auto& d : draws) {
+    both.Clip(d.clip ? &clip : nullptr);
+    both.device->Copy(mine, {0, 0, kT, kT}, d.dest, {255, 255, 255, 255});
+    SDL_FRect r{d.dest.x, d.dest.y, d.dest.w, d.dest.h};
+    SDL_RenderCopyF(both.reference, theirs, nullptr, &r);
+  }
+  both.Clip(nullptr);
+  EXPECT_EQ(both.WorstDifference(), 0);
+  SDL_DestroyTexture(theirs);
+}
+
 // Triangles go the device's own way on a software target; beside SDL's own
 // triangle fill, a turned, tinted, clipped picture must come out the same
 // but for the odd pixel on an edge or a texel boundary (both sample nearest).

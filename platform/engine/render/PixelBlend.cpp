@@ -1,0 +1,23 @@
+#include "platform/engine/render/PixelBlend.h"
+
+namespace engine {
+
+// No branches, so the compiler can do several pixels at once: every pixel is
+// blended and then the clear and the opaque ones are chosen as they were.
+// Red and blue share one multiply in 16-bit lanes (each product fits).
+__attribute__((target_clones("avx2", "default"))) void BlendRow(const std::uint32_t* src, std::uint32_t* dst,
+                                                                 int n, bool hasAlpha) {
+  const std::uint32_t alphaMask = hasAlpha ? 0xFF000000u : 0;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i], d = dst[i];
+    const std::uint32_t a = s >> 24, inva = 255 - a;
+    const std::uint32_t rb = ((((s & 0x00FF00FFu) * a) >> 8) & 0x00FF00FFu) +
+                             ((((d & 0x00FF00FFu) * inva) >> 8) & 0x00FF00FFu);
+    const std::uint32_t g = ((((s >> 8) & 0xFFu) * a) >> 8) + ((((d >> 8) & 0xFFu) * inva) >> 8);
+    const std::uint32_t alpha = ((a * 255) >> 8) + (((d >> 24) * inva) >> 8);
+    const std::uint32_t blended = ((alpha << 24) & alphaMask) | rb | (g << 8);
+    dst[i] = a == 0 ? d : a == 255 ? (s & (0x00FFFFFFu | alphaMask)) : blended;
+  }
+}
+
+}  // namespace engine
