@@ -99,8 +99,9 @@ void MatchScreenView::LateUpdate() {
   }
   UpdateCards();
   UpdateHud();
-  UpdatePanels();
+  // The notice first: the waiting lines give way to it on the frame it shows.
   UpdateNotification();
+  UpdatePanels();
 }
 
 void MatchScreenView::DressTable() {

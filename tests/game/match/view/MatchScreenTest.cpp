@@ -262,6 +262,18 @@ TEST(MatchScreen, AWaitingLineGivesWayToANotice) {
   engine::Object::Destroy(f.ui().messageInstantiated.get());
   f.Frames(2);
   EXPECT_TRUE(banner->activeInHierarchy());
+  // A notice kept hidden under the truco panel comes back as the panel
+  // closes: on that very frame the waiting line already gives way.
+  f.ui().SendMessageNotification("Amarrou!");
+  f.ui().panelTrucar->SetActive(true);
+  f.Frames(1);
+  engine::Object* note = f.ui().messageInstantiated.get();
+  ASSERT_NE(note, nullptr);
+  EXPECT_FALSE(note->activeSelf());
+  f.ui().panelTrucar->SetActive(false);
+  f.Frames(1);
+  EXPECT_TRUE(note->activeInHierarchy());
+  EXPECT_FALSE(banner->activeInHierarchy());
 }
 
 TEST(MatchScreen, ForcedWinEndsOnTheEndPanelAndRematchStartsAgain) {
