@@ -62,7 +62,7 @@ LoginMode Prefs::CurrentLoginMode() {
 
 void Prefs::SetCurrentLoginMode(LoginMode mode) {
   Store().SetInt(kLoginType, static_cast<int>(mode));
-  Store().Save();
+  Store().SaveSoon();
 }
 
 // Profile.
@@ -219,7 +219,7 @@ float Prefs::AddCurrencyAmount(const std::string& currencyName, float amount) {
   // A sum past the float range is infinity, not smaller than the count.
   if (!std::isfinite(sum) || sum < current) sum = std::numeric_limits<float>::max();
   SetCurrencyAmount(currencyName, sum);
-  if (!IsDebugBuild()) Store().Save();
+  if (!IsDebugBuild()) Store().SaveSoon();
   return sum;
 }
 
@@ -229,7 +229,7 @@ bool Prefs::ExpendCurrencyAmount(const std::string& currencyName, float amount) 
   const float current = GetCurrencyAmount(currencyName);
   if (current - amount < 0) return false;
   SetCurrencyAmount(currencyName, current - amount);
-  if (!IsDebugBuild()) Store().Save();
+  if (!IsDebugBuild()) Store().SaveSoon();
   return true;
 }
 

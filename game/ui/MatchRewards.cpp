@@ -17,7 +17,7 @@ TrucoController::RewardBase MatchRewards::Pay(int goldBonus, int descBonus) {
   if (uploadScore) uploadScore(Prefs::GetScore());
   if (uploadExperience) uploadExperience(Prefs::GetExperience());
   // Rewards are worth a save of their own: a crash after the end panel keeps them.
-  engine::KeyValueStore::Default().Save();
+  engine::KeyValueStore::Default().SaveSoon();
   if (showGainCoins) showGainCoins(goldBonus);
   return before;
 }

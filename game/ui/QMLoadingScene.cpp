@@ -37,7 +37,7 @@ void QMLoadingScene::ApplyQualityCheck() {
 
 void QMLoadingScene::Start() {
   // Between two screens is a quiet moment to put the store on disk.
-  engine::KeyValueStore::Default().Save();
+  engine::KeyValueStore::Default().SaveSoon();
   if (txtPercent) txtPercent->text = "0%";
   if (sliderLoading) {
     sliderLoading->maxValue = 1;

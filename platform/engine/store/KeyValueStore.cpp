@@ -1,8 +1,5 @@
 #include "platform/engine/store/KeyValueStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <boost/json.hpp>
 #include <cmath>
 #include <cstdio>
@@ -23,19 +20,16 @@ std::unique_ptr<KeyValueStore>& DefaultSlot() {
   return store;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
 }  // namespace
 
-KeyValueStore::KeyValueStore(Options options) : options_(std::move(options)) { Load(); }
+KeyValueStore::KeyValueStore(Options options) : options_(std::move(options)) {
+  if (!options_.path.empty()) {
+    // Another store on the file (the one this replaces) may still be writing it.
+    AtomicFileWriter::FlushWritersOf(options_.path);
+    writer_ = std::make_unique<AtomicFileWriter>(AtomicFileWriter::Options{options_.path, options_.beforeRename});
+  }
+  Load();
+}
 
 KeyValueStore::~KeyValueStore() = default;
 
@@ -154,11 +148,7 @@ void KeyValueStore::DeleteAll() {
   dirty_ = true;
 }
 
-bool KeyValueStore::Save() {
-  if (options_.path.empty()) {
-    dirty_ = false;
-    return true;
-  }
+std::string KeyValueStore::Serialize() const {
   json::object entries;
   for (auto& [key, value] : values_) {
     json::object e;
@@ -178,32 +168,32 @@ bool KeyValueStore::Save() {
   json::object doc;
   doc["format"] = kFormat;
   doc["values"] = std::move(entries);
-  std::string text = json::serialize(doc);
+  return json::serialize(doc);
+}
 
-  std::filesystem::path target(options_.path);
-  std::error_code ec;
-  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  std::string temp = options_.path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    Debug::LogError("KeyValueStore: cannot write " + temp);
-    return false;
+void KeyValueStore::ReportWriteErrors() {
+  for (const std::string& line : writer_->TakeErrors()) Debug::LogError("KeyValueStore: " + line);
+}
+
+bool KeyValueStore::Save() {
+  if (!writer_) {
+    dirty_ = false;
+    return true;
   }
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (ok && options_.beforeRename) ok = options_.beforeRename();
-  if (!ok) {
-    std::remove(temp.c_str());
-    Debug::LogError("KeyValueStore: save of " + options_.path + " abandoned; the previous file is kept");
-    return false;
+  const bool ok = writer_->Write(Serialize());
+  ReportWriteErrors();
+  if (ok) dirty_ = false;
+  return ok;
+}
+
+void KeyValueStore::SaveSoon() {
+  if (!writer_) {
+    dirty_ = false;
+    return;
   }
-  if (std::rename(temp.c_str(), options_.path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    Debug::LogError("KeyValueStore: cannot replace " + options_.path);
-    return false;
-  }
+  ReportWriteErrors();
+  writer_->Post(Serialize());
   dirty_ = false;
-  return true;
 }
 
 }  // namespace engine

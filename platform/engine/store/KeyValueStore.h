@@ -3,7 +3,8 @@
 // A read of an absent key, or of a key holding another kind, gives the default.
 //
 // The file is JSON, written atomically (temporary file, flush, rename), so a
-// crash mid-save leaves the previous file whole. A file that cannot be read
+// crash mid-save leaves the previous file whole; SaveSoon does the writing on
+// a thread of its own, so the game never waits for the disk mid-frame. A file that cannot be read
 // is moved aside (store.json.damaged-<n>), reported in the log, and the game
 // starts with an empty store rather than failing. Main thread only.
 
@@ -13,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <variant>
+
+#include "platform/engine/store/AtomicFileWriter.h"
 
 namespace engine {
 
@@ -47,6 +50,9 @@ class KeyValueStore {
 
   // Writes the file now; false (and a log line) when it could not.
   bool Save();
+  // Writes what the store holds now, soon, off this thread; a failure is
+  // logged by the next save.
+  void SaveSoon();
   bool dirty() const { return dirty_; }
   const std::string& path() const { return options_.path; }
   size_t size() const { return values_.size(); }
@@ -55,8 +61,11 @@ class KeyValueStore {
 
  private:
   void Load();
+  std::string Serialize() const;
+  void ReportWriteErrors();
 
   Options options_;
+  std::unique_ptr<AtomicFileWriter> writer_;  // none in memory only
   std::map<std::string, Value> values_;
   bool dirty_ = false;
   std::string quarantined_;

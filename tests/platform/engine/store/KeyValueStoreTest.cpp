@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/engine/core/Debug.h"
 
@@ -71,6 +74,52 @@ TEST_F(KeyValueStoreTest, ASaveInterruptedBeforeTheRenameLeavesTheOldFileWhole) 
   }
   KeyValueStore store({path});
   EXPECT_EQ(store.GetInt("creditos"), 100);
+}
+
+TEST_F(KeyValueStoreTest, SavingSoonLeavesTheDiskToItsOwnThread) {
+  // The write is held at its last step until the caller has moved on: a
+  // save made on the caller's thread would still be waiting here.
+  std::promise<void> callerGoesOn;
+  std::shared_future<void> released = callerGoesOn.get_future().share();
+  std::atomic<bool> heldWhileCallerWent{false};
+  {
+    KeyValueStore store({path, [&] {
+                           heldWhileCallerWent = released.wait_for(std::chrono::seconds(20)) ==
+                                                 std::future_status::ready;
+                           return true;
+                         }});
+    store.SetInt("creditos", 120);
+    store.SaveSoon();
+    EXPECT_FALSE(store.dirty());
+    callerGoesOn.set_value();
+    store.SetInt("creditos", 150);
+    store.SetString("pname", "Zé");
+    store.SaveSoon();
+  }  // a store going away finishes its writes
+  EXPECT_TRUE(heldWhileCallerWent);
+  KeyValueStore store({path});
+  EXPECT_EQ(store.GetInt("creditos"), 150);
+  EXPECT_EQ(store.GetString("pname"), "Zé");
+}
+
+TEST_F(KeyValueStoreTest, ASaveAfterSavingSoonWinsAndReportsItsFailures) {
+  {
+    KeyValueStore store({path});
+    store.SetInt("n", 1);
+    store.SaveSoon();
+    store.SetInt("n", 2);
+    ASSERT_TRUE(store.Save());  // after the posted write, never overtaken by it
+  }
+  EXPECT_EQ(KeyValueStore({path}).GetInt("n"), 2);
+  LogCapture capture;
+  {
+    KeyValueStore store({path, [] { return false; }});
+    store.SetInt("n", 3);
+    store.SaveSoon();
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(capture.Count("abandoned"), 2u) << "the posted write's failure and the save's own";
+  }
+  EXPECT_EQ(KeyValueStore({path}).GetInt("n"), 2);
 }
 
 TEST_F(KeyValueStoreTest, ADamagedFileIsKeptAsideAndAnEmptyStoreStarts) {
