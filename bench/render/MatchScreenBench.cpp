@@ -5,6 +5,7 @@
 // drawing and both together, from the first frame the table shows; the
 // frames before, under the loading picture, are counted apart.
 // Usage: bench_match_screen [players 1-3] [frames] [seed]
+// (TRUCO_BENCH_DEVICE=window: the windowed hardware renderer instead.)
 
 #include <algorithm>
 #include <chrono>
@@ -77,11 +78,28 @@ int main(int argc, char** argv) {
   const truco::MatchScene& scene = truco::GameScreens::lastMatch();
 
   std::string error;
-  auto device = engine::SdlRenderDevice::CreateOffscreen(1920, 1080, &error);
+  // TRUCO_BENCH_DEVICE=window draws through the windowed hardware renderer
+  // instead (where there is no GPU, SDL_VIDEODRIVER=offscreen gives one on
+  // the CPU's OpenGL, slower than any GPU); frames then count their present.
+  const char* deviceKind = std::getenv("TRUCO_BENCH_DEVICE");
+  const bool windowed = deviceKind && std::string(deviceKind) == "window";
+  std::unique_ptr<engine::SdlRenderDevice> device;
+  if (windowed) {
+    engine::WindowOptions window;
+    window.width = 1920;
+    window.height = 1080;
+    window.vsync = false;
+    window.allowSoftwareFallback = false;
+    device = engine::SdlRenderDevice::CreateWindowed(window, &error);
+  } else {
+    device = engine::SdlRenderDevice::CreateOffscreen(1920, 1080, &error);
+  }
   if (!device) {
-    std::fprintf(stderr, "no software renderer: %s\n", error.c_str());
+    std::fprintf(stderr, "no renderer: %s\n", error.c_str());
     return 1;
   }
+  const engine::OutputSize output = device->Output();
+  std::printf("device %s %dx%d\n", device->driverName().c_str(), output.width, output.height);
   engine::UiRenderer renderer(*device);
   // TRUCO_BENCH_WHOLE=1 draws every frame whole: the cost of the worst frames.
   if (std::getenv("TRUCO_BENCH_WHOLE")) {
@@ -93,7 +111,7 @@ int main(int argc, char** argv) {
   // TRUCO_BENCH_TRACE=1 lists the frames over 8 ms; a larger value is the threshold in ms.
   const char* trace = std::getenv("TRUCO_BENCH_TRACE");
   const double traceMs = !trace ? 1e9 : std::atof(trace) > 1 ? std::atof(trace) : 8;
-  std::vector<double> logic, draw, total, covered;
+  std::vector<double> logic, draw, total, covered, issued, presents;
   long drawn = 0;
   for (long i = 0; i < frames; ++i) {
     if (scene.trucoController->matchOver()) break;
@@ -101,7 +119,12 @@ int main(int argc, char** argv) {
     const auto t0 = Clock::now();
     engine.Step(1.0 / 60);
     const auto t1 = Clock::now();
-    if (renderer.Render()) ++drawn;
+    Clock::time_point presented;
+    if (renderer.Render()) {
+      ++drawn;
+      presented = Clock::now();
+      if (windowed) device->Present();
+    }
     const auto t2 = Clock::now();
     // The steady clock's time of the frame, to find it in a profile (perf record -k CLOCK_MONOTONIC).
     const double at = std::chrono::duration<double>(t0.time_since_epoch()).count();
@@ -122,12 +145,23 @@ int main(int argc, char** argv) {
     }
     logic.push_back(Ms(t1 - t0));
     draw.push_back(Ms(t2 - t1));
+    if (windowed && presented != Clock::time_point{}) {
+      issued.push_back(Ms(presented - t1));
+      presents.push_back(Ms(t2 - presented));
+    }
     total.push_back(Ms(t2 - t0));
   }
-  std::printf("match %dx%d software 1920x1080 frames=%zu drawn=%ld hands=%d\n", players, players, total.size(),
+  std::printf("match %dx%d %s 1920x1080 frames=%zu drawn=%ld hands=%d\n", players, players,
+              windowed ? "hardware" : "software", total.size(),
               drawn, scene.trucoController->handNumber());
   Print("logic", Summarise(logic));
   Print("draw", Summarise(draw));
+  // A drawn frame's two parts: the commands given to the device, and the
+  // present, which waits for the device (the GPU, or Mesa's CPU rasteriser).
+  if (windowed) {
+    Print("issue", Summarise(issued));
+    Print("present", Summarise(presents));
+  }
   Print("frame", Summarise(total));
   std::printf("over_8ms frames=%ld\n", long(std::count_if(total.begin(), total.end(), [](double ms) { return ms > 8; })));
   std::printf("covered frames=%zu max_ms=%.3f\n", covered.size(), Summarise(covered).worst);
