@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <thread>
 
 #include "apps/truco/ClientScreens.h"
 #include "apps/truco/ClientServices.h"
@@ -27,8 +28,9 @@ bool LoadFirstScreen(engine::Engine& engine, const std::string& name) {
     std::cerr << "unknown screen: " << name << "\n";
     return false;
   }
+  // Before the window's first frame: steps drawing on helper threads are waited for.
   for (const auto& step : definition->preparation)
-    if (step) step();
+    while (!step()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return scenes.LoadScene(index);
 }
 

@@ -87,7 +87,7 @@ void BuildMatchScreen(const std::vector<GameScreens::MatchScreenHook>& hooks, Ma
 
 void GameScreens::AddMatchScreenHook(MatchScreenHook hook) { hooks_.push_back(std::move(hook)); }
 void GameScreens::ClearMatchScreenHooks() { hooks_.clear(); }
-void GameScreens::AddMatchPreparation(std::function<void()> step) { preparation_.push_back(std::move(step)); }
+void GameScreens::AddMatchPreparation(engine::PreparationStep step) { preparation_.push_back(std::move(step)); }
 
 void GameScreens::Register(engine::SceneManager& scenes) {
   QMTools::applicationIsQuitting = false;
@@ -103,7 +103,10 @@ void GameScreens::Register(engine::SceneManager& scenes) {
     EnsureApplicationImages();
     GameMenuScreen::Build();
   };
-  menu.preparation = {[] { UiSprites::MenuBackground(); }, [] { ArtLibrary::Shared().Portraits(); }};
+  // The portraits (130, a fraction of a second) are drawn on helper threads
+  // while the loading bar keeps moving.
+  menu.preparation = {[] { UiSprites::MenuBackground(); },
+                      [] { return ArtLibrary::Shared().MakeAhead(ArtLibrary::Set::Portraits); }};
   scenes.RegisterScene(std::move(menu));
   scenes.RegisterScene("OnlineLobby", [](Scene&) {
     BuildPlaceholder("OnlineLobby", "As mesas online ainda não estão abertas.");
@@ -114,15 +117,16 @@ void GameScreens::Register(engine::SceneManager& scenes) {
   match.build = [](Scene&) { BuildMatchScreen(hooks_, lastMatch_); };
   // Pictures the table needs are made while the loading bar rises, one
   // step a frame; steps added after this registration run in the last one.
-  match.preparation = {[] { UiSprites::Panel(); }, [] { UiSprites::Button(); }, [] { UiSprites::Chip(); }};
+  match.preparation = {[] { UiSprites::Panel(); }, [] { UiSprites::Button(); }, [] { UiSprites::Chip(); },
+                       // The seats' portraits, when the menu has not drawn them.
+                       [] { return ArtLibrary::Shared().MakeAhead(ArtLibrary::Set::Portraits); }};
   const size_t known = preparation_.size();
   for (size_t i = 0; i < known; ++i)
-    match.preparation.push_back([i] {
-      if (i < preparation_.size() && preparation_[i]) preparation_[i]();
-    });
+    match.preparation.push_back([i] { return i >= preparation_.size() || preparation_[i](); });
   match.preparation.push_back([known] {
-    for (size_t i = known; i < preparation_.size(); ++i)
-      if (preparation_[i]) preparation_[i]();
+    bool done = true;
+    for (size_t i = known; i < preparation_.size(); ++i) done = preparation_[i]() && done;
+    return done;
   });
   scenes.RegisterScene(std::move(match));
 

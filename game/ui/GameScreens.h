@@ -18,10 +18,7 @@
 #include <vector>
 
 #include "game/match/MatchScene.h"
-
-namespace engine {
-class SceneManager;
-}
+#include "platform/engine/core/SceneManager.h"
 
 namespace truco {
 
@@ -46,13 +43,13 @@ class GameScreens {
   static void ClearMatchScreenHooks();
   // Steps run one per frame while the loading screen shows the match
   // screen coming (generating its pictures, say).
-  static void AddMatchPreparation(std::function<void()> step);
+  static void AddMatchPreparation(engine::PreparationStep step);
   // The match screen made last (null fields when none).
   static const MatchScene& lastMatch() { return lastMatch_; }
 
  private:
   inline static std::vector<MatchScreenHook> hooks_;
-  inline static std::vector<std::function<void()>> preparation_;
+  inline static std::vector<engine::PreparationStep> preparation_;
   inline static MatchScene lastMatch_;
 };
 

@@ -177,9 +177,10 @@ SpritePtr MatchArt::Half(const SpritePtr& sprite) {
 
 std::vector<SpritePtr> MatchArt::AllCardFaces() { return ArtLibrary::Shared().CardFaces(); }
 
-std::vector<std::function<void()>> MatchArt::PreparationSteps() {
-  std::vector<std::function<void()>> steps;
-  steps.push_back([] { AllCardFaces(); });
+std::vector<engine::PreparationStep> MatchArt::PreparationSteps() {
+  std::vector<engine::PreparationStep> steps;
+  // Drawn on helper threads: the loading screen's frames go on meanwhile.
+  steps.push_back([] { return ArtLibrary::Shared().MakeAhead(ArtLibrary::Set::CardFaces); });
   steps.push_back([] { ArtLibrary::Shared().Signals(); });
   steps.push_back([] {
     CardBack();

@@ -12,6 +12,7 @@
 
 #include "game/ui/art/FrameArt.h"
 #include "game/ui/art/IconArt.h"
+#include "platform/engine/core/SceneManager.h"
 #include "platform/engine/ui/Sprite.h"
 
 namespace truco {
@@ -53,7 +54,7 @@ class MatchArt {
   // Every full deck face, in rank then suit order.
   static std::vector<engine::SpritePtr> AllCardFaces();
   // The slow drawings split into steps, for a loading screen to run one per frame.
-  static std::vector<std::function<void()>> PreparationSteps();
+  static std::vector<engine::PreparationStep> PreparationSteps();
 };
 
 }  // namespace truco

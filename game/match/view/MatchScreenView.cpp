@@ -15,6 +15,7 @@
 #include "game/match/TrucoDebug.h"
 #include "game/match/sound/SoundController.h"
 #include "game/match/view/MatchArt.h"
+#include "game/ui/art/ArtLibrary.h"
 #include "game/match/view/MatchStyle.h"
 #include "game/match/view/SeatView.h"
 #include "platform/engine/core/Object.h"
@@ -78,9 +79,10 @@ MatchScreenView* MatchScreenView::Attach(MatchScene& s) {
   return view;
 }
 
-std::vector<std::function<void()>> MatchScreenView::PreparationSteps() {
+std::vector<engine::PreparationStep> MatchScreenView::PreparationSteps() {
   auto steps = MatchArt::PreparationSteps();
-  for (int i = 0; i < int(TableLayout::All().size()); ++i) steps.push_back([i] { MatchArt::Table(i); });
+  // A table takes a tenth of a second to draw: all of them on helper threads.
+  steps.push_back([] { return ArtLibrary::Shared().MakeAhead(ArtLibrary::Set::Tables); });
   return steps;
 }
 

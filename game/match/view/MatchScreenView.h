@@ -14,6 +14,7 @@
 
 #include "game/match/MatchScene.h"
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/Math.h"
 
 namespace engine {
@@ -38,7 +39,7 @@ class MatchScreenView : public engine::Component {
   static void Install();
   // The pictures the screen needs, drawn a step at a time (a loading screen
   // runs them one per frame); whatever is not drawn yet is drawn on first use.
-  static std::vector<std::function<void()>> PreparationSteps();
+  static std::vector<engine::PreparationStep> PreparationSteps();
 
   MatchScene scene;
   TrucoDebug* trucoDebug = nullptr;

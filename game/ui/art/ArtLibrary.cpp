@@ -47,11 +47,77 @@ std::string FrameName(FrameKind kind) {
   }
 }
 
+// Threads drawing a batch: half the machine, at most four.
+unsigned Workers(size_t pictures) {
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+  return std::min<unsigned>(workers, unsigned(pictures));
+}
+
 }  // namespace
+
+// Pictures drawn on helper threads while the caller goes on; only the owner
+// touches the cache, once they are all made.
+class ArtLibrary::Ahead {
+ public:
+  Ahead(Jobs jobs, std::vector<size_t> missing)
+      : jobs_(std::move(jobs)), missing_(std::move(missing)), made_(jobs_.keys.size()) {
+    for (unsigned t = 0; t < Workers(missing_.size()); ++t) threads_.emplace_back([this] { Work(); });
+  }
+  ~Ahead() {
+    for (auto& t : threads_) t.join();
+  }
+  bool Finished() const { return finished_ == missing_.size(); }
+  void MoveInto(std::unordered_map<std::string, engine::SpritePtr>& cache) {
+    for (auto& t : threads_) t.join();
+    threads_.clear();
+    for (size_t i : missing_) cache[jobs_.keys[i]] = std::move(made_[i]);
+  }
+
+ private:
+  void Work() {
+    for (size_t k; (k = next_++) < missing_.size(); ++finished_) made_[missing_[k]] = jobs_.makers[missing_[k]]();
+  }
+
+  const Jobs jobs_;
+  const std::vector<size_t> missing_;
+  std::vector<engine::SpritePtr> made_;
+  std::atomic<size_t> next_{0}, finished_{0};
+  std::vector<std::thread> threads_;
+};
 
 ArtLibrary& ArtLibrary::Shared() {
   static ArtLibrary library;
   return library;
+}
+
+ArtLibrary::ArtLibrary() = default;
+ArtLibrary::~ArtLibrary() = default;
+
+void ArtLibrary::Clear() {
+  ahead_.clear();
+  cache_.clear();
+}
+
+bool ArtLibrary::MakeAhead(Set set) {
+  auto it = ahead_.find(set);
+  if (it == ahead_.end()) {
+    Jobs jobs;
+    switch (set) {
+      case Set::CardFaces: AddFaceJobs(jobs); break;
+      case Set::Tables: AddTableJobs(jobs); break;
+      case Set::Portraits: AddPortraitJobs(jobs); break;
+    }
+    std::vector<size_t> missing;
+    for (size_t i = 0; i < jobs.keys.size(); ++i)
+      if (!cache_.count(jobs.keys[i])) missing.push_back(i);
+    if (missing.empty()) return true;
+    ahead_.emplace(set, std::make_unique<Ahead>(std::move(jobs), std::move(missing)));
+    return false;
+  }
+  if (!it->second->Finished()) return false;
+  it->second->MoveInto(cache_);
+  ahead_.erase(it);
+  return true;
 }
 
 engine::SpritePtr ArtLibrary::Get(const std::string& key, const Maker& make) {
@@ -73,8 +139,7 @@ std::vector<engine::SpritePtr> ArtLibrary::Batch(const Jobs& jobs) {
   if (!missing.empty()) {
     // Each picture has its own surface, so drawing in parallel is safe; only
     // the cache is touched here, on the calling thread, afterwards.
-    unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
-    workers = std::min<unsigned>(workers, unsigned(missing.size()));
+    const unsigned workers = Workers(missing.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
       for (size_t k; (k = next++) < missing.size();) out[missing[k]] = makers[missing[k]]();

@@ -11,6 +11,8 @@
 // badges "patente<level>", signals "sinal<id>", icons by IconArt::Name.
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +69,14 @@ class ArtLibrary {
   // as asked) in one batch, so the helper threads stay busy across kinds.
   void DrawAll();
 
+  // What a loading screen has made ahead.
+  enum class Set { CardFaces, Tables, Portraits };
+  // For loading screens: starts making the set's missing pictures on helper
+  // threads and returns at once, so the frames go on (a table takes a tenth
+  // of a second to draw); true once all of them are in the library. Asked
+  // again on later frames until then.
+  bool MakeAhead(Set set);
+
   // Fill the picture sets the screens read.
   void FillImagesParceiros(ImagesParceiros& images);
   void FillImagesHumanBot(ImagesHumanBot& images);
@@ -74,7 +84,10 @@ class ArtLibrary {
 
   size_t cachedCount() const { return cache_.size(); }
   size_t cachedBytes() const;
-  void Clear() { cache_.clear(); }
+  void Clear();
+
+  ArtLibrary();
+  ~ArtLibrary();  // waits for the pictures still being made ahead
 
  private:
   // Pictures to make, by cache key.
@@ -96,7 +109,10 @@ class ArtLibrary {
   // Makes the missing ones of `jobs` on helper threads, then returns all.
   std::vector<engine::SpritePtr> Batch(const Jobs& jobs);
 
+  class Ahead;  // a set being made on helper threads
+
   std::unordered_map<std::string, engine::SpritePtr> cache_;
+  std::map<Set, std::unique_ptr<Ahead>> ahead_;
 };
 
 }  // namespace truco

@@ -20,6 +20,7 @@ Engine::Engine(EngineOptions options)
   current = this;
   time_.realtimeSinceStartup = 0;
   clockStart_ = clock_->Now();
+  scenes_.waitForPreparation = clock_->IsVirtual();
 }
 
 Engine::~Engine() {

@@ -1,5 +1,8 @@
 #include "platform/engine/core/SceneManager.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
@@ -102,12 +105,19 @@ void SceneManager::ProcessLoads() {
     pendingLoad_ = -1;
     Activate(index);
   }
-  // One preparation step per frame, so the loading screen keeps drawing.
+  // One preparation step per frame, so the loading screen keeps drawing; a
+  // step still waiting for its threads is asked again on the next frame.
   auto ops = asyncOps_;
   for (auto& op : ops) {
     const SceneDefinition& def = definitions_[op->sceneIndex_];
     if (op->stepsDone_ < def.preparation.size()) {
-      def.preparation[op->stepsDone_++]();
+      const PreparationStep& step = def.preparation[op->stepsDone_];
+      bool done = step();
+      while (!done && waitForPreparation) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        done = step();
+      }
+      if (done) ++op->stepsDone_;
       op->progress_ = 0.9f * float(op->stepsDone_) / float(def.preparation.size());
       continue;
     }

@@ -2,11 +2,15 @@
 // Screens are builder functions registered by name, in build-list order.
 // LoadScene swaps screens at the end of the frame; LoadSceneAsync runs the
 // screen's preparation steps one per frame while the old screen keeps
-// running, with a progress value, and swaps when allowed.
+// running, with a progress value, and swaps when allowed. A step may hand
+// its work to other threads and be called again each frame until it is done,
+// so a long one never holds a frame.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/core/Scene.h"
@@ -31,11 +35,34 @@ class AsyncOperation {
   size_t stepsDone_ = 0;
 };
 
+// One piece of a screen's preparation. A function returning bool is called
+// once a frame until it returns true (work it started elsewhere is not
+// finished yet); any other is done once called.
+class PreparationStep {
+ public:
+  template <class F>
+  PreparationStep(F f) {  // NOLINT: made from plain lambdas
+    if constexpr (std::is_same_v<std::invoke_result_t<F&>, bool>) {
+      run_ = std::move(f);
+    } else {
+      run_ = [f = std::move(f)]() mutable {
+        f();
+        return true;
+      };
+    }
+  }
+  // True once the step is done.
+  bool operator()() const { return run_(); }
+
+ private:
+  std::function<bool()> run_;
+};
+
 struct SceneDefinition {
   std::string name;
   std::function<void(Scene&)> build;
-  // Work done before the swap, one step per frame (generating art, say).
-  std::vector<std::function<void()>> preparation;
+  // Work done before the swap, a step at a time, one per frame (generating art, say).
+  std::vector<PreparationStep> preparation;
 };
 
 class SceneManager {
@@ -65,6 +92,11 @@ class SceneManager {
 
   // Called by the engine at the end of each frame.
   void ProcessLoads();
+  // A step still waiting for its threads is waited for within the frame: on
+  // a virtual clock frames take no time, so a load takes the same frames on
+  // every machine (the engine sets it from its clock; a window's real clock
+  // lets the frames go on instead).
+  bool waitForPreparation = true;
   // Tears everything down (engine shutdown).
   void UnloadAll();
 

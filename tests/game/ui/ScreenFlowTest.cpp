@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/ui/GameScreens.h"
 #include "game/ui/LoadingCurtain.h"
 #include "game/ui/QMTools.h"
+#include "game/ui/art/ArtLibrary.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
@@ -97,6 +99,36 @@ TEST_F(ScreenFlowTest, UnknownTargetLeadsToTheMenu) {
   QMTools::LoadScene("NoSuchScreen");
   EXPECT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameMenu"; }, 5));
   EXPECT_TRUE(h.log().Contains("couldn't be loaded"));
+}
+
+TEST_F(ScreenFlowTest, InAWindowTheLoadingFramesGoOnWhileTheArtIsDrawn) {
+  // A window's clock is real: its preparation steps hand the drawing to
+  // helper threads and the loading screen keeps its frames.
+  ArtLibrary::Shared().Clear();
+  h.engine().scenes().waitForPreparation = false;
+  h.engine().scenes().LoadScene(0);
+  ASSERT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameMenu"; }, 1e6));
+  QMTools::LoadScene("GameScene");
+  long loadingFrames = 0;
+  int lastPercent = 0;
+  ASSERT_TRUE(h.StepUntil(
+      [&] {
+        if (h.ActiveScreen() == "LoadingScene") {
+          ++loadingFrames;
+          const int percent = PercentValue(h.TextOf("LoadingCanvas/txtPercent"));
+          EXPECT_GE(percent, lastPercent);
+          lastPercent = std::max(lastPercent, percent);
+        }
+        return h.ActiveScreen() == "GameScene";
+      },
+      1e6));
+  EXPECT_EQ(lastPercent, 100);
+  const size_t steps = h.engine().scenes().Definition(h.engine().scenes().BuildIndexOf("GameScene"))->preparation.size();
+  // Waited for within the frames, the load takes a frame a step and the
+  // screen's own short wait (about 30); here the frames ran on meanwhile.
+  EXPECT_GT(loadingFrames, long(steps) + 1000) << "frames went on while the cards and tables were drawn";
+  EXPECT_NE(ArtLibrary::Shared().Table(0), nullptr);
+  EXPECT_EQ(h.log().Count("error"), 0u);
 }
 
 TEST_F(ScreenFlowTest, ProgressNeverGoesDown) {

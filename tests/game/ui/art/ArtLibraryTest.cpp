@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "game/economy/ImagesHumanBot.h"
 #include "game/economy/ImagesManager.h"
@@ -210,6 +211,23 @@ TEST_F(ArtLibraryTest, BadgesSignalsFramesIconsAndTables) {
   }
   ExpectDistinct(tables, "table");
   EXPECT_EQ(art.Table(int(layouts.size())), nullptr);
+}
+
+TEST_F(ArtLibraryTest, ASetMadeAheadLandsInTheLibraryWithoutHoldingTheCaller) {
+  art.Clear();
+  const size_t tables = TableLayout::All().size();
+  EXPECT_FALSE(art.MakeAhead(ArtLibrary::Set::Tables));
+  EXPECT_EQ(art.cachedCount(), 0u) << "drawn on other threads, not by the call";
+  while (!art.MakeAhead(ArtLibrary::Set::Tables)) std::this_thread::yield();
+  ASSERT_EQ(art.cachedCount(), tables);
+  const engine::SpritePtr ahead = art.Table(2);
+  EXPECT_EQ(art.cachedCount(), tables) << "found in the library, not drawn again";
+  EXPECT_TRUE(art.MakeAhead(ArtLibrary::Set::Tables)) << "nothing left to make";
+  // The same picture as one drawn when asked for.
+  art.Clear();
+  const engine::SpritePtr asked = art.Table(2);
+  ASSERT_NE(ahead, asked);
+  EXPECT_TRUE(ahead->pixels() == asked->pixels());
 }
 
 TEST_F(ArtLibraryTest, FillsThePictureSetsTheScreensRead) {

@@ -17,9 +17,14 @@ class SceneManagerTest : public ::testing::Test {
     engine.scenes().RegisterScene(SceneDefinition{
         "Heavy", [](Scene&) { Object::Create("heavy-root"); },
         {[this] { prepared++; }, [this] { prepared++; }, [this] { prepared++; }}});
+    // A step whose work is elsewhere: done the fourth time it is asked.
+    engine.scenes().RegisterScene(SceneDefinition{
+        "Drawn", [](Scene&) { Object::Create("drawn-root"); },
+        {[this] { return ++asked >= 4; }, [this] { prepared++; }}});
   }
   Engine engine;
   int prepared = 0;
+  int asked = 0;
   Object* Find(const std::string& name) {
     for (Object* o : AllRootObjects())
       if (o->name() == name) return o;
@@ -75,6 +80,36 @@ TEST_F(SceneManagerTest, BackgroundLoadReportsRisingProgressAndWaitsForActivatio
   EXPECT_FLOAT_EQ(op->progress(), 1);
   EXPECT_NE(Find("heavy-root"), nullptr);
   EXPECT_EQ(Find("first-root"), nullptr);
+}
+
+TEST_F(SceneManagerTest, AStepNotDoneIsAskedAgainEachFrameOrWaitedForOnAVirtualClock) {
+  engine.scenes().LoadScene("First");
+  engine.Step(0.1);
+  EXPECT_TRUE(engine.scenes().waitForPreparation) << "set from the engine's virtual clock";
+  // A window's frames go on: the step is asked once a frame and the load holds.
+  engine.scenes().waitForPreparation = false;
+  auto op = engine.scenes().LoadSceneAsync("Drawn");
+  for (int frame = 1; frame <= 3; ++frame) {
+    engine.Step(0.1);
+    EXPECT_EQ(asked, frame);
+    EXPECT_FLOAT_EQ(op->progress(), 0);
+    EXPECT_NE(Find("first-root"), nullptr);
+  }
+  engine.Step(0.1);
+  EXPECT_EQ(asked, 4);
+  EXPECT_FLOAT_EQ(op->progress(), 0.45f);
+  EXPECT_EQ(prepared, 0) << "one step a frame";
+  engine.Step(0.1);
+  engine.Step(0.1);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_NE(Find("drawn-root"), nullptr);
+  // On a virtual clock (tests, headless runs) it is waited for within the
+  // frame, so a load takes the same frames on any machine.
+  engine.scenes().waitForPreparation = true;
+  asked = 0;
+  engine.scenes().LoadSceneAsync("Drawn");
+  engine.Step(0.1);
+  EXPECT_EQ(asked, 4);
 }
 
 }  // namespace
