@@ -74,24 +74,27 @@ int main(int argc, char** argv) {
   truco::MatchScreenView::Install();
   truco::GameScreens::Register(engine.scenes());
   truco::GameScreens::matchOptions.autoPlayer = true;
-  // TRUCO_BENCH_LOADING=1 loads as a window does instead, and stops there:
-  // frames paced at 60 a second go on while the art is drawn on helper
-  // threads; prints the longest of them. Otherwise the load waits for the art
-  // within its frames, as headless runs do, so the match is the same each run.
+  // TRUCO_BENCH_LOADING=1 loads the menu and then the match as a window
+  // does instead, and stops there: frames paced at 60 a second go on while
+  // the art is drawn on helper threads; prints the longest of them. Otherwise
+  // the load waits for the art within its frames, as headless runs do, so the
+  // match is the same each run.
   if (std::getenv("TRUCO_BENCH_LOADING")) {
     engine.scenes().waitForPreparation = false;
-    auto load = engine.scenes().LoadSceneAsync("GameScene");
-    std::vector<double> loading;
-    const auto start = Clock::now();
-    while (!load->isDone()) {
-      const auto a = Clock::now();
-      engine.Step(1.0 / 60);
-      loading.push_back(Ms(Clock::now() - a));
-      std::this_thread::sleep_until(a + std::chrono::microseconds(16667));
+    for (const char* screen : {"GameMenu", "GameScene"}) {
+      auto load = engine.scenes().LoadSceneAsync(screen);
+      std::vector<double> loading;
+      const auto start = Clock::now();
+      while (!load->isDone()) {
+        const auto a = Clock::now();
+        engine.Step(1.0 / 60);
+        loading.push_back(Ms(Clock::now() - a));
+        std::this_thread::sleep_until(a + std::chrono::microseconds(16667));
+      }
+      const Figures f = Summarise(loading);
+      std::printf("loading %s frames=%zu seconds=%.2f median_ms=%.3f max_ms=%.3f (logic, not drawing)\n", screen,
+                  loading.size(), std::chrono::duration<double>(Clock::now() - start).count(), f.median, f.worst);
     }
-    const Figures f = Summarise(loading);
-    std::printf("loading frames=%zu seconds=%.2f median_ms=%.3f max_ms=%.3f (logic, not drawing)\n", loading.size(),
-                std::chrono::duration<double>(Clock::now() - start).count(), f.median, f.worst);
     return 0;
   }
   auto load = engine.scenes().LoadSceneAsync("GameScene");

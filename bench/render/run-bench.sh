@@ -2,6 +2,7 @@
 # Render figures, each the median of BENCH_RUNS runs (default 5):
 #  - the software renderer's frame times at 1920x1080 on one core (a busy
 #    match-like table; the drawn match screen playing whole matches);
+#  - the match screen's loading as a window does it, its longest frame;
 #  - the windowed client's start-up to its first drawn frame (its first
 #    screen, and the art gallery with every picture drawn) and its peak
 #    resident memory, on one core and on all of them.
@@ -26,6 +27,16 @@ while IFS= read -r label; do
   p=$(grep -F "$label:" "$out" | sed -n 's/.*p99 \([0-9.]*\) ms.*/\1/p' | median)
   echo "$label: median $m ms, p99 $p ms"
 done < <(sed -n 's/^\(busy table[^:]*\|still table[^:]*\): median.*/\1/p' "$out" | sort -u)
+
+: >"$out"
+for _ in $(seq "$runs"); do
+  TRUCO_BENCH_LOADING=1 taskset -c "$core" "$build/bench/render/bench_match_screen" 3 2>/dev/null
+done >"$out"
+for screen in GameMenu GameScene; do
+  w=$(sed -n "s/^loading $screen .*max_ms=\([0-9.]*\).*/\1/p" "$out" | median)
+  t=$(sed -n "s/^loading $screen .*seconds=\([0-9.]*\).*/\1/p" "$out" | median)
+  echo "$screen loaded as a window loads it (art on helper threads): $t s, worst frame $w ms"
+done
 
 for players in 1 2 3; do
   : >"$out"

@@ -5,6 +5,12 @@
 #include <cctype>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include "game/economy/ImagesHumanBot.h"
 #include "game/economy/ImagesManager.h"
 #include "game/economy/ImagesParceiros.h"
@@ -47,6 +53,14 @@ std::string FrameName(FrameKind kind) {
   }
 }
 
+// A thread drawing ahead gives way to the main thread's frames where they
+// share a core (a machine of one or two cores).
+void YieldToTheFrames() {
+#ifdef __linux__
+  setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
+}
+
 // Threads drawing a batch: half the machine, at most four.
 unsigned Workers(size_t pictures) {
   const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
@@ -61,7 +75,11 @@ class ArtLibrary::Ahead {
  public:
   Ahead(Jobs jobs, std::vector<size_t> missing)
       : jobs_(std::move(jobs)), missing_(std::move(missing)), made_(jobs_.keys.size()) {
-    for (unsigned t = 0; t < Workers(missing_.size()); ++t) threads_.emplace_back([this] { Work(); });
+    for (unsigned t = 0; t < Workers(missing_.size()); ++t)
+      threads_.emplace_back([this] {
+        YieldToTheFrames();
+        Work();
+      });
   }
   ~Ahead() {
     for (auto& t : threads_) t.join();
