@@ -8,6 +8,7 @@
 #include "apps/truco/ClientScreens.h"
 #include "apps/truco/ClientServices.h"
 #include "apps/truco/ClientStartup.h"
+#include "game/ui/art/ArtLibrary.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render/FrameLoop.h"
 #include "platform/engine/render/Screenshot.h"
@@ -104,6 +105,9 @@ int ClientApp::RunWindow() {
   };
   engine::FrameLoop loop(engine, *device, renderer, loopOptions);
   loop.Run();
+  // Closed in the middle of a load: the pictures still being drawn are
+  // waited for here, while everything they draw with still exists.
+  ArtLibrary::Shared().Clear();
   return 0;
 }
 

@@ -21,15 +21,17 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
-// The live writers, for FlushWritersOf.
+// The live writers, for FlushWritersOf. Never destroyed: a store held in a
+// static (the engine's own) goes away at exit, after any other static made
+// during its construction would have.
 std::mutex& LiveMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex;
+  return *mutex;
 }
 
 std::vector<AtomicFileWriter*>& Live() {
-  static std::vector<AtomicFileWriter*> live;
-  return live;
+  static auto* live = new std::vector<AtomicFileWriter*>;
+  return *live;
 }
 
 }  // namespace
