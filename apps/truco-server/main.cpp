@@ -13,6 +13,7 @@
 
 #include <sys/resource.h>
 
+#include "apps/cli/CommandLine.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/net/HttpServer.h"
 #include "platform/net/SignedToken.h"
@@ -51,15 +52,27 @@ rlim_t RaiseDescriptorLimit() {
   return limit.rlim_cur;
 }
 
+// Never the current directory: systemd's state directory, else the user's XDG data home.
+std::string DefaultDataDirectory() {
+  if (const char* state = std::getenv("STATE_DIRECTORY"); state && *state) {
+    std::string first(state);  // a list when the unit names several
+    return first.substr(0, first.find(':'));
+  }
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/truco-server";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/truco-server";
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"truco-server: room service and game backend service"};
+  truco::CommandLine::Prepare(app, "truco-server");
   bool roomsOnly = false;
   bool backendOnly = false;
   int port = 8080;
   std::string address = "127.0.0.1";
-  std::string dataDir = "./data";
+  std::string dataDir = DefaultDataDirectory();
   std::string databaseUrl;
   std::string seedFile;
   std::string logLevel = "info";
@@ -72,7 +85,7 @@ int main(int argc, char** argv) {
   app.add_flag("--backend", backendOnly, "run the game backend service")->envname("TRUCO_BACKEND");
   app.add_option("--port", port, "TCP port (0 picks a free one)")->envname("TRUCO_PORT");
   app.add_option("--address", address, "address to listen on")->envname("TRUCO_ADDRESS");
-  app.add_option("--data-dir", dataDir, "data directory")->envname("TRUCO_DATA_DIR");
+  app.add_option("--data-dir", dataDir, "data directory (default: $STATE_DIRECTORY under systemd, else $XDG_DATA_HOME/truco-server)")->envname("TRUCO_DATA_DIR");
   app.add_option("--database", databaseUrl, "database URL (default: SQLite in the data directory)")
       ->envname("TRUCO_DATABASE_URL");
   app.add_option("--seed", seedFile, "seed file for the backend")->envname("TRUCO_SEED_FILE");
@@ -96,21 +109,20 @@ int main(int argc, char** argv) {
       ->envname("TRUCO_ROOMS_MAX_RATE");
   app.add_option("--rooms-max-rooms", roomsMaxRooms, "rooms per server")->envname("TRUCO_ROOMS_MAX_ROOMS");
   app.add_option("--rooms-max-players", roomsMaxPlayers, "members per room")->envname("TRUCO_ROOMS_MAX_PLAYERS");
-  CLI11_PARSE(app, argc, argv);
+  if (int status = truco::CommandLine::Parse(app, argc, argv); status >= 0) return status;
 
   bool runRooms = roomsOnly || !backendOnly;
   bool runBackend = backendOnly || !roomsOnly;
 
   engine::LogSeverity threshold;
   if (!ParseLogLevel(logLevel, &threshold)) {
-    std::cerr << "unknown log level " << logLevel << "\n";
-    return 2;
+    return truco::CommandLine::UsageError(app, "--log-level: unknown log level " + logLevel);
   }
   engine::Debug::SetThreshold(threshold);
   if (port < 0 || port > 65535) {
-    std::cerr << "bad port " << port << "\n";
-    return 2;
+    return truco::CommandLine::UsageError(app, "--port: bad port " + std::to_string(port));
   }
+  if (dataDir.empty()) return truco::CommandLine::UsageError(app, "--data-dir: no default without HOME; name one");
   std::error_code fsError;
   std::filesystem::create_directories(dataDir, fsError);
   if (fsError) {
@@ -148,8 +160,7 @@ int main(int argc, char** argv) {
   }
 #else
   if (runRooms && roomsOnly) {
-    std::cerr << "this build has no room service\n";
-    return 2;
+    return truco::CommandLine::UsageError(app, "--rooms: this build has no room service");
   }
 #endif
 
@@ -175,8 +186,7 @@ int main(int argc, char** argv) {
   }
 #else
   if (runBackend && backendOnly) {
-    std::cerr << "this build has no backend service\n";
-    return 2;
+    return truco::CommandLine::UsageError(app, "--backend: this build has no backend service");
   }
 #endif
 

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "apps/cli/CommandLine.h"
 #include "apps/truco-sim/SimRunner.h"
 #include "platform/engine/core/Debug.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   std::string deals;
   bool json = false;
   CLI::App app{"Plays whole offline Truco matches headless and prints statistics."};
+  truco::CommandLine::Prepare(app, "truco-sim");
   app.add_option("--matches", o.matches, "number of matches")->capture_default_str();
   app.add_option("--players", o.players, "players per team: 1, 2 or 3")->capture_default_str();
   app.add_option("--variant", o.variant, "1 Paulista (full deck), 2 Paulista (clean deck), 3 Mineiro")
@@ -35,20 +37,17 @@ int main(int argc, char** argv) {
   // Off by default: many worker processes would all append to one file.
   std::string logFile;
   app.add_option("--log-file", logFile, "also append the log's warnings and errors to this file");
-  CLI11_PARSE(app, argc, argv);
+  if (int status = truco::CommandLine::Parse(app, argc, argv); status >= 0) return status;
 
   std::string error;
   if (!deals.empty() && !SimRunner::ParseDeals(deals, o.deals, error)) {
-    std::cerr << "truco-sim: " << error << "\n";
-    return 2;
+    return truco::CommandLine::UsageError(app, error);
   }
   if (error = SimRunner::Validate(o); !error.empty()) {
-    std::cerr << "truco-sim: " << error << "\n";
-    return 2;
+    return truco::CommandLine::UsageError(app, error);
   }
   if (!(o.frameSeconds > 0 && o.frameSeconds <= 1)) {
-    std::cerr << "truco-sim: --frame must lie in (0, 1]\n";
-    return 2;
+    return truco::CommandLine::UsageError(app, "--frame must lie in (0, 1]");
   }
 
   // The match writes many diagnostic lines; only warnings and errors reach stderr.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "apps/cli/CommandLine.h"
 #include "apps/truco/AutoplayMode.h"
 #include "apps/truco/ClientApp.h"
 #include "apps/truco/ClientStartup.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"Truco"};
+  truco::CommandLine::Prepare(app, "truco");
   truco::ClientOptions options;
   std::string size, server, dataDir, logFile;
   bool noLogFile = false;
@@ -42,33 +44,29 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", dataDir, "where the store and the log live (default $TRUCO_DATA_DIR or XDG)");
   app.add_option("--log-file", logFile, "append the log here (default <data dir>/truco.log)");
   app.add_flag("--no-log-file", noLogFile, "log to stderr only");
-  CLI11_PARSE(app, argc, argv);
+  if (int status = truco::CommandLine::Parse(app, argc, argv); status >= 0) return status;
   // A won match's rewards reach the account when signed in; signed out they
   // stay on the device alone.
   truco::BackendMatchRewards::Install();
   if (!size.empty()) {
     int w = 0, h = 0;
     if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {
-      std::cerr << "--size wants WxH, e.g. 1280x720\n";
-      return 2;
+      return truco::CommandLine::UsageError(app, "--size wants WxH, e.g. 1280x720");
     }
     options.width = w;
     options.height = h;
   }
   if (!(options.settleSeconds >= 0 && options.settleSeconds <= 600)) {
-    std::cerr << "--wait wants 0 to 600 seconds\n";
-    return 2;
+    return truco::CommandLine::UsageError(app, "--wait wants 0 to 600 seconds");
   }
   if (!server.empty() && !truco::ServiceAddress::Set(server)) {
-    std::cerr << "--server wants http://host:port or https://host:port\n";
-    return 2;
+    return truco::CommandLine::UsageError(app, "--server wants http://host:port or https://host:port");
   }
   if (!dataDir.empty()) engine::DataDirectory::SetOverride(dataDir);
   if (!noLogFile) options.logPath = logFile.empty() ? truco::ClientStartup::DefaultLogPath() : logFile;
   if (autoplay) {
     if (!options.headless) {
-      std::cerr << "--autoplay needs --headless\n";
-      return 2;
+      return truco::CommandLine::UsageError(app, "--autoplay needs --headless");
     }
     play.screenshotPath = options.screenshotPath;
     play.width = options.width;
