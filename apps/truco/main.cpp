@@ -16,6 +16,7 @@
 #include "game/backend/BackendMatchRewards.h"
 #include "game/state/ServiceAddress.h"
 #include "platform/engine/store/DataDirectory.h"
+#include "platform/engine/store/DataDirectoryLock.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Truco"};
@@ -63,6 +64,12 @@ int main(int argc, char** argv) {
     return truco::CommandLine::UsageError(app, "--server wants http://host:port or https://host:port");
   }
   if (!dataDir.empty()) engine::DataDirectory::SetOverride(dataDir);
+  // One client per data directory: a second would overwrite the first's store.
+  const engine::DataDirectoryLock lock(engine::DataDirectory::Path());
+  if (!lock.held()) {
+    std::cerr << "truco: " << lock.error() << "\n";
+    return 1;
+  }
   if (!noLogFile) options.logPath = logFile.empty() ? truco::ClientStartup::DefaultLogPath() : logFile;
   if (autoplay) {
     if (!options.headless) {

@@ -109,8 +109,9 @@ bool AtomicFileWriter::WriteFile(const std::string& text) {
   std::filesystem::path target(options_.path);
   std::error_code ec;
   if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-  const std::string temp = options_.path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A name of its own: two writers of one file never share a temporary.
+  std::string temp = options_.path + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot write " + temp);
   bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
   ::close(fd);
@@ -123,6 +124,13 @@ bool AtomicFileWriter::WriteFile(const std::string& text) {
     std::remove(temp.c_str());
     return fail("cannot replace " + options_.path);
   }
+  // The rename lives in the directory: until that is on disk, a power cut
+  // may bring back the old file or none.
+  const std::string parent = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+  const int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = dir >= 0 && ::fsync(dir) == 0;
+  if (dir >= 0) ::close(dir);
+  if (!synced) return fail("cannot sync the directory " + parent + "; the new " + options_.path + " may not last");
   return true;
 }
 

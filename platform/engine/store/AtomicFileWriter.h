@@ -1,6 +1,7 @@
 #pragma once
-// Replaces a file's content atomically: a temporary file beside it, flushed
-// to disk, renamed over it, so a crash mid-write leaves the old file whole.
+// Replaces a file's content atomically: a temporary file of its own beside it, flushed
+// to disk, renamed over it, the directory synced, so a crash mid-write leaves
+// the old file whole.
 // Done at once, or posted to the writer's own thread: the flush to disk
 // takes milliseconds that a frame cannot spare. Posted texts are written in
 // order, and one not yet begun gives way to a newer one (each is the whole

@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
+
+#include <unistd.h>
 
 #include "platform/engine/core/Debug.h"
+#include "platform/engine/store/DataDirectoryLock.h"
 
 namespace engine {
 namespace {
@@ -138,6 +142,39 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsKeptAsideAndAnEmptyStoreStarts) {
     EXPECT_TRUE(store.Save());
   }
   EXPECT_TRUE(fs::exists(path + ".damaged-3")) << "earlier copies are never overwritten";
+}
+
+TEST_F(KeyValueStoreTest, TwoWritersOfOneFileNeverMixTheirTexts) {
+  // Each write takes a temporary of its own: one shared name lets a writer
+  // rename the other's half-written file over the store.
+  const std::string a(200000, 'a'), b(100000, 'b');
+  AtomicFileWriter first({path, nullptr}), second({path, nullptr});
+  std::thread other([&] {
+    for (int i = 0; i < 40; ++i) second.Write(b);
+  });
+  for (int i = 0; i < 40; ++i) {
+    first.Write(a);
+    std::ifstream in(path, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_TRUE(content == a || content == b) << "a mixed file of " << content.size() << " bytes";
+  }
+  other.join();
+  EXPECT_TRUE(first.TakeErrors().empty());
+  EXPECT_TRUE(second.TakeErrors().empty());
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename(), "store.json") << "a temporary was left behind";
+}
+
+TEST_F(KeyValueStoreTest, ADataDirectoryIsHeldByOneProcessAtATime) {
+  {
+    DataDirectoryLock first(dir.string());
+    ASSERT_TRUE(first.held()) << first.error();
+    DataDirectoryLock second(dir.string());
+    EXPECT_FALSE(second.held());
+    EXPECT_NE(second.error().find("another truco (pid " + std::to_string(::getpid()) + ")"), std::string::npos)
+        << second.error();
+  }
+  EXPECT_TRUE(DataDirectoryLock(dir.string()).held()) << "the lock ends with its holder";
 }
 
 }  // namespace
