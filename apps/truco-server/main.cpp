@@ -176,6 +176,8 @@ int main(int argc, char** argv) {
     backendOptions.operatorKey = operatorKey;
     backendOptions.allowClientGrants = !noClientGrants;
     backendOptions.maxGrantPerCall = maxGrant;
+    // Several nodes on one PostgreSQL agree on the week and on expiries.
+    backendOptions.followDatabaseClock = true;
     backendOptions.schedule = [&server](std::function<void()> task) { server.Post(std::move(task)); };
     backend = std::make_unique<cloud::BackendService>(backendOptions);
     std::string error;

@@ -30,6 +30,7 @@ net::HttpResponse ErrorReply(ErrorCode code, std::string_view message) {
 
 constexpr std::int64_t kSweepEveryMs = 10 * 60 * 1000;
 constexpr std::int64_t kCountsEveryMs = 5 * 1000;
+constexpr std::int64_t kClockSampleEveryMs = 60 * 1000;
 
 std::int64_t SystemNow() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -43,7 +44,20 @@ BackendService::BackendService(BackendOptions options) : options_(std::move(opti
 
 BackendService::~BackendService() { Stop(); }
 
-std::int64_t BackendService::Now() const { return options_.clock ? options_.clock() : SystemNow(); }
+std::int64_t BackendService::LocalNow() const { return options_.clock ? options_.clock() : SystemNow(); }
+
+std::int64_t BackendService::Now() const { return LocalNow() + clockOffset_.load(); }
+
+void BackendService::SampleDatabaseClock() {
+  const std::int64_t before = LocalNow();
+  std::int64_t database = 0;
+  db_->Read([&](SqlSession& s) {
+    database = s.Exec("SELECT (EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::BIGINT").rows.at(0).Int(0);
+  });
+  const std::int64_t after = LocalNow();
+  // The database read its clock about halfway through the round trip.
+  clockOffset_ = database - (before + after) / 2;
+}
 
 bool BackendService::Start(std::string* error) {
   seed_ = std::make_unique<SeedData>();
@@ -61,6 +75,16 @@ bool BackendService::Start(std::string* error) {
     db_->DeferCommits([this] { options_.schedule([this] { db_->Flush(); }); });
   }
   store_ = std::make_unique<BackendStore>(*db_, *seed_);
+  if (options_.followDatabaseClock && db_->Dialect() == SqlDialect::Postgres) {
+    try {
+      SampleDatabaseClock();
+    } catch (const std::exception& e) {
+      if (error) *error = std::string("cannot read the database's clock: ") + e.what();
+      return false;
+    }
+    nextClockSample_ = LocalNow() + kClockSampleEveryMs;
+    engine::Debug::Log("backend follows the database clock offsetMs=" + std::to_string(clockOffset_.load()));
+  }
   const bool socialSignIn = options_.verifier || !options_.identitySecret.empty();
   if (!options_.verifier) {
     options_.verifier = std::make_shared<SignedTokenVerifier>(options_.identitySecret, [this] { return Now(); });
@@ -126,6 +150,13 @@ net::HttpResponse BackendService::Answer(const net::HttpRequest& request, std::s
                       "Request body is larger than " + std::to_string(options_.maxBodyBytes) + " bytes");
   }
   try {
+    if (options_.followDatabaseClock && db_->Dialect() == SqlDialect::Postgres) {
+      const std::int64_t local = LocalNow();
+      std::int64_t sample = nextClockSample_.load();
+      if (local >= sample && nextClockSample_.compare_exchange_strong(sample, local + kClockSampleEveryMs)) {
+        SampleDatabaseClock();
+      }
+    }
     const std::int64_t now = Now();
     if (request.target == "/v1/stats") {
       StoreCounts counts;

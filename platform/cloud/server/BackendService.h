@@ -42,6 +42,10 @@ struct BackendOptions {
   std::size_t maxUserDataValueBytes = 4096;
   // Unix milliseconds; null is the system clock. Tests inject their own.
   std::function<std::int64_t()> clock;
+  // On PostgreSQL, read the time as the database's clock (the offset to it is
+  // measured every minute), so every node sharing the database agrees on the
+  // week and on expiries even when their own clocks drift apart.
+  bool followDatabaseClock = false;
   // Null: a SignedTokenVerifier with identitySecret.
   std::shared_ptr<IdentityVerifier> verifier;
   int postgresPoolSize = 8;
@@ -78,6 +82,9 @@ class BackendService {
 
  private:
   std::int64_t Now() const;
+  std::int64_t LocalNow() const;
+  // Measures the offset from this node's clock to the database's.
+  void SampleDatabaseClock();
   net::HttpResponse Answer(const net::HttpRequest& request, std::string* failure);
   // Counts and logs a reply about to be sent.
   void Finish(const std::string& method, const std::string& path, const net::HttpResponse& response,
@@ -93,6 +100,8 @@ class BackendService {
   std::atomic<std::uint64_t> clientErrors_{0};
   std::atomic<std::uint64_t> serverErrors_{0};
   std::atomic<std::int64_t> nextSweep_{0};
+  std::atomic<std::int64_t> clockOffset_{0};
+  std::atomic<std::int64_t> nextClockSample_{0};
   // /v1/stats is open, so its row counts are taken at most once per interval.
   std::mutex countsMutex_;
   StoreCounts counts_;
