@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/art/ArtLibrary.h"
+#include "game/art/ArtLibrary.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/GridLayoutGroup.h"

@@ -8,7 +8,7 @@
 #include "apps/truco/ClientScreens.h"
 #include "apps/truco/ClientServices.h"
 #include "apps/truco/ClientStartup.h"
-#include "game/ui/art/ArtLibrary.h"
+#include "game/art/ArtLibrary.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render/FrameLoop.h"
 #include "platform/engine/render/Screenshot.h"

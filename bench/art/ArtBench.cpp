@@ -4,12 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/match/sound/GameSoundBank.h"
-#include "game/ui/art/ArtLibrary.h"
-#include "game/ui/art/BadgeArt.h"
-#include "game/ui/art/CardArt.h"
-#include "game/ui/art/PortraitArt.h"
-#include "game/ui/art/TableArt.h"
+#include "game/audio/GameSoundBank.h"
+#include "game/art/ArtLibrary.h"
+#include "game/art/BadgeArt.h"
+#include "game/art/CardArt.h"
+#include "game/art/PortraitArt.h"
+#include "game/art/TableArt.h"
 #include "platform/engine/draw/Painter.h"
 
 namespace {

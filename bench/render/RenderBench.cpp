@@ -18,7 +18,7 @@
 
 #include "apps/truco/ArtGalleryScreen.h"
 #include "apps/truco/ClientScreens.h"
-#include "game/ui/art/CardArt.h"
+#include "game/art/CardArt.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/draw/Painter.h"

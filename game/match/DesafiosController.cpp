@@ -8,7 +8,7 @@
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/ScenarioController.h"
 #include "game/match/TrucoController.h"
-#include "game/match/sound/TextController.h"
+#include "game/audio/TextController.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"

@@ -5,7 +5,7 @@
 #include "game/match/PanelMaoOnze.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
-#include "game/match/sound/SoundController.h"
+#include "game/audio/SoundController.h"
 #include "platform/engine/core/FrameTasks.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"

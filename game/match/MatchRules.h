@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "game/match/sound/GameSounds.h"
+#include "game/audio/GameSounds.h"
 
 namespace truco {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/match/Card.h"
-#include "game/match/sound/PlayerInterface.h"
+#include "game/audio/PlayerInterface.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/core/Task.h"

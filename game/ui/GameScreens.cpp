@@ -11,7 +11,7 @@
 #include "game/ui/QMTools.h"
 #include "game/ui/UiBuilder.h"
 #include "game/ui/UiSprites.h"
-#include "game/ui/art/ArtLibrary.h"
+#include "game/art/ArtLibrary.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Ref.h"

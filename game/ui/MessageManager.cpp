@@ -1,6 +1,6 @@
 #include "game/ui/MessageManager.h"
 
-#include "game/match/sound/SoundController.h"
+#include "game/audio/SoundController.h"
 #include "game/state/Prefs.h"
 #include "game/ui/FadePanel.h"
 #include "game/ui/UiBuilder.h"

@@ -1,6 +1,6 @@
 #include "game/ui/PanelBoxNotification.h"
 
-#include "game/match/sound/SoundController.h"
+#include "game/audio/SoundController.h"
 #include "game/ui/UiBuilder.h"
 #include "game/ui/UiSprites.h"
 #include "platform/engine/core/Engine.h"

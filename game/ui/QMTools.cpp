@@ -1,6 +1,6 @@
 #include "game/ui/QMTools.h"
 
-#include "game/match/sound/SoundController.h"
+#include "game/audio/SoundController.h"
 #include "game/state/Prefs.h"
 #include "game/ui/LoadSpinManager.h"
 #include "game/ui/MessageManager.h"

@@ -1,6 +1,6 @@
 #include "game/ui/YesNoMenu.h"
 
-#include "game/match/sound/SoundController.h"
+#include "game/audio/SoundController.h"
 #include "game/ui/FadePanel.h"
 #include "game/ui/UiBuilder.h"
 #include "platform/engine/core/Object.h"

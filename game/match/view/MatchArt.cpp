@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "game/ui/art/ArtLibrary.h"
+#include "game/art/ArtLibrary.h"
 #include "platform/engine/draw/Painter.h"
 
 namespace truco {

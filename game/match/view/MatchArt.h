@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/ui/art/FrameArt.h"
-#include "game/ui/art/IconArt.h"
+#include "game/art/FrameArt.h"
+#include "game/art/IconArt.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/ui/Sprite.h"
 

@@ -15,7 +15,7 @@
 #include "game/match/view/MatchArt.h"
 #include "game/match/view/MatchScreenView.h"
 #include "game/match/view/MatchStyle.h"
-#include "game/ui/art/SignalArt.h"
+#include "game/art/SignalArt.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"

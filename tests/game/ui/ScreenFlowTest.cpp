@@ -9,7 +9,7 @@
 #include "game/ui/GameScreens.h"
 #include "game/ui/LoadingCurtain.h"
 #include "game/ui/QMTools.h"
-#include "game/ui/art/ArtLibrary.h"
+#include "game/art/ArtLibrary.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
