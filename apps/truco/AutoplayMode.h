@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/ui/AutoplayRun.h"
+#include "game/screens/AutoplayRun.h"
 
 namespace truco {
 

@@ -1,10 +1,10 @@
 #include "apps/truco/ClientScreens.h"
 
 #include "apps/truco/ArtGalleryScreen.h"
-#include "game/ui/GameScreens.h"
+#include "game/screens/GameScreens.h"
 #include "platform/engine/core/SceneManager.h"
 #ifdef TRUCO_HAVE_MATCH_VIEW
-#include "game/match/view/MatchScreenView.h"
+#include "game/screens/match/MatchScreenView.h"
 #endif
 
 namespace truco {

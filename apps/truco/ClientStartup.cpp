@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "game/ui/SoundSettings.h"
+#include "game/screens/SoundSettings.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/store/DataDirectory.h"

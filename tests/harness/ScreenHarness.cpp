@@ -6,11 +6,11 @@
 
 #include <unistd.h>
 
-#include "game/ui/GameScreens.h"
+#include "game/screens/GameScreens.h"
 #ifdef TRUCO_HAVE_MATCH_VIEW
-#include "game/match/view/MatchScreenView.h"
+#include "game/screens/match/MatchScreenView.h"
 #endif
-#include "game/ui/QMLoadingScene.h"
+#include "game/screens/QMLoadingScene.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/audio/SilentAudioBackend.h"
 #include "platform/engine/core/SceneManager.h"

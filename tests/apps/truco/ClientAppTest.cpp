@@ -12,7 +12,7 @@
 
 #include "apps/truco/ClientStartup.h"
 #include "game/state/Prefs.h"
-#include "game/ui/SoundSettings.h"
+#include "game/screens/SoundSettings.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/store/KeyValueStore.h"

@@ -12,7 +12,7 @@
 #include "game/backend/BackendMatchRewards.h"
 #include "game/backend/BackendPrefs.h"
 #include "game/state/Prefs.h"
-#include "game/ui/MatchRewards.h"
+#include "game/screens/MatchRewards.h"
 #include "platform/cloud/client/BackendClient.h"
 #include "platform/cloud/server/BackendService.h"
 #include "platform/engine/core/Debug.h"

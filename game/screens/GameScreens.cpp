@@ -1,0 +1,138 @@
+#include "game/screens/GameScreens.h"
+
+#include "game/economy/ImagesParceiros.h"
+#include "game/match/DesafiosController.h"
+#include "game/screens/menu/OfflineGameController.h"
+#include "game/match/TrucoController.h"
+#include "game/screens/menu/GameMenuScreen.h"
+#include "game/screens/LoadingCurtain.h"
+#include "game/screens/MatchRewards.h"
+#include "game/screens/QMLoadingScene.h"
+#include "game/screens/QMTools.h"
+#include "game/screens/UiBuilder.h"
+#include "game/screens/UiSprites.h"
+#include "game/art/ArtLibrary.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/core/Ref.h"
+#include "platform/engine/core/SceneManager.h"
+#include "platform/engine/core/Templates.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Slider.h"
+#include "platform/engine/ui/Text.h"
+
+namespace truco {
+
+using engine::Object;
+using engine::Scene;
+
+namespace {
+
+Object* ScreenBackground(const std::string& name) { return UiBuilder::ScreenLayer(name, 0); }
+
+// The partner portraits the screens read, made once for the application.
+void EnsureApplicationImages() {
+  if (ImagesParceiros::instance()) return;
+  Object* o = Object::Create("ImagesParceiros");
+  o->SetActive(false);
+  auto* images = o->AddComponent<ImagesParceiros>();
+  ArtLibrary::Shared().FillImagesParceiros(*images);
+  o->SetActive(true);
+}
+
+void BuildLoadingScene(Scene&) {
+  // Every pass through the loading screen brings a QMTools; after the first
+  // start it finds the application's and goes away.
+  QMTools::RegisterTemplate();
+  engine::Templates::Instantiate(QMTools::kTemplate, nullptr);
+
+  LoadingPicture picture = UiBuilder::Loading("LoadingCanvas", 0);
+  Object* canvas = picture.canvas;
+  canvas->SetActive(false);
+  auto* loading = canvas->AddComponent<QMLoadingScene>();
+  loading->sliderLoading = picture.bar;
+  loading->txtPercent = picture.percent;
+  canvas->SetActive(true);
+}
+
+// A screen that only says where it is and leads back to the menu.
+void BuildPlaceholder(const std::string& title, const std::string& line) {
+  QMTools::Instance();
+  Object* canvas = ScreenBackground(title + "Canvas");
+  Object* panel = UiBuilder::Panel(canvas, "Panel", {1100, 560})->gameObject();
+  UiBuilder::Label(panel, "Title", title, 64, {960, 100}, UiColors::Gold(), true)
+      ->gameObject()->rectTransform().anchoredPosition = {0, 170};
+  UiBuilder::Label(panel, "Description", line, 38, {960, 160})->gameObject()->rectTransform().anchoredPosition = {0, 20};
+  engine::Button* back = UiBuilder::MakeButton(panel, "BackToMenu", "Voltar ao menu", UiColors::Green(), {440, 104},
+                                               [] { QMTools::LoadScene("GameMenu"); });
+  back->gameObject()->rectTransform().anchoredPosition = {0, -170};
+}
+
+void BuildMatchScreen(const std::vector<GameScreens::MatchScreenHook>& hooks, MatchScene& out) {
+  QMTools::Instance();
+  EnsureApplicationImages();
+  OfflineGameController::LoadLocalTeamProfile();
+  MatchScene scene = MatchScene::Build(GameScreens::matchOptions);
+  if (scene.trucoController) MatchRewards::Connect(*scene.trucoController);
+  for (auto& hook : hooks)
+    if (hook) hook(scene);
+  // Seen only once the table is dressed and drawn.
+  engine::Ref<DesafiosController> table(scene.desafiosController);
+  LoadingCurtain::Cover([table] { return !table || table->tableReady; });
+  out = scene;
+}
+
+}  // namespace
+
+void GameScreens::AddMatchScreenHook(MatchScreenHook hook) { hooks_.push_back(std::move(hook)); }
+void GameScreens::ClearMatchScreenHooks() { hooks_.clear(); }
+void GameScreens::AddMatchPreparation(engine::PreparationStep step) { preparation_.push_back(std::move(step)); }
+
+void GameScreens::Register(engine::SceneManager& scenes) {
+  QMTools::applicationIsQuitting = false;
+  QMTools::RegisterTemplate();
+  scenes.RegisterScene("LoadingScene", BuildLoadingScene);
+  scenes.RegisterScene("GameLogin", [](Scene&) {
+    BuildPlaceholder("GameLogin", "Entre com sua conta para jogar online.");
+  });
+  engine::SceneDefinition menu;
+  menu.name = "GameMenu";
+  menu.build = [](Scene&) {
+    QMTools::Instance();
+    EnsureApplicationImages();
+    GameMenuScreen::Build();
+  };
+  // The portraits (130, a fraction of a second) are drawn on helper threads
+  // while the loading bar keeps moving.
+  menu.preparation = {[] { UiSprites::MenuBackground(); },
+                      [] { return ArtLibrary::Shared().MakeAhead(ArtLibrary::Set::Portraits); }};
+  scenes.RegisterScene(std::move(menu));
+  scenes.RegisterScene("OnlineLobby", [](Scene&) {
+    BuildPlaceholder("OnlineLobby", "As mesas online ainda não estão abertas.");
+  });
+
+  engine::SceneDefinition match;
+  match.name = "GameScene";
+  match.build = [](Scene&) { BuildMatchScreen(hooks_, lastMatch_); };
+  // Pictures the table needs are made while the loading bar rises, one
+  // step a frame; steps added after this registration run in the last one.
+  match.preparation = {[] { UiSprites::Panel(); }, [] { UiSprites::Button(); }, [] { UiSprites::Chip(); },
+                       // The seats' portraits, when the menu has not drawn them.
+                       [] { return ArtLibrary::Shared().MakeAhead(ArtLibrary::Set::Portraits); }};
+  const size_t known = preparation_.size();
+  for (size_t i = 0; i < known; ++i)
+    match.preparation.push_back([i] { return i >= preparation_.size() || preparation_[i](); });
+  match.preparation.push_back([known] {
+    bool done = true;
+    for (size_t i = known; i < preparation_.size(); ++i) done = preparation_[i]() && done;
+    return done;
+  });
+  scenes.RegisterScene(std::move(match));
+
+  scenes.RegisterScene("BadConnection", [](Scene&) {
+    BuildPlaceholder("BadConnection", "A conexão caiu. Volte ao menu e tente de novo.");
+  });
+}
+
+}  // namespace truco

@@ -1,0 +1,39 @@
+#include "game/screens/MatchRewards.h"
+
+#include "game/state/Prefs.h"
+#include "platform/engine/store/KeyValueStore.h"
+
+namespace truco {
+
+TrucoController::RewardBase MatchRewards::Pay(int goldBonus, int descBonus) {
+  TrucoController::RewardBase before;
+  before.coinsBefore = Prefs::GetCreditos();
+  if (addCurrency) addCurrency(goldBonus);
+  Prefs::SetCreditos(before.coinsBefore + goldBonus);
+
+  before.experienceBefore = Prefs::GetExperience();
+  Prefs::SetExperience(before.experienceBefore + descBonus);
+  Prefs::AddScore(descBonus);
+  if (uploadScore) uploadScore(Prefs::GetScore());
+  if (uploadExperience) uploadExperience(Prefs::GetExperience());
+  // Rewards are worth a save of their own: a crash after the end panel keeps them.
+  engine::KeyValueStore::Default().SaveSoon();
+  if (showGainCoins) showGainCoins(goldBonus);
+  return before;
+}
+
+void MatchRewards::CountFinishedMatch() {
+  auto& store = engine::KeyValueStore::Default();
+  store.SetInt(kGamesFinishedKey, store.GetInt(kGamesFinishedKey, 0) + 1);
+}
+
+int MatchRewards::FinishedMatches() { return engine::KeyValueStore::Default().GetInt(kGamesFinishedKey, 0); }
+
+void MatchRewards::Connect(TrucoController& controller) {
+  controller.onReward = [](int gold, int desc) { return Pay(gold, desc); };
+  controller.onMatchFinished = [] { CountFinishedMatch(); };
+  // Read by the cup's bracket when the player comes back from the match.
+  controller.onCupMatchWon = [] { Prefs::SetVenceuCopa(true); };
+}
+
+}  // namespace truco

@@ -1,0 +1,212 @@
+#include "game/screens/menu/OfflineGameController.h"
+
+#include <algorithm>
+
+#include "game/economy/ImagesParceiros.h"
+#include "game/economy/Itens.h"
+#include "game/match/DesafiosController.h"
+#include "game/audio/SoundController.h"
+#include "game/state/Prefs.h"
+#include "platform/engine/core/ComponentExtensions.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+
+namespace truco {
+
+using engine::Object;
+
+namespace {
+
+int OneOf(int value, std::initializer_list<int> allowed, int fallback) {
+  for (int a : allowed)
+    if (a == value) return value;
+  return fallback;
+}
+
+}  // namespace
+
+int OfflineGameController::StoredPlayers() { return OneOf(Prefs::GetQtnPlayers(), {1, 2, 3}, 1); }
+int OfflineGameController::StoredMelhorDe() { return OneOf(Prefs::GetMelhorDe(), {1, 3, 5}, 1); }
+int OfflineGameController::StoredModalidade() { return OneOf(Prefs::GetModalidade(), {1, 2, 3}, 1); }
+
+engine::SpritePtr OfflineGameController::PartnerPortrait(int index) {
+  if (ImagesParceiros* images = ImagesParceiros::instance())
+    if (engine::SpritePtr sprite = images->GetImage(index)) return sprite;
+  return nullptr;
+}
+
+std::vector<int> OfflineGameController::OwnedPartners() {
+  std::vector<int> ids;
+  for (int id = 1; id <= Itens::kCount; ++id)
+    if (Prefs::HasUnlockedAvatar(id)) ids.push_back(id);
+  return ids;
+}
+
+void OfflineGameController::LoadLocalTeamProfile() {
+  LocalTeamProfile& p = DesafiosController::localProfile;
+  p.idAvatar = Prefs::GetAvatar();
+  p.partnerSlot2 = Prefs::GetAvatarById(2);
+  p.partnerSlot3 = Prefs::GetAvatarById(3);
+  p.nickname = Prefs::GetNickname();
+  p.level = std::max(1, Prefs::GetLevel());
+  p.urlAvatar = Prefs::GetUsePhotoAvatar() ? Prefs::GetAvatarUrl() : std::string();
+  DesafiosController::qntPlayers = StoredPlayers();
+  DesafiosController::melhorDe = StoredMelhorDe();
+  DesafiosController::modalidade = StoredModalidade();
+}
+
+void OfflineGameController::OnEnable() {
+  backListener_ = engine::EventSystem::instance()->AddBackListener([this] {
+    if (!panelPerfil || !panelPerfil->activeSelf()) return false;
+    OnButtonClosePerfil();
+    return true;
+  });
+  CheckPlayers();
+  CheckMelhorDe();
+  CheckModalidade();
+  LoadPerfilImage();
+}
+
+void OfflineGameController::OnDisable() {
+  if (backListener_ && engine::EventSystem::HasInstance()) engine::EventSystem::instance()->RemoveBackListener(backListener_);
+  backListener_ = 0;
+}
+
+void OfflineGameController::Tint(const std::array<engine::Image*, 3>& images, int chosen) const {
+  for (int i = 0; i < 3; ++i)
+    if (images[i]) images[i]->color = (i + 1 == chosen) ? clrOn : apagado;
+}
+
+void OfflineGameController::CheckPlayers() {
+  DesafiosController::qntPlayers = StoredPlayers();
+  Tint(imgQntPlayers, DesafiosController::qntPlayers);
+  for (int i = 0; i < 3; ++i)
+    if (imgQntPcos[i]) imgQntPcos[i]->color = DesafiosController::qntPlayers >= i + 1 ? clrOn : apagado;
+}
+
+void OfflineGameController::CheckMelhorDe() {
+  DesafiosController::melhorDe = StoredMelhorDe();
+  Tint(imgQntRounds, DesafiosController::melhorDe == 1 ? 1 : DesafiosController::melhorDe == 3 ? 2 : 3);
+}
+
+void OfflineGameController::CheckModalidade() {
+  DesafiosController::modalidade = StoredModalidade();
+  Tint(imgQntModalidade, DesafiosController::modalidade);
+}
+
+void OfflineGameController::LoadPerfilImage() {
+  for (int slot = 1; slot <= 3; ++slot) {
+    const int avatar = Prefs::GetAvatarById(slot);
+    if (engine::Image* img = imgPcos[slot - 1]) {
+      img->sprite = PartnerPortrait(avatar);
+      // Slots the team does not use are shown dimmed.
+      img->color = DesafiosController::qntPlayers >= slot ? engine::Color::White() : engine::Color{0.45f, 0.45f, 0.45f, 1};
+    }
+    if (engine::Text* name = txtPcos[slot - 1]) {
+      const ItemDef& def = Itens::GetPcoDefinition(avatar + 1);
+      name->text = slot == 1 ? Prefs::GetNickname() : def.name;
+    }
+  }
+}
+
+void OfflineGameController::OnButtonChangePlayers(int value) {
+  SoundController::Play(GameSounds::clickNormal);
+  Prefs::SetQtnPlayers(value);
+  CheckPlayers();
+  LoadPerfilImage();
+}
+
+void OfflineGameController::OnButtonChangeMelhorDe(int value) {
+  SoundController::Play(GameSounds::clickNormal);
+  Prefs::SetMelhorDe(value);
+  CheckMelhorDe();
+}
+
+void OfflineGameController::OnButtonChangeModalidade(int value) {
+  SoundController::Play(GameSounds::clickNormal);
+  Prefs::SetModalidade(value);
+  CheckModalidade();
+}
+
+void OfflineGameController::OnButtonChangePco(int idPco) {
+  if (idPco > Prefs::GetQtnPlayers()) {
+    SoundController::Play(GameSounds::pointLose);
+    return;
+  }
+  auxIdPco = idPco;
+  SoundController::Play(GameSounds::clickNormal);
+  BuildChooser();
+  if (photoAvatarButton) photoAvatarButton->SetActive(idPco == 1 && !Prefs::GetUsePhotoAvatar());
+  if (panelPerfil) panelPerfil->SetActive(true);
+}
+
+void OfflineGameController::BuildChooser() {
+  if (!chooserContent) return;
+  engine::DestroyChildren(chooserContent, true);
+  const int chosen = Prefs::GetAvatarById(auxIdPco);
+  for (int id : OwnedPartners()) {
+    const int index = id - 1;
+    Object* card = nullptr;
+    if (makeChooserCard) {
+      card = makeChooserCard(chooserContent, id, index == chosen);
+    } else {
+      card = Object::Create("perfil_" + std::to_string(id), chooserContent);
+      card->AddComponent<engine::Image>()->sprite = PartnerPortrait(index);
+    }
+    if (!card) continue;
+    auto* button = card->GetOrAddComponent<engine::Button>();
+    button->AddListener([this, index] { OnChoosePartner(index); });
+  }
+}
+
+bool OfflineGameController::CanChange(int slot, int x) {
+  if (slot < 1 || slot > 3) return false;
+  const int held[4] = {0, Prefs::GetAvatarById(1), Prefs::GetAvatarById(2), Prefs::GetAvatarById(3)};
+  for (int other = 1; other <= 3; ++other)
+    if (other != slot && held[other] == x) Prefs::SetAvatarById(other, held[slot]);
+  return true;
+}
+
+void OfflineGameController::OnChoosePartner(int idPerfil) {
+  if (!Prefs::HasUnlockedAvatar(idPerfil + 1) || !CanChange(auxIdPco, idPerfil)) {
+    SoundController::Play(GameSounds::pointLose);
+    return;
+  }
+  SoundController::Play(GameSounds::pointWin);
+  if (auxIdPco == 1) Prefs::SetUsePhotoAvatar(false);
+  Prefs::SetAvatarById(auxIdPco, idPerfil);
+  LoadPerfilImage();
+  if (panelPerfil) panelPerfil->SetActive(false);
+}
+
+void OfflineGameController::OnButtonPhotoAvatar() {
+  SoundController::Play(GameSounds::pointWin);
+  Prefs::SetUsePhotoAvatar(true);
+  LoadPerfilImage();
+  OnButtonClosePerfil();
+}
+
+void OfflineGameController::OnButtonClosePerfil() {
+  SoundController::Play(GameSounds::clickNormal);
+  if (panelPerfil) panelPerfil->SetActive(false);
+}
+
+void OfflineGameController::OnButtonStartGame() {
+  SoundController::Play(GameSounds::clickNormal);
+  DesafiosController::campanha = 0;
+  LoadLocalTeamProfile();
+  if (loadScreen) loadScreen("GameScene");
+  else engine::Engine::Current().scenes().LoadScene("GameScene");
+}
+
+void OfflineGameController::OnButtonStartOnlineGame() {
+  engine::Engine::Current().scenes().LoadScene("OnlineLobby");
+  SoundController::Play(GameSounds::clickNormal);
+}
+
+}  // namespace truco
