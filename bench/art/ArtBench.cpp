@@ -4,12 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/audio/GameSoundBank.h"
 #include "game/art/ArtLibrary.h"
 #include "game/art/BadgeArt.h"
 #include "game/art/CardArt.h"
 #include "game/art/PortraitArt.h"
 #include "game/art/TableArt.h"
+#include "game/audio/GameSoundBank.h"
 #include "platform/engine/draw/Painter.h"
 
 namespace {

@@ -17,10 +17,10 @@
 
 #include "game/match/MatchScene.h"
 #include "game/match/TrucoController.h"
-#include "game/screens/match/MatchScreenView.h"
-#include "game/state/Prefs.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingCurtain.h"
+#include "game/screens/match/MatchScreenView.h"
+#include "game/state/Prefs.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/audio/SilentAudioBackend.h"
 #include "platform/engine/core/Engine.h"

@@ -11,17 +11,17 @@
 #include <unistd.h>
 #endif
 
-#include "game/economy/ImagesHumanBot.h"
-#include "game/economy/ImagesManager.h"
-#include "game/economy/ImagesParceiros.h"
-#include "game/economy/Itens.h"
-#include "game/match/ScenarioController.h"
 #include "game/art/BadgeArt.h"
 #include "game/art/BotPhotoArt.h"
 #include "game/art/CardArt.h"
 #include "game/art/PortraitArt.h"
 #include "game/art/SignalArt.h"
 #include "game/art/TableArt.h"
+#include "game/economy/ImagesHumanBot.h"
+#include "game/economy/ImagesManager.h"
+#include "game/economy/ImagesParceiros.h"
+#include "game/economy/Itens.h"
+#include "game/match/ScenarioController.h"
 #include "platform/engine/draw/Painter.h"
 
 namespace truco {

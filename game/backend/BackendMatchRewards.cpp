@@ -3,7 +3,7 @@
 #include "game/backend/BackendCurrency.h"
 #include "game/backend/BackendLeaderboard.h"
 #include "game/backend/BackendPrefs.h"
-#include "game/screens/MatchRewards.h"
+#include "game/economy/MatchRewards.h"
 
 namespace truco {
 

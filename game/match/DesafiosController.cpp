@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "game/audio/TextController.h"
 #include "game/economy/Itens.h"
 #include "game/match/BalloonController.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/ScenarioController.h"
 #include "game/match/TrucoController.h"
-#include "game/audio/TextController.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"

@@ -1,11 +1,11 @@
 #include "game/match/InterfaceController.h"
 
+#include "game/audio/SoundController.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/MatchRules.h"
 #include "game/match/PanelMaoOnze.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
-#include "game/audio/SoundController.h"
 #include "platform/engine/core/FrameTasks.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/match/Card.h"
 #include "game/audio/PlayerInterface.h"
+#include "game/match/Card.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/core/Task.h"

@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "game/match/InterfaceController.h"
-#include "game/screens/menu/OfflineGameController.h"
 #include "game/match/TrucoController.h"
-#include "game/state/Prefs.h"
 #include "game/screens/GameScreens.h"
+#include "game/screens/menu/OfflineGameController.h"
+#include "game/state/Prefs.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/EventSystem.h"

@@ -1,17 +1,18 @@
 #include "game/screens/GameScreens.h"
 
+#include "game/art/ArtLibrary.h"
 #include "game/economy/ImagesParceiros.h"
+#include "game/economy/MatchRewards.h"
 #include "game/match/DesafiosController.h"
-#include "game/screens/menu/OfflineGameController.h"
 #include "game/match/TrucoController.h"
-#include "game/screens/menu/GameMenuScreen.h"
 #include "game/screens/LoadingCurtain.h"
-#include "game/screens/MatchRewards.h"
 #include "game/screens/QMLoadingScene.h"
 #include "game/screens/QMTools.h"
 #include "game/screens/UiBuilder.h"
 #include "game/screens/UiSprites.h"
-#include "game/art/ArtLibrary.h"
+#include "game/screens/menu/GameMenuScreen.h"
+#include "game/screens/menu/OfflineGameController.h"
+#include "game/state/Prefs.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Ref.h"
@@ -69,12 +70,23 @@ void BuildPlaceholder(const std::string& title, const std::string& line) {
   back->gameObject()->rectTransform().anchoredPosition = {0, -170};
 }
 
+// A match screen's results go to the local store and its backend seams.
+void ConnectRewards(TrucoController& controller) {
+  controller.onReward = [](int gold, int desc) {
+    MatchRewards::Balances before = MatchRewards::Pay(gold, desc);
+    return TrucoController::RewardBase{before.coinsBefore, before.experienceBefore};
+  };
+  controller.onMatchFinished = [] { MatchRewards::CountFinishedMatch(); };
+  // Read by the cup's bracket when the player comes back from the match.
+  controller.onCupMatchWon = [] { Prefs::SetVenceuCopa(true); };
+}
+
 void BuildMatchScreen(const std::vector<GameScreens::MatchScreenHook>& hooks, MatchScene& out) {
   QMTools::Instance();
   EnsureApplicationImages();
   OfflineGameController::LoadLocalTeamProfile();
   MatchScene scene = MatchScene::Build(GameScreens::matchOptions);
-  if (scene.trucoController) MatchRewards::Connect(*scene.trucoController);
+  if (scene.trucoController) ConnectRewards(*scene.trucoController);
   for (auto& hook : hooks)
     if (hook) hook(scene);
   // Seen only once the table is dressed and drawn.

@@ -1,9 +1,9 @@
 #include "game/screens/MessageManager.h"
 
 #include "game/audio/SoundController.h"
-#include "game/state/Prefs.h"
 #include "game/screens/FadePanel.h"
 #include "game/screens/UiBuilder.h"
+#include "game/state/Prefs.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"

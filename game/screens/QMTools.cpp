@@ -1,12 +1,12 @@
 #include "game/screens/QMTools.h"
 
 #include "game/audio/SoundController.h"
-#include "game/state/Prefs.h"
 #include "game/screens/LoadSpinManager.h"
 #include "game/screens/MessageManager.h"
 #include "game/screens/PanelBoxNotification.h"
 #include "game/screens/QMLoadingScene.h"
 #include "game/screens/YesNoMenu.h"
+#include "game/state/Prefs.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "game/art/ArtLibrary.h"
+#include "game/audio/SoundController.h"
 #include "game/match/BalloonController.h"
 #include "game/match/ButtonsController.h"
 #include "game/match/Card.h"
@@ -13,9 +15,7 @@
 #include "game/match/ScenarioController.h"
 #include "game/match/TrucoController.h"
 #include "game/match/TrucoDebug.h"
-#include "game/audio/SoundController.h"
 #include "game/screens/match/MatchArt.h"
-#include "game/art/ArtLibrary.h"
 #include "game/screens/match/MatchStyle.h"
 #include "game/screens/match/SeatView.h"
 #include "platform/engine/core/Object.h"

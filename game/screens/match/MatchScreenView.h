@@ -14,8 +14,8 @@
 
 #include "game/match/MatchScene.h"
 #include "platform/engine/core/Component.h"
-#include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/Math.h"
+#include "platform/engine/core/SceneManager.h"
 
 namespace engine {
 class Button;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/art/SignalArt.h"
 #include "game/match/ButtonsController.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
@@ -15,7 +16,6 @@
 #include "game/screens/match/MatchArt.h"
 #include "game/screens/match/MatchScreenView.h"
 #include "game/screens/match/MatchStyle.h"
-#include "game/art/SignalArt.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"

@@ -4,14 +4,14 @@
 #include <array>
 #include <string>
 
-#include "game/economy/Itens.h"
-#include "game/screens/menu/OfflineGameController.h"
+#include "game/art/ArtLibrary.h"
 #include "game/audio/SoundController.h"
-#include "game/state/Prefs.h"
+#include "game/economy/Itens.h"
 #include "game/screens/QMTools.h"
 #include "game/screens/UiBuilder.h"
 #include "game/screens/UiSprites.h"
-#include "game/art/ArtLibrary.h"
+#include "game/screens/menu/OfflineGameController.h"
+#include "game/state/Prefs.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/GridLayoutGroup.h"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "game/audio/SoundController.h"
 #include "game/economy/ImagesParceiros.h"
 #include "game/economy/Itens.h"
 #include "game/match/DesafiosController.h"
-#include "game/audio/SoundController.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/ComponentExtensions.h"
 #include "platform/engine/core/Debug.h"

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "apps/truco/ClientStartup.h"
-#include "game/state/Prefs.h"
 #include "game/screens/SoundSettings.h"
+#include "game/state/Prefs.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/store/KeyValueStore.h"

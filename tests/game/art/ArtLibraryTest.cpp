@@ -7,15 +7,15 @@
 #include <string>
 #include <thread>
 
+#include "game/art/BadgeArt.h"
+#include "game/art/BotPhotoArt.h"
+#include "game/art/CardArt.h"
+#include "game/art/PortraitArt.h"
 #include "game/economy/ImagesHumanBot.h"
 #include "game/economy/ImagesManager.h"
 #include "game/economy/ImagesParceiros.h"
 #include "game/economy/Itens.h"
 #include "game/match/ScenarioController.h"
-#include "game/art/BadgeArt.h"
-#include "game/art/BotPhotoArt.h"
-#include "game/art/CardArt.h"
-#include "game/art/PortraitArt.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/draw/Painter.h"

@@ -5,10 +5,10 @@
 #include <regex>
 
 #include "game/economy/Itens.h"
+#include "game/economy/MatchRewards.h"
 #include "game/match/DesafiosController.h"
-#include "game/state/Prefs.h"
 #include "game/screens/GameScreens.h"
-#include "game/screens/MatchRewards.h"
+#include "game/state/Prefs.h"
 #include "tests/harness/ScreenHarness.h"
 
 namespace truco {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/state/Prefs.h"
 #include "game/screens/FadeGroup.h"
 #include "game/screens/LoadSpinManager.h"
 #include "game/screens/MessageManager.h"
 #include "game/screens/PanelBoxNotification.h"
 #include "game/screens/YesNoMenu.h"
+#include "game/state/Prefs.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/art/ArtLibrary.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingCurtain.h"
 #include "game/screens/QMTools.h"
-#include "game/art/ArtLibrary.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"

@@ -14,11 +14,11 @@
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/ScenarioController.h"
 #include "game/match/TrucoController.h"
-#include "game/state/Prefs.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingCurtain.h"
-#include "platform/engine/ui/Image.h"
+#include "game/state/Prefs.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/harness/ScreenHarness.h"
 

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-#include "game/match/TrucoController.h"
 
 namespace truco {
 
@@ -21,12 +20,15 @@ class MatchRewards {
   inline static std::function<void(int experience)> uploadExperience;  // setting "descPoints"
   inline static std::function<void(int amount)> showGainCoins;      // the coins popup
 
+  struct Balances {
+    int coinsBefore = 0;
+    int experienceBefore = 0;
+  };
+
   // Pays a reward; returns the coins and experience from before it.
-  static TrucoController::RewardBase Pay(int goldBonus, int descBonus);
+  static Balances Pay(int goldBonus, int descBonus);
   static void CountFinishedMatch();
   static int FinishedMatches();
-  // Connects a match screen's controller to the above.
-  static void Connect(TrucoController& controller);
 };
 
 }  // namespace truco

@@ -1,12 +1,12 @@
-#include "game/screens/MatchRewards.h"
+#include "game/economy/MatchRewards.h"
 
 #include "game/state/Prefs.h"
 #include "platform/engine/store/KeyValueStore.h"
 
 namespace truco {
 
-TrucoController::RewardBase MatchRewards::Pay(int goldBonus, int descBonus) {
-  TrucoController::RewardBase before;
+MatchRewards::Balances MatchRewards::Pay(int goldBonus, int descBonus) {
+  Balances before;
   before.coinsBefore = Prefs::GetCreditos();
   if (addCurrency) addCurrency(goldBonus);
   Prefs::SetCreditos(before.coinsBefore + goldBonus);
@@ -28,12 +28,5 @@ void MatchRewards::CountFinishedMatch() {
 }
 
 int MatchRewards::FinishedMatches() { return engine::KeyValueStore::Default().GetInt(kGamesFinishedKey, 0); }
-
-void MatchRewards::Connect(TrucoController& controller) {
-  controller.onReward = [](int gold, int desc) { return Pay(gold, desc); };
-  controller.onMatchFinished = [] { CountFinishedMatch(); };
-  // Read by the cup's bracket when the player comes back from the match.
-  controller.onCupMatchWon = [] { Prefs::SetVenceuCopa(true); };
-}
 
 }  // namespace truco
