@@ -21,6 +21,7 @@
 #include "platform/rooms/server/RoomServer.h"
 #endif
 #ifdef TRUCO_HAVE_BACKEND
+#include "apps/truco-server/BackendLimitFlags.h"
 #include "platform/cloud/server/BackendService.h"
 #endif
 
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
       ->envname("TRUCO_ROOMS_MAX_RATE");
   app.add_option("--rooms-max-rooms", roomsMaxRooms, "rooms per server")->envname("TRUCO_ROOMS_MAX_ROOMS");
   app.add_option("--rooms-max-players", roomsMaxPlayers, "members per room")->envname("TRUCO_ROOMS_MAX_PLAYERS");
+#ifdef TRUCO_HAVE_BACKEND
+  cloud::BackendOptions backendOptions;
+  AddBackendLimitFlags(app, backendOptions);
+#endif
   if (int status = truco::CommandLine::Parse(app, argc, argv); status >= 0) return status;
 
   bool runRooms = roomsOnly || !backendOnly;
@@ -167,7 +172,6 @@ int main(int argc, char** argv) {
 #ifdef TRUCO_HAVE_BACKEND
   std::unique_ptr<cloud::BackendService> backend;
   if (runBackend) {
-    cloud::BackendOptions backendOptions;
     backendOptions.dataDir = dataDir;
     backendOptions.databaseUrl = databaseUrl;
     backendOptions.seedFile = seedFile;

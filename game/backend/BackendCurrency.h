@@ -2,7 +2,9 @@
 // Adds to and subtracts from the account's virtual-currency balance. The
 // device keeps its own copy and changes it first; these calls mirror the
 // change without waiting, their failures are only logged, and the backend
-// balance replaces the device's at the next sign-in. Main thread only.
+// balance replaces the device's at the next sign-in. A change that gets no
+// answer is sent again a couple of times under the same change id, so it is
+// applied once however many of the attempts reached the backend. Main thread only.
 
 #include <functional>
 #include <string>

@@ -31,6 +31,7 @@ enum class ErrorCode {
   InsufficientFunds,
   AmountOutOfRange,
   ClientGrantsDisabled,
+  ChangeIdReused,
   CatalogNotFound,
   ItemNotFound,
   WrongPrice,
@@ -43,6 +44,8 @@ enum class ErrorCode {
   IdentityAlreadyLinked,
   AccountNotLinked,
   LastIdentity,
+  TooManyRequests,
+  SupportMailboxFull,
   ServiceUnavailable,
   Internal,
   NetworkError,  // client side only: no answer from the service

@@ -177,8 +177,8 @@ ServiceError LocalError(ErrorCode code, std::string message) {
   return error;
 }
 
-std::string RandomPurchaseId() {
-  // Ids only have to differ among one account's purchases.
+std::string RandomRequestId() {
+  // Ids only have to differ among one account's purchases or changes.
   static std::mutex mutex;
   static std::mt19937_64 generator{std::random_device{}()};
   std::lock_guard lock(mutex);
@@ -374,18 +374,22 @@ void BackendClient::GetLeaderboardAroundPlayer(const std::string& statistic, I m
 }
 
 void BackendClient::AddCurrency(const std::string& currency, I amount, const std::string& reason,
-                                On<I> onSuccess, OnError onError) {
-  json::object body{{"currency", currency}, {"amount", amount}, {"reason", reason}};
+                                const std::string& changeId, On<I> onSuccess, OnError onError) {
+  json::object body{{"currency", currency}, {"amount", amount}, {"reason", reason},
+                    {"changeId", changeId.empty() ? RandomRequestId() : changeId}};
   Call("POST", "/v1/currency/add", &body, true,
        [onSuccess](const json::object& o) { if (onSuccess) onSuccess(Int(o, "balance")); }, std::move(onError));
 }
 
 void BackendClient::SubtractCurrency(const std::string& currency, I amount, const std::string& reason,
-                                     On<I> onSuccess, OnError onError) {
-  json::object body{{"currency", currency}, {"amount", amount}, {"reason", reason}};
+                                     const std::string& changeId, On<I> onSuccess, OnError onError) {
+  json::object body{{"currency", currency}, {"amount", amount}, {"reason", reason},
+                    {"changeId", changeId.empty() ? RandomRequestId() : changeId}};
   Call("POST", "/v1/currency/subtract", &body, true,
        [onSuccess](const json::object& o) { if (onSuccess) onSuccess(Int(o, "balance")); }, std::move(onError));
 }
+
+std::string BackendClient::NewRequestId() { return RandomRequestId(); }
 
 void BackendClient::GetInventory(On<InventoryResult> onSuccess, OnError onError) {
   Call("GET", "/v1/inventory", nullptr, true,
@@ -403,7 +407,7 @@ void BackendClient::GetInventory(On<InventoryResult> onSuccess, OnError onError)
 void BackendClient::PurchaseItem(const std::string& catalog, const std::string& itemId, const std::string& currency,
                                  I price, const std::string& purchaseId, On<PurchaseData> onSuccess, OnError onError) {
   json::object body{{"catalog", catalog}, {"itemId", itemId}, {"currency", currency}, {"price", price},
-                    {"purchaseId", purchaseId.empty() ? RandomPurchaseId() : purchaseId}};
+                    {"purchaseId", purchaseId.empty() ? RandomRequestId() : purchaseId}};
   Call("POST", "/v1/inventory/purchase", &body, true,
        [onSuccess](const json::object& o) {
          PurchaseData data;

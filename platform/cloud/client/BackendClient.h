@@ -78,11 +78,15 @@ class BackendClient {
                                   std::optional<std::int64_t> version, On<BoardResult> onSuccess,
                                   OnError onError);
 
-  // The new balance.
+  // The new balance. changeId makes the change apply once: send the same id
+  // again when retrying the same change (empty: the SDK makes one, which only
+  // guards this one call).
   void AddCurrency(const std::string& currency, std::int64_t amount, const std::string& reason,
-                   On<std::int64_t> onSuccess, OnError onError);
+                   const std::string& changeId, On<std::int64_t> onSuccess, OnError onError);
   void SubtractCurrency(const std::string& currency, std::int64_t amount, const std::string& reason,
-                        On<std::int64_t> onSuccess, OnError onError);
+                        const std::string& changeId, On<std::int64_t> onSuccess, OnError onError);
+  // A fresh purchase or change id.
+  static std::string NewRequestId();
   void GetInventory(On<InventoryResult> onSuccess, OnError onError);
   // Empty purchaseId: the SDK makes one, so this call is applied at most once.
   void PurchaseItem(const std::string& catalog, const std::string& itemId, const std::string& currency,

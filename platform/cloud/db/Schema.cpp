@@ -87,6 +87,24 @@ CREATE TABLE support_messages (
   created_at BIGINT NOT NULL)
 )SQL";
 
+// Currency changes carry an idempotency key, as purchases do; support
+// messages keep their size (for the mailbox's cap) and whether the operator
+// has read them, and are counted per address and account for the hourly limits.
+constexpr const char* kMigration2 = R"SQL(
+CREATE TABLE currency_changes (
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  change_id TEXT NOT NULL,
+  currency TEXT NOT NULL,
+  delta BIGINT NOT NULL,
+  created_at BIGINT NOT NULL,
+  PRIMARY KEY (account_id, change_id))%NOROWID%;
+ALTER TABLE support_messages ADD COLUMN size BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE support_messages ADD COLUMN read_at BIGINT NOT NULL DEFAULT 0;
+UPDATE support_messages SET size = length(fields) + length(remote_address);
+CREATE INDEX support_address ON support_messages (remote_address, created_at);
+CREATE INDEX support_account ON support_messages (account_id, created_at)
+)SQL";
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -103,7 +121,7 @@ std::string ForDialect(std::string text, SqlDialect dialect) {
 }  // namespace
 
 std::vector<std::string> Schema::Migrations(SqlDialect dialect) {
-  return {ForDialect(kMigration1, dialect)};
+  return {ForDialect(kMigration1, dialect), ForDialect(kMigration2, dialect)};
 }
 
 int Schema::Migrate(SqlSession& session, SqlDialect dialect) {

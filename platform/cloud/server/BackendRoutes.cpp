@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 
 #include <ctime>
+#include <limits>
 
 #include "platform/cloud/api/ApiError.h"
 #include "platform/cloud/server/BackendService.h"
@@ -233,7 +234,15 @@ std::string BackendRoutes::Authenticate(const net::HttpRequest& request, I now) 
 
 net::HttpResponse BackendRoutes::Handle(const net::HttpRequest& request, I now) {
   auto found = routes_.find(request.target);
-  if (found == routes_.end()) throw ApiError(ErrorCode::UnknownRoute, "No such route: " + request.target.substr(0, 80));
+  if (found == routes_.end()) {
+    // The path is the client's bytes: only printable ASCII of it goes back
+    // into the (JSON, so UTF-8) answer.
+    std::string shown = request.target.substr(0, 80);
+    for (char& ch : shown) {
+      if (ch < ' ' || ch > '~') ch = '?';
+    }
+    throw ApiError(ErrorCode::UnknownRoute, "No such route: " + shown);
+  }
   const Route* route = nullptr;
   for (const Route& r : found->second) {
     if (r.method == request.method) route = &r;
@@ -408,8 +417,16 @@ json::object BackendRoutes::Currency(Call& call, int sign) {
     if (!IsSafeChar(c) && c != ' ') c = '_';
   }
   if (reason.empty()) reason = sign > 0 ? "client add" : "client subtract";
-  const I balance = store_.ChangeBalance(call.playerId, currency, sign * amount, reason, call.now);
-  return json::object{{"currency", currency}, {"balance", balance}, {"change", sign * amount}};
+  const std::string changeId = String(call.body, "changeId", 64, false);
+  if (!changeId.empty()) CheckToken(changeId, "changeId", 64, ErrorCode::InvalidRequest);
+  const BackendStore::BalanceChange r =
+      store_.ChangeBalance(call.playerId, currency, sign * amount, reason, changeId, call.now);
+  json::object answer{{"currency", currency}, {"balance", r.balance}, {"change", sign * amount}};
+  if (!changeId.empty()) {
+    answer["changeId"] = changeId;
+    answer["repeated"] = r.repeated;
+  }
+  return answer;
 }
 
 void BackendRoutes::AddRoutes() {
@@ -503,14 +520,19 @@ void BackendRoutes::AddRoutes() {
     if (!list || !list->is_array() || list->as_array().empty() || list->as_array().size() > 10) {
       Invalid("statistics must be a list of 1 to 10 entries");
     }
-    json::array written;
+    // Every entry is checked before any is written: the update is all or nothing.
+    std::vector<StatisticValue> values;
     for (const json::value& entry : list->as_array()) {
       if (!entry.is_object()) Invalid("each statistic is an object");
       const std::string name = String(entry.as_object(), "name", 64);
       const I version = VersionFor(entry.as_object(), name, c.now, true);
       const I value = Int(entry.as_object(), "value", 0, 2000000000);
-      store_.SetStatistic(c.playerId, name, version, value, c.now);
-      written.push_back(json::object{{"name", name}, {"value", value}, {"version", version}});
+      values.push_back({name, version, value});
+    }
+    store_.SetStatistics(c.playerId, values, c.now);
+    json::array written;
+    for (const StatisticValue& v : values) {
+      written.push_back(json::object{{"name", v.name}, {"value", v.value}, {"version", v.version}});
     }
     return json::object{{"statistics", std::move(written)}};
   });
@@ -656,8 +678,12 @@ void BackendRoutes::AddRoutes() {
     if (!message || !message->is_string() || message->as_string().empty()) Invalid("message is required");
     for (const auto& [key, value] : fields) {
       if (key.size() > 32) Invalid("field names are at most 32 characters");
+      if (value.as_string().size() > options_.maxSupportFieldBytes) {
+        throw ApiError(ErrorCode::ValueTooLarge, "The field " + std::string(key) + " is longer than " +
+                                                     std::to_string(options_.maxSupportFieldBytes) + " bytes");
+      }
     }
-    store_.AddSupportMessage(player, json::serialize(fields), c.request.remoteAddress, c.now);
+    store_.AddSupportMessage(player, json::serialize(fields), c.request.remoteAddress, options_.support, c.now);
     return json::object{{"status", "received"}};
   });
   add("GET", "/v1/operator/support-messages", Access::Operator, [this](Call& c) {
@@ -675,9 +701,14 @@ void BackendRoutes::AddRoutes() {
       boost::system::error_code ec;
       json::value fields = json::parse(m.fields, ec);
       list.push_back(json::object{{"id", m.id}, {"playerId", m.playerId}, {"fields", std::move(fields)},
-                                  {"remoteAddress", m.remoteAddress}, {"time", FormatTime(m.createdAt)}});
+                                  {"remoteAddress", m.remoteAddress}, {"time", FormatTime(m.createdAt)},
+                                  {"read", m.read}});
     }
     return json::object{{"messages", std::move(list)}};
+  });
+  add("POST", "/v1/operator/support-messages/read", Access::Operator, [this](Call& c) {
+    const I upTo = Int(c.body, "upTo", 0, std::numeric_limits<I>::max());
+    return json::object{{"marked", store_.MarkSupportMessagesRead(upTo, c.now)}};
   });
 }
 

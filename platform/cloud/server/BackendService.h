@@ -38,6 +38,10 @@ struct BackendOptions {
   bool allowClientGrants = true;
   std::int64_t maxGrantPerCall = 5000;
   std::size_t maxBodyBytes = 64 * 1024;
+  // The contact route: hourly limits per address and per account, the
+  // mailbox's total size, and the length of every field's value.
+  SupportLimits support;
+  std::size_t maxSupportFieldBytes = 4096;
   std::size_t maxUserDataKeys = 100;
   std::size_t maxUserDataValueBytes = 4096;
   // Unix milliseconds; null is the system clock. Tests inject their own.

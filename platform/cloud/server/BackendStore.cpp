@@ -257,9 +257,32 @@ std::map<std::string, I> BackendStore::Balances(const std::string& playerId) {
   });
 }
 
-I BackendStore::ChangeBalance(const std::string& playerId, const std::string& currency, I delta,
-                              const std::string& reason, I now) {
+BackendStore::BalanceChange BackendStore::ChangeBalance(const std::string& playerId, const std::string& currency,
+                                                       I delta, const std::string& reason,
+                                                       const std::string& changeId, I now) {
   return Run(db_, [&](SqlSession& s) {
+    BalanceChange result;
+    if (!changeId.empty()) {
+      // Claimed first, as a purchase is: a retry arriving while the first
+      // attempt runs waits here for it and then finds it.
+      SqlResult claimed = s.Exec(
+          "INSERT INTO currency_changes (account_id, change_id, currency, delta, created_at) "
+          "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (account_id, change_id) DO NOTHING",
+          {playerId, changeId, currency, delta, now});
+      if (claimed.affected == 0) {
+        SqlResult before = s.Exec(
+            "SELECT currency, delta FROM currency_changes WHERE account_id = $1 AND change_id = $2",
+            {playerId, changeId});
+        if (before.Empty() || before.rows[0].Text(0) != currency || before.rows[0].Int(1) != delta) {
+          throw ApiError(ErrorCode::ChangeIdReused, "Change id already used for another change");
+        }
+        SqlResult bal = s.Exec("SELECT amount FROM balances WHERE account_id = $1 AND currency = $2",
+                               {playerId, currency});
+        result.balance = bal.Empty() ? 0 : bal.rows[0].Int(0);
+        result.repeated = true;
+        return result;
+      }
+    }
     SqlResult r = delta >= 0
         ? s.Exec("UPDATE balances SET amount = amount + $1 WHERE account_id = $2 AND currency = $3 "
                  "RETURNING amount", {delta, playerId, currency})
@@ -271,10 +294,10 @@ I BackendStore::ChangeBalance(const std::string& playerId, const std::string& cu
       }
       throw ApiError(ErrorCode::InsufficientFunds, "Insufficient funds");
     }
-    const I balance = r.rows[0].Int(0);
+    result.balance = r.rows[0].Int(0);
     s.Exec("INSERT INTO ledger (account_id, currency, delta, balance, reason, created_at) "
-           "VALUES ($1, $2, $3, $4, $5, $6)", {playerId, currency, delta, balance, reason, now});
-    return balance;
+           "VALUES ($1, $2, $3, $4, $5, $6)", {playerId, currency, delta, result.balance, reason, now});
+    return result;
   });
 }
 
@@ -390,14 +413,16 @@ ConsumeResult BackendStore::Consume(const std::string& playerId, const std::stri
   });
 }
 
-void BackendStore::SetStatistic(const std::string& playerId, const std::string& name, I version, I value, I now) {
+void BackendStore::SetStatistics(const std::string& playerId, const std::vector<StatisticValue>& values, I now) {
   RunVoid(db_, [&](SqlSession& s) {
-    // updated_at only moves when the value does, so a tie keeps its order.
-    s.Exec("INSERT INTO statistics (name, version, account_id, value, updated_at) VALUES ($1, $2, $3, $4, $5) "
-           "ON CONFLICT (name, version, account_id) DO UPDATE SET value = excluded.value, "
-           "updated_at = CASE WHEN statistics.value = excluded.value THEN statistics.updated_at "
-           "ELSE excluded.updated_at END",
-           {name, version, playerId, value, now});
+    for (const StatisticValue& v : values) {
+      // updated_at only moves when the value does, so a tie keeps its order.
+      s.Exec("INSERT INTO statistics (name, version, account_id, value, updated_at) VALUES ($1, $2, $3, $4, $5) "
+             "ON CONFLICT (name, version, account_id) DO UPDATE SET value = excluded.value, "
+             "updated_at = CASE WHEN statistics.value = excluded.value THEN statistics.updated_at "
+             "ELSE excluded.updated_at END",
+             {v.name, v.version, playerId, v.value, now});
+    }
   });
 }
 
@@ -480,10 +505,46 @@ void BackendStore::AddEvent(const std::string& playerId, const std::string& name
 }
 
 void BackendStore::AddSupportMessage(const std::string& playerId, const std::string& fields,
-                                     const std::string& remoteAddress, I now) {
+                                     const std::string& remoteAddress, const SupportLimits& limits, I now) {
+  constexpr I kHourMs = 3600 * 1000;
+  const I size = static_cast<I>(fields.size() + remoteAddress.size());
   RunVoid(db_, [&](SqlSession& s) {
-    s.Exec("INSERT INTO support_messages (account_id, fields, remote_address, created_at) VALUES ($1, $2, $3, $4)",
-           {playerId, fields, remoteAddress, now});
+    // Counted from the table, not in memory, so the limits hold across
+    // servers sharing one database.
+    const I fromAddress = s.Exec("SELECT COUNT(*) FROM support_messages WHERE remote_address = $1 AND created_at > $2",
+                                 {remoteAddress, now - kHourMs}).rows[0].Int(0);
+    if (fromAddress >= limits.perAddressPerHour) {
+      throw ApiError(ErrorCode::TooManyRequests,
+                     "Too many messages from this address; please try again in an hour");
+    }
+    if (!playerId.empty()) {
+      const I fromAccount = s.Exec("SELECT COUNT(*) FROM support_messages WHERE account_id = $1 AND created_at > $2",
+                                   {playerId, now - kHourMs}).rows[0].Int(0);
+      if (fromAccount >= limits.perAccountPerHour) {
+        throw ApiError(ErrorCode::TooManyRequests,
+                       "Too many messages from this account; please try again in an hour");
+      }
+    }
+    auto stored = [&] { return s.Exec("SELECT COALESCE(SUM(size), 0) FROM support_messages").rows[0].Int(0); };
+    if (stored() + size > limits.maxTotalBytes) {
+      // Messages the operator has read give way; unread ones are kept and
+      // the newcomer is refused. Servers inserting at the same moment may
+      // pass the cap by their few messages.
+      s.Exec("DELETE FROM support_messages WHERE read_at > 0");
+      if (stored() + size > limits.maxTotalBytes) {
+        throw ApiError(ErrorCode::SupportMailboxFull,
+                       "The support mailbox is full; please try again later");
+      }
+    }
+    s.Exec("INSERT INTO support_messages (account_id, fields, remote_address, created_at, size) "
+           "VALUES ($1, $2, $3, $4, $5)",
+           {playerId, fields, remoteAddress, now, size});
+  });
+}
+
+I BackendStore::MarkSupportMessagesRead(I upToId, I now) {
+  return Run(db_, [&](SqlSession& s) {
+    return s.Exec("UPDATE support_messages SET read_at = $1 WHERE id <= $2 AND read_at = 0", {now, upToId}).affected;
   });
 }
 
@@ -491,9 +552,9 @@ std::vector<SupportMessage> BackendStore::SupportMessages(I afterId, size_t limi
   return Read(db_, [&](SqlSession& s) {
     std::vector<SupportMessage> out;
     for (const SqlRow& row :
-         s.Exec("SELECT id, account_id, fields, remote_address, created_at FROM support_messages "
+         s.Exec("SELECT id, account_id, fields, remote_address, created_at, read_at FROM support_messages "
                 "WHERE id > $1 ORDER BY id LIMIT $2", {afterId, static_cast<I>(limit)}).rows) {
-      out.push_back({row.Int(0), row.Text(1), row.Text(2), row.Text(3), row.Int(4)});
+      out.push_back({row.Int(0), row.Text(1), row.Text(2), row.Text(3), row.Int(4), row.Int(5) > 0});
     }
     return out;
   });

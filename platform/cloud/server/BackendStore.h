@@ -80,6 +80,13 @@ struct SupportMessage {
   std::string fields;  // JSON object text
   std::string remoteAddress;
   std::int64_t createdAt = 0;
+  bool read = false;
+};
+
+struct SupportLimits {
+  std::int64_t perAddressPerHour = 10;
+  std::int64_t perAccountPerHour = 10;
+  std::int64_t maxTotalBytes = 64LL * 1024 * 1024;
 };
 
 struct StoreCounts {
@@ -123,8 +130,15 @@ class BackendStore {
   std::map<std::string, std::int64_t> Balances(const std::string& playerId);
   // delta > 0 adds, delta < 0 subtracts (refused when the balance is short).
   // Returns the new balance. Every change lands in the ledger with its reason.
-  std::int64_t ChangeBalance(const std::string& playerId, const std::string& currency,
-                             std::int64_t delta, const std::string& reason, std::int64_t now);
+  // A non-empty changeId is applied once per account: a repeat of the same
+  // change answers the balance as it stands, with repeated set; the same id
+  // for another change is ChangeIdReused.
+  struct BalanceChange {
+    std::int64_t balance = 0;
+    bool repeated = false;
+  };
+  BalanceChange ChangeBalance(const std::string& playerId, const std::string& currency, std::int64_t delta,
+                              const std::string& reason, const std::string& changeId, std::int64_t now);
   struct LedgerEntry {
     std::string currency;
     std::int64_t delta = 0;
@@ -142,8 +156,8 @@ class BackendStore {
                           std::int64_t now);
   ConsumeResult Consume(const std::string& playerId, const std::string& instanceId, std::int64_t count);
 
-  void SetStatistic(const std::string& playerId, const std::string& name, std::int64_t version,
-                    std::int64_t value, std::int64_t now);
+  // All the values or none, in one transaction.
+  void SetStatistics(const std::string& playerId, const std::vector<StatisticValue>& values, std::int64_t now);
   std::vector<StatisticValue> Statistics(const std::string& playerId,
                                          const std::vector<std::string>& names, std::int64_t version);
   // Best first: higher value, then who reached it first, then player id.
@@ -163,9 +177,15 @@ class BackendStore {
 
   void AddEvent(const std::string& playerId, const std::string& name, const std::string& body,
                 std::int64_t now);
+  // Refused with TooManyRequests past the hourly limits of the address or
+  // the account, and with SupportMailboxFull when the stored messages would
+  // pass maxTotalBytes even after the read ones give way: unread messages are
+  // never dropped for newer ones.
   void AddSupportMessage(const std::string& playerId, const std::string& fields,
-                         const std::string& remoteAddress, std::int64_t now);
+                         const std::string& remoteAddress, const SupportLimits& limits, std::int64_t now);
   std::vector<SupportMessage> SupportMessages(std::int64_t afterId, size_t limit);
+  // Marks the messages up to upToId read; returns how many were unread.
+  std::int64_t MarkSupportMessagesRead(std::int64_t upToId, std::int64_t now);
 
   StoreCounts Counts(std::int64_t now);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/engine/core/Debug.h"
@@ -71,9 +72,17 @@ void KeyValueStore::Load() {
         }
         std::string_view kind = e->at("t").as_string();
         const json::value& v = e->at("v");
-        if (kind == "i" && v.is_int64())
+        if (kind == "i" && (v.is_int64() || v.is_uint64())) {
+          // A number the type cannot hold is damage, not a value to wrap:
+          // 4294967396 coins must not load as 100.
+          const bool fits = v.is_int64() && v.as_int64() >= std::numeric_limits<std::int32_t>::min() &&
+                            v.as_int64() <= std::numeric_limits<std::int32_t>::max();
+          if (!fits) {
+            reason = "entry " + std::string(key) + " is out of range for an integer (" + json::serialize(v) + ")";
+            break;
+          }
           loaded[std::string(key)] = std::int32_t(v.as_int64());
-        else if (kind == "f" && (v.is_double() || v.is_int64()))
+        } else if (kind == "f" && (v.is_double() || v.is_int64()))
           loaded[std::string(key)] = float(v.is_double() ? v.as_double() : double(v.as_int64()));
         else if (kind == "s" && v.is_string())
           loaded[std::string(key)] = std::string(v.as_string());

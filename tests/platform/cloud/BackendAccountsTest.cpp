@@ -262,6 +262,70 @@ TEST_P(BackendAccounts, SupportMessagesAreStoredAndListedForTheOperator) {
   EXPECT_NE(messages[1].at("playerId").as_string(), "");
 }
 
+class BackendSupportLimits : public BackendFixture {
+  void Configure(BackendOptions& o) override {
+    o.support.perAddressPerHour = 3;
+    o.support.perAccountPerHour = 2;
+    o.support.maxTotalBytes = 600;
+    o.maxSupportFieldBytes = 100;
+  }
+
+ protected:
+  Reply Message(const std::string& text, const std::string& token = "", const std::string& address = "10.0.0.1") {
+    net::HttpRequest request;
+    request.method = "POST";
+    request.target = "/v1/support";
+    request.body = json::serialize(json::object{{"message", text}});
+    request.remoteAddress = address;
+    request.headers["content-type"] = "application/json";
+    if (!token.empty()) request.headers["authorization"] = "Bearer " + token;
+    const net::HttpResponse response = service_->Handle(request);
+    return {response.status, json::parse(response.body)};
+  }
+};
+
+TEST_P(BackendSupportLimits, SpamIsRefusedPastTheHourlyLimitsAndTheMailboxKeepsItsOldestUnread) {
+  EXPECT_EQ(Message(std::string(101, 'x')).ErrorCode(), "ValueTooLarge");
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Message("hello " + std::to_string(i)).status, 200) << i;
+  Reply limited = Message("one more");
+  EXPECT_EQ(limited.status, 429);
+  EXPECT_EQ(limited.ErrorCode(), "TooManyRequests");
+  EXPECT_NE(limited.ErrorMessage().find("try again"), std::string::npos);
+
+  // The account's own limit holds whatever address it writes from.
+  const std::string token = Guest("chatty_Game");
+  EXPECT_EQ(Message("a", token, "10.0.0.2").status, 200);
+  EXPECT_EQ(Message("b", token, "10.0.0.3").status, 200);
+  EXPECT_EQ(Message("c", token, "10.0.0.4").ErrorCode(), "TooManyRequests");
+
+  // An hour later the address may write again, until the mailbox is full.
+  now_ += 3600 * 1000 + 1;
+  int accepted = 0;
+  Reply full;
+  for (int i = 0; i < 20; ++i) {
+    full = Message(std::string(90, 'y'), "", "10.1.0." + std::to_string(i));
+    if (full.status != 200) break;
+    ++accepted;
+  }
+  EXPECT_GT(accepted, 0);
+  EXPECT_EQ(full.status, 503);
+  EXPECT_EQ(full.ErrorCode(), "SupportMailboxFull");
+  Reply list = Get("/v1/operator/support-messages", kOperatorKey);
+  const json::array& kept = list["messages"].as_array();
+  ASSERT_EQ(kept.size(), static_cast<size_t>(5 + accepted));
+  EXPECT_EQ(kept[0].at("fields").at("message").as_string(), "hello 0") << "the oldest unread are kept";
+
+  // Once read, messages give way to new ones.
+  EXPECT_EQ(Post("/v1/operator/support-messages/read", {{"upTo", 1}}).status, 403);
+  Reply read = Post("/v1/operator/support-messages/read", {{"upTo", kept[4].at("id").as_int64()}}, kOperatorKey);
+  ASSERT_EQ(read.status, 200) << json::serialize(read.body);
+  EXPECT_EQ(read["marked"].as_int64(), 5);
+  EXPECT_EQ(Message("after reading", "", "10.2.0.1").status, 200);
+  Reply after = Get("/v1/operator/support-messages", kOperatorKey);
+  ASSERT_EQ(after["messages"].as_array().size(), static_cast<size_t>(accepted + 1));
+  EXPECT_FALSE(after["messages"].at(0).at("read").as_bool());
+}
+
 TEST_P(BackendAccounts, RoomTicketsAndClockAndEvents) {
   std::string player;
   const std::string token = Guest("room_Game", &player);
@@ -335,6 +399,7 @@ TEST_P(BackendAccounts, SecretsAreNeitherLoggedNorStoredInTheClear) {
   db->Close();
 }
 
+INSTANTIATE_TEST_SUITE_P(Engines, BackendSupportLimits, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, BackendAccounts, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace

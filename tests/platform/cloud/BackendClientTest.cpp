@@ -88,7 +88,7 @@ TEST_F(BackendClientTest, SignInShopAndBoardOverLoopbackWithCallbacksOnTheMainTh
   std::optional<ServiceError> refused;
   client_->PurchaseItem("Catalog", "legendary01", "GO", 5000, "", nullptr,
                         [&](const ServiceError& e) { refused = e; });
-  client_->AddCurrency("GO", 50, "match win", [&](std::int64_t b) { balance = b; }, nullptr);
+  client_->AddCurrency("GO", 50, "match win", "", [&](std::int64_t b) { balance = b; }, nullptr);
   EXPECT_EQ(client_->CallsInFlight(), 2u);
   ASSERT_TRUE(PumpUntil([&] { return refused && balance; }));
   EXPECT_EQ(client_->CallsInFlight(), 0u);

@@ -56,6 +56,45 @@ TEST_P(BackendEconomy, CurrencyChangesAreCappedAndKeptInTheLedger) {
   EXPECT_EQ(Post("/v1/currency/add", {{"currency", "XX"}, {"amount", 1}}, token).ErrorCode(), "CurrencyNotFound");
 }
 
+TEST_P(BackendEconomy, ACurrencyChangeRepeatedWithItsIdIsAppliedOnce) {
+  const std::string token = Guest("retry_Game");
+  auto change = [&](const char* path, std::int64_t amount, const char* id) {
+    return Post(path, {{"currency", "GO"}, {"amount", amount}, {"changeId", id}}, token);
+  };
+  Reply first = change("/v1/currency/add", 50, "win-1");
+  ASSERT_EQ(first.status, 200) << json::serialize(first.body);
+  EXPECT_EQ(first["balance"].as_int64(), 1050);
+  EXPECT_FALSE(first["repeated"].as_bool());
+  Reply again = change("/v1/currency/add", 50, "win-1");
+  ASSERT_EQ(again.status, 200);
+  EXPECT_TRUE(again["repeated"].as_bool());
+  EXPECT_EQ(again["balance"].as_int64(), 1050);
+  EXPECT_EQ(change("/v1/currency/subtract", 50, "win-1").ErrorCode(), "ChangeIdReused");
+  EXPECT_EQ(change("/v1/currency/add", 60, "win-1").ErrorCode(), "ChangeIdReused");
+  EXPECT_EQ(change("/v1/currency/add", 60, "bad id!").ErrorCode(), "InvalidRequest");
+  // A refused change leaves its id free, so the retry after a top-up applies.
+  EXPECT_EQ(change("/v1/currency/subtract", 2000, "bet-1").ErrorCode(), "InsufficientFunds");
+  ASSERT_EQ(change("/v1/currency/add", 1000, "topup").status, 200);
+  EXPECT_EQ(change("/v1/currency/subtract", 2000, "bet-1")["balance"].as_int64(), 50);
+  // Another account's same id is its own.
+  EXPECT_EQ(Post("/v1/currency/add", {{"currency", "GO"}, {"amount", 50}, {"changeId", "win-1"}},
+                 Guest("other_Game"))["balance"].as_int64(), 1050);
+
+  // Retries racing each other on several threads: still applied once.
+  std::vector<std::thread> threads;
+  std::atomic<int> applied{0};
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&] {
+      Reply r = change("/v1/currency/add", 7, "race-1");
+      if (r.status == 200 && !r["repeated"].as_bool()) ++applied;
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(applied.load(), 1);
+  EXPECT_EQ(Get("/v1/currency", token)["balances"].at("GO").as_int64(), 57);
+  EXPECT_EQ(Get("/v1/currency/ledger", token)["entries"].as_array().size(), 5u);  // initial, win, topup, bet, race
+}
+
 class BackendNoGrants : public BackendFixture {
   void Configure(BackendOptions& o) override { o.allowClientGrants = false; }
 };

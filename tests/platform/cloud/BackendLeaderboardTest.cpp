@@ -112,6 +112,31 @@ TEST_P(BackendLeaderboard, WeeklyVersionsPositionsTiesAndTheClosedWeek) {
   EXPECT_EQ(Post("/v1/leaderboard", {{"statistic", "Leaderboard"}, {"version", week + 2}}, tokens["Ana"]).status, 400);
 }
 
+TEST_P(BackendLeaderboard, AnUpdateWithOneBadEntryWritesNothing) {
+  const std::string token = Guest("batch_Game");
+  const std::int64_t week = WeeklyClock::VersionAt(now_);
+  const json::object good{{"name", "Leaderboard"}, {"value", 40}};
+  struct Case {
+    json::value bad;
+    const char* code;
+  };
+  const Case cases[] = {
+      {json::object{{"name", "Other"}, {"value", 5}}, "StatisticNotFound"},
+      {json::object{{"name", "Leaderboard"}, {"value", -1}}, "AmountOutOfRange"},
+      {json::object{{"name", "Leaderboard"}, {"value", 7}, {"version", week - 1}}, "StatisticVersionClosed"},
+      {json::string("Leaderboard"), "InvalidRequest"},
+  };
+  for (const Case& c : cases) {
+    Reply r = Post("/v1/statistics/update", {{"statistics", json::array{good, c.bad}}}, token);
+    EXPECT_EQ(r.ErrorCode(), c.code) << json::serialize(c.bad);
+    Reply stats = Post("/v1/statistics/get", {{"names", json::array{"Leaderboard"}}}, token);
+    EXPECT_TRUE(stats["statistics"].as_array().empty()) << "the good entry before " << json::serialize(c.bad)
+                                                        << " was written alone";
+  }
+  ASSERT_EQ(Post("/v1/statistics/update", {{"statistics", json::array{good}}}, token).status, 200);
+  EXPECT_EQ(Post("/v1/statistics/get", {{"names", json::array{"Leaderboard"}}}, token)["statistics"].at(0).at("value"), 40);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, BackendLeaderboard, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace

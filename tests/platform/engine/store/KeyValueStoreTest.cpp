@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <limits>
 #include <thread>
 
 #include <unistd.h>
@@ -175,6 +176,24 @@ TEST_F(KeyValueStoreTest, ADataDirectoryIsHeldByOneProcessAtATime) {
         << second.error();
   }
   EXPECT_TRUE(DataDirectoryLock(dir.string()).held()) << "the lock ends with its holder";
+}
+
+TEST_F(KeyValueStoreTest, AnIntegerOutsideItsRangeIsRefusedNotWrapped) {
+  // 4294967396 is 2^32 + 100: wrapped, it would read as 100 coins.
+  for (const char* number : {"4294967396", "-2147483649", "18446744073709551615"}) {
+    const std::string text = std::string("{\"format\":1,\"values\":{\"coins\":{\"t\":\"i\",\"v\":") + number + "}}}";
+    { std::ofstream(path) << text; }
+    LogCapture capture;
+    KeyValueStore store({path});
+    EXPECT_FALSE(store.HasKey("coins")) << number;
+    EXPECT_FALSE(store.quarantinedPath().empty()) << number;
+    EXPECT_TRUE(capture.Contains("entry coins is out of range")) << number;
+    EXPECT_FALSE(fs::exists(path)) << "the damaged file was moved aside, not kept under its name";
+  }
+  { std::ofstream(path) << R"({"format":1,"values":{"low":{"t":"i","v":-2147483648},"high":{"t":"i","v":2147483647}}})"; }
+  KeyValueStore edges({path});
+  EXPECT_EQ(edges.GetInt("low"), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(edges.GetInt("high"), std::numeric_limits<std::int32_t>::max());
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+#include "apps/truco-server/BackendLimitFlags.h"
+
+#include <CLI/CLI.hpp>
+
+#include "platform/cloud/server/BackendService.h"
+
+void AddBackendLimitFlags(CLI::App& app, cloud::BackendOptions& options) {
+  const auto positive = CLI::Range(1LL, 1LL << 40);
+  app.add_option("--max-body", options.maxBodyBytes, "largest request body in bytes")
+      ->envname("TRUCO_MAX_BODY")->check(positive);
+  app.add_option("--max-user-data-keys", options.maxUserDataKeys, "user data keys an account may keep")
+      ->envname("TRUCO_MAX_USER_DATA_KEYS")->check(positive);
+  app.add_option("--max-user-data-value", options.maxUserDataValueBytes, "largest user data value in bytes")
+      ->envname("TRUCO_MAX_USER_DATA_VALUE")->check(positive);
+  app.add_option("--support-per-address", options.support.perAddressPerHour,
+                 "support messages one address may send per hour")
+      ->envname("TRUCO_SUPPORT_PER_ADDRESS")->check(positive);
+  app.add_option("--support-per-account", options.support.perAccountPerHour,
+                 "support messages one account may send per hour")
+      ->envname("TRUCO_SUPPORT_PER_ACCOUNT")->check(positive);
+  app.add_option("--support-max-bytes", options.support.maxTotalBytes,
+                 "total size of the stored support messages in bytes")
+      ->envname("TRUCO_SUPPORT_MAX_BYTES")->check(positive);
+  app.add_option("--support-field-bytes", options.maxSupportFieldBytes, "longest support form field in bytes")
+      ->envname("TRUCO_SUPPORT_FIELD_BYTES")->check(positive);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The backend's limits as truco-server flags, each with its environment
+// variable; docs/backend-api.md lists them with the error each one gives.
+
+namespace CLI {
+class App;
+}
+
+namespace cloud {
+struct BackendOptions;
+}
+
+void AddBackendLimitFlags(CLI::App& app, cloud::BackendOptions& options);
