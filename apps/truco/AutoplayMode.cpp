@@ -5,6 +5,7 @@
 #include "apps/truco/ClientScreens.h"
 #include "apps/truco/ClientServices.h"
 #include "apps/truco/ClientStartup.h"
+#include "game/screens/GameScreens.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render/Screenshot.h"
 #include "platform/engine/render/SdlRenderDevice.h"
@@ -23,8 +24,8 @@ int AutoplayMode::Run(const AutoplayModeOptions& options) {
   engineOptions.seed = options.seed;
   engine::Engine engine(std::move(engineOptions));
   ClientServices services(engine);
-  ClientScreens::RegisterAll(engine.scenes());
-  AutoplayResult result = AutoplayRun::Play(engine, options.match);
+  auto screens = ClientScreens::RegisterAll(engine.scenes());
+  AutoplayResult result = AutoplayRun::Play(engine, *screens, options.match);
   engine::KeyValueStore::Default().Save();
   if (!result.finished) {
     std::cerr << "autoplay: " << result.error << "\n";

@@ -9,14 +9,15 @@
 
 namespace truco {
 
-void ClientScreens::RegisterAll(engine::SceneManager& scenes) {
+std::shared_ptr<GameScreens> ClientScreens::RegisterAll(engine::SceneManager& scenes) {
+  MatchScreenLooks looks;
 #ifdef TRUCO_HAVE_MATCH_VIEW
-  // The match screen's drawing joins the game's screens before they register.
-  MatchScreenView::Install();
+  looks = MatchScreenView::Looks();
 #endif
-  GameScreens::Register(scenes);
+  auto screens = GameScreens::Register(scenes, std::move(looks));
   // Review screens come after the game's, so the game's places stay as they are.
   scenes.RegisterScene(ArtGalleryScreen::Definition());
+  return screens;
 }
 
 }  // namespace truco

@@ -3,15 +3,21 @@
 // window starts; --screen picks another by name. Screens of the game are
 // added here as they come.
 
+#include <memory>
+
 namespace engine {
 class SceneManager;
 }
 
 namespace truco {
 
+class GameScreens;
+
 class ClientScreens {
  public:
-  static void RegisterAll(engine::SceneManager& scenes);
+  // The game's screens, the match screen drawn by its views, then the
+  // review screens; returns the game's screens' options.
+  static std::shared_ptr<GameScreens> RegisterAll(engine::SceneManager& scenes);
 };
 
 }  // namespace truco

@@ -71,9 +71,8 @@ int main(int argc, char** argv) {
   // The game's screens, loaded as the loading screen loads the match: its
   // pictures drawn one step per frame, then the screen under the loading
   // picture until its table is dressed.
-  truco::MatchScreenView::Install();
-  truco::GameScreens::Register(engine.scenes());
-  truco::GameScreens::matchOptions.autoPlayer = true;
+  auto screens = truco::GameScreens::Register(engine.scenes(), truco::MatchScreenView::Looks());
+  screens->matchOptions.autoPlayer = true;
   // TRUCO_BENCH_LOADING=1 loads the menu and then the match as a window
   // does instead, and stops there: frames paced at 60 a second go on while
   // the art is drawn on helper threads; prints the longest of them. Otherwise
@@ -99,7 +98,7 @@ int main(int argc, char** argv) {
   }
   auto load = engine.scenes().LoadSceneAsync("GameScene");
   while (!load->isDone()) engine.Step(1.0 / 60);
-  const truco::MatchScene& scene = truco::GameScreens::lastMatch();
+  const truco::MatchScene& scene = screens->lastMatch();
 
   std::string error;
   // TRUCO_BENCH_DEVICE=window draws through the windowed hardware renderer

@@ -55,7 +55,7 @@ bool AutoplayRun::Click(const std::string& path, std::string& error) {
   return false;
 }
 
-AutoplayResult AutoplayRun::Play(engine::Engine& engine, const AutoplayOptions& options) {
+AutoplayResult AutoplayRun::Play(engine::Engine& engine, GameScreens& screens, const AutoplayOptions& options) {
   AutoplayResult r;
   r.error = Validate(options);
   if (!r.error.empty()) return r;
@@ -68,7 +68,7 @@ AutoplayResult AutoplayRun::Play(engine::Engine& engine, const AutoplayOptions& 
     return s && s->name() == name;
   };
 
-  GameScreens::matchOptions.autoPlayer = true;
+  screens.matchOptions.autoPlayer = true;
   if (!engine.scenes().LoadScene(0) ||
       !stepUntil([&] { return activeIs("GameMenu") && engine::FindObjectOfType<OfflineGameController>(); }, 30)) {
     r.error = "the menu did not open";

@@ -4,7 +4,8 @@
 // pressed through the event system, the start button goes through the
 // loading screen to the match screen, where the automatic player taps the
 // cards and presses the controls, until the end panel shows. The screens
-// must be registered on the engine first (GameScreens::Register).
+// must be registered on the engine first (GameScreens::Register), `screens`
+// being what that gave.
 
 #include <string>
 
@@ -14,6 +15,8 @@ class Object;
 }  // namespace engine
 
 namespace truco {
+
+class GameScreens;
 
 struct AutoplayOptions {
   int players = 1;   // per team
@@ -39,7 +42,7 @@ class AutoplayRun {
  public:
   // Empty when the options can be played; otherwise why not.
   static std::string Validate(const AutoplayOptions& options);
-  static AutoplayResult Play(engine::Engine& engine, const AutoplayOptions& options);
+  static AutoplayResult Play(engine::Engine& engine, GameScreens& screens, const AutoplayOptions& options);
 
  private:
   static engine::Object* FindPath(const std::string& path);

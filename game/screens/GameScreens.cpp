@@ -81,27 +81,23 @@ void ConnectRewards(TrucoController& controller) {
   controller.onCupMatchWon = [] { Prefs::SetVenceuCopa(true); };
 }
 
-void BuildMatchScreen(const std::vector<GameScreens::MatchScreenHook>& hooks, MatchScene& out) {
+}  // namespace
+
+void GameScreens::BuildMatchScreen() {
   QMTools::Instance();
   EnsureApplicationImages();
   OfflineGameController::LoadLocalTeamProfile();
-  MatchScene scene = MatchScene::Build(GameScreens::matchOptions);
+  MatchScene scene = MatchScene::Build(matchOptions);
   if (scene.trucoController) ConnectRewards(*scene.trucoController);
-  for (auto& hook : hooks)
-    if (hook) hook(scene);
+  if (looks_.dress) looks_.dress(scene);
   // Seen only once the table is dressed and drawn.
   engine::Ref<DesafiosController> table(scene.desafiosController);
   LoadingCurtain::Cover([table] { return !table || table->tableReady; });
-  out = scene;
+  lastMatch_ = scene;
 }
 
-}  // namespace
-
-void GameScreens::AddMatchScreenHook(MatchScreenHook hook) { hooks_.push_back(std::move(hook)); }
-void GameScreens::ClearMatchScreenHooks() { hooks_.clear(); }
-void GameScreens::AddMatchPreparation(engine::PreparationStep step) { preparation_.push_back(std::move(step)); }
-
-void GameScreens::Register(engine::SceneManager& scenes) {
+std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes, MatchScreenLooks looks) {
+  auto screens = std::make_shared<GameScreens>(std::move(looks));
   QMTools::applicationIsQuitting = false;
   QMTools::RegisterTemplate();
   scenes.RegisterScene("LoadingScene", BuildLoadingScene);
@@ -126,25 +122,19 @@ void GameScreens::Register(engine::SceneManager& scenes) {
 
   engine::SceneDefinition match;
   match.name = "GameScene";
-  match.build = [](Scene&) { BuildMatchScreen(hooks_, lastMatch_); };
+  match.build = [screens](Scene&) { screens->BuildMatchScreen(); };
   // Pictures the table needs are made while the loading bar rises, one
-  // step a frame; steps added after this registration run in the last one.
+  // step a frame.
   match.preparation = {[] { UiSprites::Panel(); }, [] { UiSprites::Button(); }, [] { UiSprites::Chip(); },
                        // The seats' portraits, when the menu has not drawn them.
                        [] { return ArtLibrary::Shared().MakeAhead(ArtLibrary::Set::Portraits); }};
-  const size_t known = preparation_.size();
-  for (size_t i = 0; i < known; ++i)
-    match.preparation.push_back([i] { return i >= preparation_.size() || preparation_[i](); });
-  match.preparation.push_back([known] {
-    bool done = true;
-    for (size_t i = known; i < preparation_.size(); ++i) done = preparation_[i]() && done;
-    return done;
-  });
+  for (auto& step : screens->looks_.preparation) match.preparation.push_back(step);
   scenes.RegisterScene(std::move(match));
 
   scenes.RegisterScene("BadConnection", [](Scene&) {
     BuildPlaceholder("BadConnection", "A conexão caiu. Volte ao menu e tente de novo.");
   });
+  return screens;
 }
 
 }  // namespace truco

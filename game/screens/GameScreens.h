@@ -11,13 +11,13 @@
 //   5 "BadConnection"  (placeholder)
 //
 // Restarting loads place 0 again, which passes through the loading screen
-// back to the menu. The match screen is built by MatchScene; views that draw
-// it add themselves as match-screen hooks, run after the elements exist.
+// back to the menu. The match screen is built by MatchScene and dressed by
+// the looks the screens are registered with.
 
-#include <functional>
-#include <vector>
+#include <memory>
 
 #include "game/match/MatchScene.h"
+#include "game/screens/MatchScreenLooks.h"
 #include "platform/engine/core/SceneManager.h"
 
 namespace truco {
@@ -31,26 +31,22 @@ class GameScreens {
   static constexpr int kGameScene = 4;
   static constexpr int kBadConnection = 5;
 
-  using MatchScreenHook = std::function<void(MatchScene&)>;
+  // Registers the six screens (and the templates they use) with `scenes`,
+  // which keeps what is returned alive as long as the screens.
+  static std::shared_ptr<GameScreens> Register(engine::SceneManager& scenes, MatchScreenLooks looks = {});
 
-  // Registers the six screens (and the templates they use) with `scenes`.
-  static void Register(engine::SceneManager& scenes);
+  explicit GameScreens(MatchScreenLooks looks) : looks_(std::move(looks)) {}
 
   // Options of the next match screens (the automatic player, fast mode).
-  inline static MatchSceneOptions matchOptions;
-  // Called on every match screen once its elements are built, in order.
-  static void AddMatchScreenHook(MatchScreenHook hook);
-  static void ClearMatchScreenHooks();
-  // Steps run one per frame while the loading screen shows the match
-  // screen coming (generating its pictures, say).
-  static void AddMatchPreparation(engine::PreparationStep step);
+  MatchSceneOptions matchOptions;
   // The match screen made last (null fields when none).
-  static const MatchScene& lastMatch() { return lastMatch_; }
+  const MatchScene& lastMatch() const { return lastMatch_; }
 
  private:
-  inline static std::vector<MatchScreenHook> hooks_;
-  inline static std::vector<engine::PreparationStep> preparation_;
-  inline static MatchScene lastMatch_;
+  void BuildMatchScreen();
+
+  MatchScreenLooks looks_;
+  MatchScene lastMatch_;
 };
 
 }  // namespace truco

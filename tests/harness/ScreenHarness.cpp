@@ -75,10 +75,11 @@ ScreenHarness::ScreenHarness(ScreenHarnessOptions options) : options_(std::move(
   QMLoadingScene::nextSceneName.clear();
   if (options_.registerScreens) options_.registerScreens(engine_->scenes());
   else {
+    MatchScreenLooks looks;
 #ifdef TRUCO_HAVE_MATCH_VIEW
-    MatchScreenView::Install();
+    looks = MatchScreenView::Looks();
 #endif
-    GameScreens::Register(engine_->scenes());
+    screens_ = GameScreens::Register(engine_->scenes(), std::move(looks));
   }
 }
 
@@ -87,6 +88,7 @@ ScreenHarness::~ScreenHarness() {
   device_.reset();
   log_.reset();
   engine_.reset();
+  screens_.reset();
   // Later code must not write into this directory.
   engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
   engine::Device::SetUrlOpener(nullptr);
@@ -102,6 +104,7 @@ void ScreenHarness::CloseApplication() {
   device_.reset();
   log_.reset();
   engine_.reset();
+  screens_.reset();
 }
 
 std::string ScreenHarness::storePath() const { return (fs::path(storeDirectory_) / "store.json").string(); }

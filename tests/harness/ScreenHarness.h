@@ -25,6 +25,8 @@ class UiRenderer;
 
 namespace truco {
 
+class GameScreens;
+
 struct ScreenHarnessOptions {
   std::uint64_t seed = 1;
   double frameSeconds = 1.0 / 60;
@@ -47,6 +49,8 @@ class ScreenHarness {
 
   engine::Engine& engine() { return *engine_; }
   engine::LogCapture& log() { return *log_; }
+  // The game's screens when the harness registered them (else null).
+  GameScreens* screens() { return screens_.get(); }
   const std::string& storeDirectory() const { return storeDirectory_; }
 
   // Ends the application as closing the window does (the engine is torn
@@ -104,6 +108,7 @@ class ScreenHarness {
   bool ownsStoreDirectory_ = false;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::LogCapture> log_;
+  std::shared_ptr<GameScreens> screens_;
   std::unique_ptr<engine::SdlRenderDevice> device_;
   std::unique_ptr<engine::UiRenderer> renderer_;
 };

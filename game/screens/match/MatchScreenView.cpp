@@ -79,6 +79,10 @@ MatchScreenView* MatchScreenView::Attach(MatchScene& s) {
   return view;
 }
 
+MatchScreenLooks MatchScreenView::Looks() {
+  return {[](MatchScene& s) { Attach(s); }, PreparationSteps()};
+}
+
 std::vector<engine::PreparationStep> MatchScreenView::PreparationSteps() {
   auto steps = MatchArt::PreparationSteps();
   // A table takes a tenth of a second to draw: all of them on helper threads.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/match/MatchScene.h"
+#include "game/screens/MatchScreenLooks.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/core/SceneManager.h"
@@ -33,10 +34,9 @@ class MatchScreenView : public engine::Component {
  public:
   // Dresses `scene`, right after MatchScene::Build; returns the view.
   static MatchScreenView* Attach(MatchScene& scene);
-  // Makes every match screen of the game's screens drawn by this view, its
-  // pictures drawn while the loading screen shows. Once per run; later calls
-  // do nothing.
-  static void Install();
+  // The game's match screens drawn by this view, its pictures drawn while
+  // the loading screen shows.
+  static MatchScreenLooks Looks();
   // The pictures the screen needs, drawn a step at a time (a loading screen
   // runs them one per frame); whatever is not drawn yet is drawn on first use.
   static std::vector<engine::PreparationStep> PreparationSteps();

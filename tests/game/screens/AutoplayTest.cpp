@@ -17,7 +17,6 @@ namespace {
 class AutoplayTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    GameScreens::matchOptions = {};
     DesafiosController::qntPlayers = 3;
     DesafiosController::melhorDe = 3;
     DesafiosController::modalidade = 1;
@@ -40,7 +39,7 @@ TEST_F(AutoplayTest, PlaysOneMatchThroughTheScreensAndPaysAWin) {
     ScreenHarnessOptions ho;
     ho.seed = seed;
     ScreenHarness h(ho);
-    AutoplayResult r = AutoplayRun::Play(h.engine(), {.players = 2, .variant = 1, .bestOf = 1});
+    AutoplayResult r = AutoplayRun::Play(h.engine(), *h.screens(), {.players = 2, .variant = 1, .bestOf = 1});
     ASSERT_TRUE(r.finished) << r.error;
     SCOPED_TRACE(r.Line());
     EXPECT_TRUE(std::regex_match(r.Line(), std::regex("result=(win|lose) games=[0-9]-[0-9] coins_before=-?[0-9]+ "

@@ -31,10 +31,6 @@ ScreenHarnessOptions GameWithView(std::uint64_t seed) {
   setenv("TRUCO_SCREENSHOT_DIR", TRUCO_MATCH_SCREENSHOT_DIR, 1);
   ScreenHarnessOptions o;
   o.seed = seed;
-  o.registerScreens = [](engine::SceneManager& scenes) {
-    GameScreens::Register(scenes);
-    MatchScreenView::Install();
-  };
   return o;
 }
 
