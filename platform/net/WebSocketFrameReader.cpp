@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/engine/core/Utf8.h"
+
 namespace net {
 
 namespace {
@@ -30,37 +32,6 @@ bool IsSendableCloseCode(std::uint16_t code) {
 }
 
 }  // namespace
-
-bool IsValidUtf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    int extra;
-    std::uint32_t cp;
-    if ((*p & 0xE0) == 0xC0) {
-      extra = 1, cp = *p & 0x1F;
-    } else if ((*p & 0xF0) == 0xE0) {
-      extra = 2, cp = *p & 0x0F;
-    } else if ((*p & 0xF8) == 0xF0) {
-      extra = 3, cp = *p & 0x07;
-    } else {
-      return false;
-    }
-    if (end - p <= extra) return false;
-    for (int i = 1; i <= extra; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    static constexpr std::uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    p += extra + 1;
-  }
-  return true;
-}
 
 void WebSocketFrameReader::Feed(char* data, std::size_t size) {
   if (!partial_.empty()) {
@@ -161,7 +132,7 @@ bool WebSocketFrameReader::Next(WebSocketFrameEvent& event) {
         code = static_cast<std::uint16_t>((static_cast<std::uint8_t>(payload[0]) << 8) | static_cast<std::uint8_t>(payload[1]));
         if (!IsSendableCloseCode(code)) return Fault(event, kWsCloseProtocol, "bad close code");
         body.remove_prefix(2);
-        if (!IsValidUtf8(body)) return Fault(event, kWsCloseBadData, "close reason is not UTF-8");
+        if (!engine::Utf8::IsValid(body)) return Fault(event, kWsCloseBadData, "close reason is not UTF-8");
       }
       event = {WebSocketFrameEvent::Kind::Close, body, code};
       return true;
@@ -180,7 +151,7 @@ bool WebSocketFrameReader::Next(WebSocketFrameEvent& event) {
       body = message_;
     }
     bool text = messageOpcode == kText;
-    if (text && !IsValidUtf8(body)) return Fault(event, kWsCloseBadData, "text is not UTF-8");
+    if (text && !engine::Utf8::IsValid(body)) return Fault(event, kWsCloseBadData, "text is not UTF-8");
     event = {text ? WebSocketFrameEvent::Kind::Text : WebSocketFrameEvent::Kind::Binary, body, 0};
     return true;
   }

@@ -20,9 +20,6 @@ inline constexpr std::uint16_t kWsCloseNoStatus = 1005;  // received only: the c
 inline constexpr std::uint16_t kWsCloseBadData = 1007;
 inline constexpr std::uint16_t kWsCloseTooBig = 1009;
 
-// Strict UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
-bool IsValidUtf8(std::string_view text);
-
 struct WebSocketFrameEvent {
   enum class Kind { Text, Binary, Ping, Pong, Close, Fault };
   Kind kind = Kind::Fault;

@@ -12,6 +12,8 @@
 #include "platform/cloud/server/IdentityVerifier.h"
 #include "platform/cloud/server/SeedData.h"
 #include "platform/cloud/server/WeeklyClock.h"
+#include "platform/engine/core/Utf8.h"
+#include "platform/net/FormFields.h"
 #include "platform/net/SignedToken.h"
 
 namespace cloud {
@@ -96,35 +98,6 @@ void CheckToken(const std::string& text, std::string_view what, size_t maxBytes,
   }
 }
 
-// Decodes one UTF-8 code point; false on a malformed sequence.
-bool NextCodePoint(std::string_view s, size_t& i, std::uint32_t& cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int extra = 0;
-  if (b < 0x80) { cp = b; extra = 0; }
-  else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
-  else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
-  else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; extra = 3; }
-  else return false;
-  if (i + extra >= s.size()) return false;
-  for (int k = 1; k <= extra; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  const std::uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  i += extra + 1;
-  return true;
-}
-
-bool IsUtf8(std::string_view s) {
-  std::uint32_t cp = 0;
-  for (size_t i = 0; i < s.size();) {
-    if (!NextCodePoint(s, i, cp)) return false;
-  }
-  return true;
-}
-
 constexpr size_t kMinNameLength = 3;
 constexpr size_t kMaxNameLength = 25;
 
@@ -136,8 +109,8 @@ void CheckDisplayName(const std::string& name) {
   size_t i = 0;
   std::uint32_t previous = ' ';
   while (i < name.size()) {
-    std::uint32_t cp = 0;
-    if (!NextCodePoint(name, i, cp)) throw ApiError(ErrorCode::InvalidDisplayName, "Display name is not valid text");
+    char32_t cp = 0;
+    if (!engine::Utf8::Next(name, i, cp)) throw ApiError(ErrorCode::InvalidDisplayName, "Display name is not valid text");
     const bool ascii = (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || (cp >= '0' && cp <= '9');
     const bool latin = cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7;
     const bool space = cp == ' ';
@@ -176,29 +149,6 @@ json::object BalancesJson(const std::map<std::string, I>& balances) {
   json::object o;
   for (const auto& [code, amount] : balances) o[code] = amount;
   return o;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// One name or value of an HTML form body.
-std::string FormField(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      out.push_back(' ');
-    } else if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
 }
 
 IdentityKind KindOf(int kind) { return static_cast<IdentityKind>(kind); }
@@ -654,18 +604,12 @@ void BackendRoutes::AddRoutes() {
     json::object fields;
     const std::string contentType = c.request.Header("content-type");
     if (contentType.rfind("application/x-www-form-urlencoded", 0) == 0) {
-      std::string_view body = c.request.body;
-      while (!body.empty()) {
-        const size_t amp = body.find('&');
-        std::string_view pair = body.substr(0, amp);
-        const size_t eq = pair.find('=');
-        const std::string key = FormField(pair.substr(0, eq));
-        const std::string value = eq == std::string_view::npos ? "" : FormField(pair.substr(eq + 1));
+      auto form = net::FormFields::Parse(c.request.body);
+      if (!form) Invalid("the form body is malformed");
+      for (auto& [key, value] : *form) {
         // JSON bodies were checked by the parser; decoded form bytes were not.
-        if (!IsUtf8(key) || !IsUtf8(value)) Invalid("support fields must be UTF-8 text");
-        if (!key.empty()) fields[key] = value;
-        if (amp == std::string_view::npos) break;
-        body.remove_prefix(amp + 1);
+        if (!engine::Utf8::IsValid(key) || !engine::Utf8::IsValid(value)) Invalid("support fields must be UTF-8 text");
+        fields[key] = value;
       }
     } else {
       for (const auto& [key, value] : c.body) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/core/Time.h"
+#include "platform/engine/core/Utf8.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Text.h"
@@ -12,15 +13,8 @@ namespace {
 
 // Decodes one UTF-8 sequence at `i`, advancing it; bad bytes decode as U+FFFD.
 char32_t Decode(std::string_view s, size_t& i) {
-  unsigned char c = s[i++];
-  int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-  if (extra < 0) return 0xFFFD;
-  char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    if (i >= s.size() || (static_cast<unsigned char>(s[i]) >> 6) != 2) return 0xFFFD;
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-  }
-  return cp;
+  char32_t cp = 0;
+  return Utf8::Next(s, i, cp) ? cp : 0xFFFD;
 }
 
 bool IsLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c < 0x250); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/core/Encoding.h"
+
 namespace net {
 namespace {
 
@@ -33,6 +35,14 @@ TEST(SignedTokenTest, SignedPayloadComesBackOnlyWithTheRightSecretAndIntactText)
       {"mac cut short", token.substr(0, token.size() - 4), "secret-a"},
   };
   for (const auto& c : cases) EXPECT_FALSE(SignedToken::Verify(c.token, c.secret)) << c.what;
+}
+
+TEST(SignedTokenTest, TheMacIsHmacSha256) {
+  // RFC 4231, test case 2.
+  const std::string token = SignedToken::Sign("what do ya want for nothing?", "Jefe");
+  const auto mac = SignedToken::Base64UrlDecode(token.substr(token.find('.') + 1));
+  ASSERT_TRUE(mac);
+  EXPECT_EQ(engine::Encoding::Hex(*mac), "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
 }
 
 TEST(SignedTokenTest, Base64UrlRoundTripsEveryLengthAndRefusesNonCanonicalText) {

@@ -1,4 +1,5 @@
 #include "platform/net/WebSocketFrameReader.h"
+#include "platform/engine/core/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +157,7 @@ TEST(WebSocketFrameReaderTest, DamagedStreamsNeverBreakTheReader) {
         ASSERT_FALSE(faulted) << "round " << round;
         if (event.kind == WebSocketFrameEvent::Kind::Fault) faulted = true;
         if (event.kind == WebSocketFrameEvent::Kind::Text) {
-          ASSERT_TRUE(IsValidUtf8(event.payload)) << "round " << round;
+          ASSERT_TRUE(engine::Utf8::IsValid(event.payload)) << "round " << round;
         }
         ASSERT_LE(event.payload.size(), 256u) << "round " << round;
       }
