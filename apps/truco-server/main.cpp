@@ -17,6 +17,9 @@
 #include "platform/engine/core/Debug.h"
 #include "platform/net/HttpServer.h"
 #include "platform/net/SignedToken.h"
+#ifdef TRUCO_HAVE_SOCIAL
+#include "platform/social/IdentityProvider.h"
+#endif
 #ifdef TRUCO_HAVE_ROOMS
 #include "platform/rooms/server/RoomServer.h"
 #endif
@@ -99,6 +102,10 @@ int main(int argc, char** argv) {
   long long maxGrant = 5000;
   app.add_option("--identity-secret", identitySecret, "secret that verifies social sign-in credentials")
       ->envname("TRUCO_IDENTITY_SECRET");
+  bool identityProvider = false;
+  app.add_flag("--identity-provider", identityProvider,
+               "run the local identity provider (social sign-in on this machine, loopback callers only)")
+      ->envname("TRUCO_IDENTITY_PROVIDER");
   app.add_option("--operator-key", operatorKey, "bearer key of the backend's operator routes")
       ->envname("TRUCO_OPERATOR_KEY");
   app.add_flag("--no-client-grants", noClientGrants, "refuse currency additions from clients")
@@ -141,6 +148,13 @@ int main(int argc, char** argv) {
       engine::Debug::LogWarning("no --rooms-secret set: room tickets from other processes will be refused");
     }
     roomsSecret = net::SignedToken::RandomSecret();
+  }
+
+  if (identityProvider && identitySecret.empty()) {
+    // The provider and the backend in one process share a secret that lives
+    // only in memory; a backend elsewhere needs the same --identity-secret.
+    if (!runBackend) engine::Debug::LogWarning("no --identity-secret set: no other backend will accept its tokens");
+    identitySecret = net::SignedToken::RandomSecret();
   }
 
   const rlim_t descriptors = RaiseDescriptorLimit();
@@ -196,7 +210,32 @@ int main(int argc, char** argv) {
   }
 #endif
 
+#ifdef TRUCO_HAVE_SOCIAL
+  std::unique_ptr<social::IdentityProvider> provider;
+  if (identityProvider) {
+    social::IdentityProviderOptions providerOptions;
+    providerOptions.secret = identitySecret;
+    providerOptions.dataDir = dataDir;
+    provider = std::make_unique<social::IdentityProvider>(providerOptions);
+    std::string error;
+    if (!provider->Load(&error)) {
+      std::cerr << error << "\n";
+      return 1;
+    }
+  }
+#else
+  if (identityProvider) {
+    std::cerr << "this build has no identity provider\n";
+    return 2;
+  }
+#endif
+
   server.SetAsyncRequestHandler([&](const net::HttpRequest& request, net::HttpServer::Responder respond) {
+#ifdef TRUCO_HAVE_SOCIAL
+    if (provider && request.target.rfind(social::IdentityProvider::kPathPrefix, 0) == 0) {
+      return respond(provider->Handle(request));
+    }
+#endif
 #ifdef TRUCO_HAVE_ROOMS
     if (roomServer && (request.target == "/metrics" || request.target == "/rooms/stats")) {
       return respond(net::HttpResponse::Json(200, roomServer->StatsJson()));
@@ -217,11 +256,17 @@ int main(int argc, char** argv) {
     std::cerr << error << "\n";
     return 1;
   }
+#ifdef TRUCO_HAVE_SOCIAL
+  if (provider) {
+    const std::string host = address == "0.0.0.0" || address == "::" ? "127.0.0.1" : address;
+    provider->SetPublicUrl("http://" + host + ":" + std::to_string(server.Port()));
+  }
+#endif
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGPIPE, SIG_IGN);
   engine::Debug::Log("truco-server started rooms=" + std::to_string(runRooms) +
-                     " backend=" + std::to_string(runBackend) + " port=" + std::to_string(server.Port()) +
+                     " backend=" + std::to_string(runBackend) + " identity_provider=" + std::to_string(identityProvider) + " port=" + std::to_string(server.Port()) +
                      " descriptors=" + (descriptors == RLIM_INFINITY ? std::string("unlimited")
                                                                      : std::to_string(descriptors)));
   std::cout << "listening port=" << server.Port() << std::endl;
