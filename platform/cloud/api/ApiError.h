@@ -46,6 +46,10 @@ enum class ErrorCode {
   LastIdentity,
   TooManyRequests,
   SupportMailboxFull,
+  DeviceIdentityTaken,   // a device identity that signs in another account
+  IdentityIsOnlySignIn,  // the other account's only way in; switch to it instead
+  SessionRevoked,        // the account moved to another device
+  ReadOnlyKey,
   ServiceUnavailable,
   Internal,
   NetworkError,  // client side only: no answer from the service

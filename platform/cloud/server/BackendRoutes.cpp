@@ -178,6 +178,7 @@ std::string BackendRoutes::Authenticate(const net::HttpRequest& request, I now) 
   if (std::optional<std::string> cached = sessions_.Find(hash, now)) return *cached;
   std::optional<BackendStore::Session> session = store_.SessionAccount(hash, now);
   if (!session) throw ApiError(ErrorCode::SessionExpired, "Session expired or not valid, sign in again");
+  if (session->revoked) throw ApiError(ErrorCode::SessionRevoked, "This account was signed in on another device");
   sessions_.Put(hash, session->playerId, session->expiresAt, now);
   return session->playerId;
 }
@@ -326,7 +327,10 @@ json::object BackendRoutes::Link(Call& call, int kind, const char* credentialFie
     if (!who) throw ApiError(ErrorCode::InvalidCredential, error);
     externalId = who->subject;
   }
-  store_.Link(call.playerId, KindOf(kind), externalId, Bool(call.body, "force", false), call.now);
+  const std::string ownHash = Crypto::Sha256Hex(call.request.BearerToken());
+  if (store_.Link(call.playerId, KindOf(kind), externalId, Bool(call.body, "force", false), call.now, ownHash) > 0) {
+    sessions_.ForgetAccount(call.playerId, ownHash);
+  }
   return {};
 }
 
@@ -446,10 +450,13 @@ void BackendRoutes::AddRoutes() {
     if (!permission.empty() && permission != "public" && permission != "private") {
       Invalid("permission must be \"public\" or \"private\"");
     }
-    std::map<std::string, std::optional<std::string>> values;
+    std::map<std::string, std::optional<std::string>> values, privateValues;
     for (const auto& [key, value] : data) {
       const std::string k(key);
       CheckToken(k, "user data key", 64);
+      if (options_.readOnlyUserDataKeys.count(k)) {
+        throw ApiError(ErrorCode::ReadOnlyKey, k + " is kept by the server and cannot be written by a client");
+      }
       if (value.is_null()) {
         values[k] = std::nullopt;
       } else if (value.is_string()) {
@@ -461,7 +468,17 @@ void BackendRoutes::AddRoutes() {
         Invalid("user data values are strings (or null to delete)");
       }
     }
-    store_.SetUserData(c.playerId, values, permission != "private", options_.maxUserDataKeys, c.now);
+    // Keys only their player may read are kept private whatever was asked.
+    for (auto it = values.begin(); it != values.end();) {
+      if (options_.privateUserDataKeys.count(it->first)) {
+        privateValues.insert(*it);
+        it = values.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (!values.empty()) store_.SetUserData(c.playerId, values, permission != "private", options_.maxUserDataKeys, c.now);
+    if (!privateValues.empty()) store_.SetUserData(c.playerId, privateValues, false, options_.maxUserDataKeys, c.now);
     return json::object{};
   });
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/cloud/server/BackendStore.h"
@@ -44,6 +45,10 @@ struct BackendOptions {
   std::size_t maxSupportFieldBytes = 4096;
   std::size_t maxUserDataKeys = 100;
   std::size_t maxUserDataValueBytes = 4096;
+  // User data clients may not write: the reward clocks the server keeps.
+  std::set<std::string> readOnlyUserDataKeys{"_Diaria_", "_Dia_", "FreeCoinRecharge"};
+  // User data only its player reads, stored private whatever the client asks.
+  std::set<std::string> privateUserDataKeys{"volume", "SoundOn"};
   // Unix milliseconds; null is the system clock. Tests inject their own.
   std::function<std::int64_t()> clock;
   // On PostgreSQL, read the time as the database's clock (the offset to it is

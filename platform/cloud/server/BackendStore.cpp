@@ -143,10 +143,14 @@ SignIn BackendStore::SignInWith(IdentityKind kind, const std::string& externalId
 
 std::optional<BackendStore::Session> BackendStore::SessionAccount(const std::string& tokenHash, I now) {
   return Read(db_, [&](SqlSession& s) -> std::optional<Session> {
-    SqlResult r = s.Exec("SELECT account_id, expires_at FROM sessions WHERE token_hash = $1 AND expires_at > $2",
-                         {tokenHash, now});
+    SqlResult r = s.Exec("SELECT account_id, expires_at FROM sessions WHERE token_hash = $1", {tokenHash});
     if (r.Empty()) return std::nullopt;
-    return Session{r.rows[0].Text(0), r.rows[0].Int(1)};
+    // A revoked session keeps its expiry negated until then, so its holder
+    // learns why it ended instead of finding it gone.
+    const I expires = r.rows[0].Int(1);
+    if (expires > now) return Session{r.rows[0].Text(0), expires, false};
+    if (expires < 0 && -expires > now) return Session{r.rows[0].Text(0), -expires, true};
+    return std::nullopt;
   });
 }
 
@@ -461,16 +465,40 @@ std::vector<BoardEntry> BackendStore::LeaderboardAround(const std::string& playe
   });
 }
 
-void BackendStore::Link(const std::string& playerId, IdentityKind kind, const std::string& externalId,
-                        bool force, I now) {
+I BackendStore::Link(const std::string& playerId, IdentityKind kind, const std::string& externalId,
+                     bool force, I now, const std::string& keepSessionHash) {
   const std::string kindName(IdentityKindName(kind));
-  RunVoid(db_, [&](SqlSession& s) {
+  return Run(db_, [&](SqlSession& s) -> I {
     RequireAccount(s, playerId);
     const I seq = NextLinkSeq(s, playerId);
-    SqlResult owner = s.Exec("SELECT account_id FROM identities WHERE kind = $1 AND external_id = $2",
+    SqlResult owner = s.Exec("SELECT account_id, linked_seq FROM identities WHERE kind = $1 AND external_id = $2",
                              {kindName, externalId});
-    if (!owner.Empty() && owner.rows[0].Text(0) != playerId && !force) {
-      throw ApiError(ErrorCode::IdentityAlreadyLinked, "This identity is already linked to another account");
+    if (!owner.Empty() && owner.rows[0].Text(0) != playerId) {
+      if (!force) throw ApiError(ErrorCode::IdentityAlreadyLinked, "This identity is already linked to another account");
+      const std::string other = owner.rows[0].Text(0);
+      if (kind == IdentityKind::Android && owner.rows[0].Int(1) == 1) {
+        // The identity that opened a device's account is how that device
+        // signs in: taking it would sign the device into this account.
+        throw ApiError(ErrorCode::DeviceIdentityTaken, "This device identity signs in another account");
+      }
+      if (kind != IdentityKind::Android) {
+        // Its ways in: social identities and the device identity it was opened with.
+        SqlResult ways = s.Exec(
+            "SELECT COUNT(*) FROM identities WHERE account_id = $1 AND NOT (kind = $2 AND external_id = $3) "
+            "AND (kind <> 'android' OR linked_seq = 1)",
+            {other, kindName, externalId});
+        if (ways.rows[0].Int(0) == 0) {
+          throw ApiError(ErrorCode::IdentityIsOnlySignIn,
+                         "This account is the only way into another game account; sign in with it to switch to "
+                         "that account");
+        }
+      }
+    }
+    std::string previousDevice;
+    if (kind == IdentityKind::Android) {
+      SqlResult last = s.Exec("SELECT external_id FROM identities WHERE account_id = $1 AND kind = 'android' "
+                              "ORDER BY linked_seq DESC LIMIT 1", {playerId});
+      if (!last.Empty()) previousDevice = last.rows[0].Text(0);
     }
     if (kind != IdentityKind::Android) {
       // One Facebook and one Google identity per account: a new one replaces it.
@@ -481,6 +509,12 @@ void BackendStore::Link(const std::string& playerId, IdentityKind kind, const st
            "ON CONFLICT (kind, external_id) DO UPDATE SET account_id = excluded.account_id, "
            "linked_at = excluded.linked_at, linked_seq = excluded.linked_seq",
            {kindName, externalId, playerId, now, seq});
+    if (kind != IdentityKind::Android || previousDevice == externalId) return 0;
+    // One device at a time: the sessions of the others end here, and their
+    // next call says so.
+    return s.Exec("UPDATE sessions SET expires_at = -expires_at WHERE account_id = $1 AND token_hash <> $2 "
+                  "AND expires_at > $3",
+                  {playerId, keepSessionHash, now}).affected;
   });
 }
 
@@ -562,7 +596,8 @@ std::vector<SupportMessage> BackendStore::SupportMessages(I afterId, size_t limi
 
 I BackendStore::SweepSessions(I now) {
   return Run(db_, [&](SqlSession& s) {
-    return s.Exec("DELETE FROM sessions WHERE expires_at <= $1", {now}).affected;
+    return s.Exec("DELETE FROM sessions WHERE (expires_at >= 0 AND expires_at <= $1) OR "
+                  "(expires_at < 0 AND expires_at >= -$1)", {now}).affected;
   });
 }
 

@@ -109,8 +109,9 @@ class BackendStore {
   struct Session {
     std::string playerId;
     std::int64_t expiresAt = 0;
+    bool revoked = false;  // ended early: the account moved to another device
   };
-  // A live session, or empty.
+  // A live or revoked session, or empty.
   std::optional<Session> SessionAccount(const std::string& tokenHash, std::int64_t now);
 
   AccountInfo Account(const std::string& playerId);
@@ -169,9 +170,14 @@ class BackendStore {
                                             std::int64_t version, std::int64_t count);
 
   // force moves the identity away from another account; without it such an
-  // identity is refused with IdentityAlreadyLinked.
-  void Link(const std::string& playerId, IdentityKind kind, const std::string& externalId,
-            bool force, std::int64_t now);
+  // identity is refused with IdentityAlreadyLinked. Even forced, nothing that
+  // is another account's way in moves: a device identity that opened its
+  // account (DeviceIdentityTaken), or a social identity that account has no
+  // other way in than (IdentityIsOnlySignIn). A device link that changes the
+  // account's device revokes its other sessions (all but keepSessionHash's)
+  // and returns how many.
+  std::int64_t Link(const std::string& playerId, IdentityKind kind, const std::string& externalId,
+                    bool force, std::int64_t now, const std::string& keepSessionHash = "");
   // Removes the device linked last. AccountNotLinked when there is none.
   void UnlinkAndroid(const std::string& playerId);
 

@@ -24,4 +24,9 @@ void SessionCache::Put(const std::string& tokenHash, const std::string& playerId
   entries_[tokenHash] = {playerId, std::min(expiresAt, now + holdMs_)};
 }
 
+void SessionCache::ForgetAccount(const std::string& playerId, const std::string& keepTokenHash) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(entries_, [&](const auto& e) { return e.second.playerId == playerId && e.first != keepTokenHash; });
+}
+
 }  // namespace cloud

@@ -1,8 +1,9 @@
 #pragma once
 // Live sessions seen lately, so a request does not read the session table
 // each time. An entry is kept until the session expires or for holdMs after
-// it was read, whichever comes first; sessions are never revoked early, so a
-// kept entry is never stale. Bounded: when full it starts over. Thread-safe.
+// it was read, whichever comes first. A session ended early (the account
+// moved to another device) is dropped here by its account, so a kept entry is
+// never stale on this server. Bounded: when full it starts over. Thread-safe.
 
 #include <cstdint>
 #include <mutex>
@@ -18,6 +19,8 @@ class SessionCache {
 
   std::optional<std::string> Find(const std::string& tokenHash, std::int64_t now);
   void Put(const std::string& tokenHash, const std::string& playerId, std::int64_t expiresAt, std::int64_t now);
+  // Drops every entry of the account but keepTokenHash's.
+  void ForgetAccount(const std::string& playerId, const std::string& keepTokenHash);
 
  private:
   struct Entry {
