@@ -73,13 +73,15 @@ MatchOutcome SimRunner::RunMatch(const SimOptions& o, int matchIndex) {
   bool finished = false;
   {
     engine::EngineOptions eo;
-    eo.seed = MatchSeed(o.seed, matchIndex);
+    // The rules draw from the match's seed; the engine (looks) from another.
+    eo.seed = ~MatchSeed(o.seed, matchIndex);
     engine::Engine engine(std::move(eo));
     MatchSceneOptions so;
     so.fastMode = !o.timed;
     so.observer = &observer;
     so.autoPlayer = true;
     so.forcedOrderings = o.deals;
+    so.rulesSeed = MatchSeed(o.seed, matchIndex);
     MatchScene scene = MatchScene::Build(so);
     // A match is a few hundred hands at the very most; far beyond that it hangs.
     const double dt = o.timed ? 1.0 / 60 : o.frameSeconds;

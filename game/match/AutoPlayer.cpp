@@ -47,7 +47,7 @@ void AutoPlayer::PlayTurn() {
   view.trucoChecado = trucoConsidered_;
   CardChoice choice = BotRules::ChooseCard(view);
   if (choice.kind == CardChoice::TrucoCheck) {
-    const int r = engine::Engine::Current().random().Range(0, 100);
+    const int r = tc.rulesRandom().Range(0, 100);
     view.trucoRandom = r;
     const bool call = !trucoConsidered_ && r <= choice.chance && tc.LocalPlayerCanTruco() &&
                       BotRules::CheckCanTrucar(view, choice.chance);

@@ -35,6 +35,7 @@ MatchScene MatchScene::Build(const MatchSceneOptions& options) {
   tc.observer = options.observer;
   tc.fastMode = options.fastMode;
   tc.forcedOrderings = options.forcedOrderings;
+  tc.rulesSeed = options.rulesSeed;
   s.interfaceController->trucoController = &tc;
   s.buttonsController->trucoController = &tc;
   s.buttonsController->interfaceController = s.interfaceController;

@@ -5,6 +5,8 @@
 // and, headless, by tests and the simulator. The table itself (layout and
 // seats) is built by DesafiosController once the screen runs.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -26,6 +28,8 @@ struct MatchSceneOptions {
   std::vector<std::vector<int>> forcedOrderings;
   // Seat 1 played by an automatic player through the controls.
   bool autoPlayer = false;
+  // Seed of the rules' draws; unset, the controller takes one from the engine.
+  std::optional<std::uint64_t> rulesSeed;
 };
 
 class MatchScene {

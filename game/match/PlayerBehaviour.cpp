@@ -144,7 +144,7 @@ void PlayerBehaviour::Sinal(int idSinal) {
 engine::TaskHandle PlayerBehaviour::StartCheckSinal() { return StartTask(CheckSinal()); }
 
 engine::Task PlayerBehaviour::CheckSinal() {
-  co_await engine::WaitForSeconds(engine::Engine::Current().random().Range(4, 10));
+  co_await engine::WaitForSeconds(trucoController->animationRandom().Range(4, 10));
   const std::pair<bool, int> signals[] = {{haveOuro, 4}, {haveEspada, 3}, {haveCopas, 2}, {haveZap, 1}};
   for (auto [have, id] : signals) {
     if (!have) continue;

@@ -56,7 +56,7 @@ void PlayerBehaviour::CallArtificalInteligence() {
 void PlayerBehaviour::RunCardChoice() {
   OrderCards();
   // Offline every decision draws its own number; online the master's arrives here.
-  if (!TrucoController::IsOnline()) currentRandomBotTrucoNumber = engine::Engine::Current().random().Range(0, 100);
+  if (!TrucoController::IsOnline()) currentRandomBotTrucoNumber = trucoController->rulesRandom().Range(0, 100);
   const BotView view = MakeBotView();
   if (view.qntPlayers > 1)
     for (const std::string& line : BotRules::TeamTableLogLines(view)) Debug::Log(line);
@@ -95,7 +95,7 @@ void PlayerBehaviour::RunScriptedTurn() {
 
 void PlayerBehaviour::CheckCanTrucar(int chance, bool /*blefe*/) {
   BotView view = MakeBotView();
-  view.trucoRandom = engine::Engine::Current().random().Range(0, 100);
+  view.trucoRandom = trucoController->rulesRandom().Range(0, 100);
   if (BotRules::CheckCanTrucar(view, chance)) {
     trucoChecado = true;
     podeTrucar = 1;

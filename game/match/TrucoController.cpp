@@ -65,6 +65,7 @@ void TrucoController::Notify(const std::string& message) {
 }
 
 void TrucoController::Awake() {
+  rulesRandom_.Seed(rulesSeed ? *rulesSeed : engine::Engine::Current().random().NextU64());
   if (cardsImgs.empty()) cardsImgs = PlaceholderCardPictures();
   for (const auto& sprite : cardsImgs)
     if (sprite) cardsImgsDic[Lower(sprite->name())] = sprite;
@@ -109,7 +110,7 @@ void TrucoController::StartNewGame(bool isFirst) {
 
   Deck& deck = cardDeck();
   deck.RemountDeck(DesafiosController::modalidade);
-  std::vector<int> ordering = deck.GenerateShuffle(engine::Engine::Current().random());
+  std::vector<int> ordering = deck.GenerateShuffle(rulesRandom_);
   if (!forcedOrderings.empty()) {
     ordering = std::move(forcedOrderings.front());
     forcedOrderings.erase(forcedOrderings.begin());

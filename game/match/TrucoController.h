@@ -187,8 +187,15 @@ class TrucoController : public engine::Component {
   int FinishedTricks() const { return int(vencedoresRodada.size()); }
   bool matchOver() const { return matchOver_; }
   int matchWinner() const { return matchWinner_; }
-  // A random source for what only looks (card turns), apart from the rules' draws.
+  // A random source for what only looks (card turns, voices, signal delays),
+  // apart from the rules' draws.
   engine::Random& animationRandom() { return animationRandom_; }
+  // The rules' draws (shuffles, covers, the bots' and the automatic player's
+  // numbers) on a source of their own, so what the screen draws (layouts,
+  // avatars, voices) never shifts them: the same seed plays the same match
+  // whatever the art. Seeded from `rulesSeed` when set, else from the engine.
+  engine::Random& rulesRandom() { return rulesRandom_; }
+  std::optional<std::uint64_t> rulesSeed;
 
  private:
   engine::Task MatchStart();
@@ -212,6 +219,7 @@ class TrucoController : public engine::Component {
   void ShowSpecialHandPanel();
 
   engine::Random animationRandom_{0x7a11ce5ULL};
+  engine::Random rulesRandom_;
   int handNumber_ = 0;
   bool matchOver_ = false;
   int matchWinner_ = 0;

@@ -80,7 +80,7 @@ void TrucoController::PlayCardIntoTrick(Card card, bool proximaRodada) {
 }
 
 bool TrucoController::CanCobrir(const Card& card) {
-  const int r = engine::Engine::Current().random().Range(0, 2);
+  const int r = rulesRandom_.Range(0, 2);
   const bool local = card.idPlayer == 1;
   bool cover = false;
   if (r == 1 || card.value > 8) {

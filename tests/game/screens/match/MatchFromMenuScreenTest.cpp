@@ -87,7 +87,7 @@ bool StartMatch(ScreenHarness& h, TrucoController*& tc, InterfaceController*& ui
 }
 
 TEST(MatchFromMenu, OneAgainstOneFromTheSetupPanelToTheRewards) {
-  ScreenHarness h(GameWithView(4));
+  ScreenHarness h(GameWithView(11));
   h.Load("GameMenu");
   ASSERT_TRUE(h.Press(kPanel + "Players/Option1"));
   ASSERT_TRUE(h.Press(kPanel + "Rounds/Option1"));
