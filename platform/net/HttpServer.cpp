@@ -47,7 +47,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(tcp::socket&& socket, std::shared_ptr<ServerShared> shared,
               std::shared_ptr<const HttpServer::AsyncRequestHandler> asyncHandler)
-      : stream_(std::move(socket)), shared_(std::move(shared)), asyncHandler_(std::move(asyncHandler)) {}
+      : stream_(std::move(socket)),
+        shared_(std::move(shared)),
+        slot_(std::make_shared<ConnectionSlot>(shared_)),
+        asyncHandler_(std::move(asyncHandler)) {}
 
   void Run() {
     asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::DoRead, shared_from_this()));
@@ -87,8 +90,21 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return Reply(HttpResponse::Error(404, "not_found", "no WebSocket endpoint here"), request.version(), false);
       }
       std::string remote = RemoteAddress();
+      // Near the descriptor limit new WebSockets (not yet signed in) go first,
+      // so that requests and the players already in keep being served.
+      std::size_t limit = shared_->options.webSocketConnectionLimit;
+      if (limit > 0 && shared_->connectionsOpen.load(std::memory_order_relaxed) > limit) {
+        shared_->webSocketRefused.fetch_add(1, std::memory_order_relaxed);
+        return Reply(HttpResponse::Error(503, "busy", "server busy, try again later"), request.version(), false);
+      }
+      if (!shared_->TakeAddressPlace(remote)) {
+        shared_->webSocketRefused.fetch_add(1, std::memory_order_relaxed);
+        return Reply(HttpResponse::Error(429, "too_many_connections", "too many connections from this address"),
+                     request.version(), false);
+      }
       stream_.expires_never();
-      std::make_shared<WebSocketSession>(stream_.release_socket(), std::move(remote), std::move(path), it->second, shared_)
+      std::make_shared<WebSocketSession>(stream_.release_socket(), std::move(remote), std::move(path), it->second, shared_,
+                                         std::move(slot_))
           ->Run(std::move(request));
       return;
     }
@@ -157,6 +173,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<ServerShared> shared_;
+  std::shared_ptr<ConnectionSlot> slot_;
   std::shared_ptr<const HttpServer::AsyncRequestHandler> asyncHandler_;
 };
 
@@ -284,6 +301,9 @@ HttpServerStats HttpServer::Stats() const {
   out.framesOut = s.framesOut.load();
   out.bytesIn = s.bytesIn.load();
   out.bytesOut = s.bytesOut.load();
+  out.connectionsOpen = s.connectionsOpen.load();
+  out.webSocketRefused = s.webSocketRefused.load();
+  out.webSocketDropped = s.webSocketDropped.load();
   return out;
 }
 

@@ -32,8 +32,22 @@ struct HttpServerOptions {
   // WebSocket keep-alive: the server pings after half of this without traffic
   // and drops the peer when nothing comes back within the rest.
   std::chrono::milliseconds webSocketIdleTimeout{20000};
-  // A peer that lets this many bytes of outgoing messages pile up is dropped.
+  // A peer that lets this many bytes of outgoing frames pile up is dropped.
+  // Every frame counts, pongs and pings too, with a small fixed overhead each.
   std::size_t maxWebSocketBacklogBytes = 4 << 20;
+  // Pings a peer may send (sustained per second, and in a burst); the ones
+  // above are not answered, and a peer that keeps sending them is dropped.
+  double webSocketPingsPerSecond = 10;
+  double webSocketPingBurst = 20;
+  // Open WebSocket connections per remote address; 0 is no cap. Loopback is
+  // left out unless limitLoopback is set (tests and load generators).
+  std::size_t maxWebSocketsPerAddress = 0;
+  bool limitLoopback = false;
+  // Once this many connections of any kind are open, new WebSocket upgrades
+  // are refused (503) while plain HTTP requests are still served, so that
+  // the descriptors left go to requests and to players already signed in.
+  // 0 is no limit.
+  std::size_t webSocketConnectionLimit = 0;
   int listenBacklog = 4096;
 };
 
@@ -41,6 +55,9 @@ struct HttpServerStats {
   std::uint64_t httpRequests = 0;
   std::uint64_t webSocketOpened = 0;
   std::uint64_t webSocketOpen = 0;
+  std::uint64_t connectionsOpen = 0;  // TCP connections of any kind
+  std::uint64_t webSocketRefused = 0;  // upgrades refused by the limits above
+  std::uint64_t webSocketDropped = 0;  // peers dropped for their backlog or pings
   std::uint64_t framesIn = 0;
   std::uint64_t framesOut = 0;
   std::uint64_t bytesIn = 0;

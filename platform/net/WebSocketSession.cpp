@@ -24,6 +24,10 @@ constexpr std::size_t kReadBuffer = 64 << 10;
 // Bounds the opening handshake and, once a close frame is out, the wait for
 // the peer's answer.
 constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
+// What a queued frame costs besides its payload (the entry, its header, the
+// shared string), so that a flood of empty pongs counts too.
+constexpr std::size_t kFrameOverhead = 64;
+constexpr std::uint16_t kWsClosePolicy = 1008;
 
 std::string AcceptKey(std::string_view key) {
   static constexpr std::string_view kGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
@@ -77,8 +81,35 @@ class ReadBuffer {
 
 }  // namespace
 
+bool ServerShared::TakeAddressPlace(const std::string& address) {
+  std::size_t cap = options.maxWebSocketsPerAddress;
+  std::lock_guard lock(mutex);
+  auto& count = webSocketsByAddress[address];
+  if (cap > 0 && count >= cap) {
+    bool loopback = false;
+    boost::system::error_code ec;
+    auto parsed = asio::ip::make_address(address, ec);
+    if (!ec) loopback = parsed.is_loopback() || (parsed.is_v6() && parsed.to_v6().is_v4_mapped() &&
+                                                 asio::ip::make_address_v4(asio::ip::v4_mapped, parsed.to_v6()).is_loopback());
+    if (!loopback || options.limitLoopback) {
+      if (count == 0) webSocketsByAddress.erase(address);
+      return false;
+    }
+  }
+  ++count;
+  return true;
+}
+
+void ServerShared::ReleaseAddressPlace(const std::string& address) {
+  std::lock_guard lock(mutex);
+  auto it = webSocketsByAddress.find(address);
+  if (it == webSocketsByAddress.end()) return;
+  if (--it->second == 0) webSocketsByAddress.erase(it);
+}
+
 WebSocketSession::WebSocketSession(tcp::socket&& socket, std::string remoteAddress, std::string path,
-                                   std::shared_ptr<WebSocketHandler> handler, std::shared_ptr<ServerShared> shared)
+                                   std::shared_ptr<WebSocketHandler> handler, std::shared_ptr<ServerShared> shared,
+                                   std::shared_ptr<ConnectionSlot> slot)
     : socket_(std::move(socket)),
       timer_(socket_.get_executor()),
       id_(shared->nextId.fetch_add(1)),
@@ -86,7 +117,12 @@ WebSocketSession::WebSocketSession(tcp::socket&& socket, std::string remoteAddre
       path_(std::move(path)),
       handler_(std::move(handler)),
       shared_(std::move(shared)),
-      reader_(shared_->options.maxWebSocketMessageBytes) {}
+      slot_(std::move(slot)),
+      reader_(shared_->options.maxWebSocketMessageBytes),
+      pingTokens_(shared_->options.webSocketPingBurst),
+      pingRefill_(std::chrono::steady_clock::now()) {}
+
+WebSocketSession::~WebSocketSession() { shared_->ReleaseAddressPlace(remoteAddress_); }
 
 void WebSocketSession::Run(const http::request<http::string_body>& request) {
   StartTimer(kHandshakeTimeout);
@@ -177,7 +213,7 @@ bool WebSocketSession::Consume(char* data, std::size_t size) {
         handler_->OnMessage(shared_from_this(), event.payload, event.kind == WebSocketFrameEvent::Kind::Binary);
         break;
       case WebSocketFrameEvent::Kind::Ping:
-        Enqueue(std::make_shared<const std::string>(event.payload), kPong);
+        if (!OnPing(event.payload)) return phase_ != Phase::Done;
         break;
       case WebSocketFrameEvent::Kind::Pong:
         break;
@@ -190,6 +226,27 @@ bool WebSocketSession::Consume(char* data, std::size_t size) {
         return phase_ != Phase::Done;
     }
     if (phase_ == Phase::Done) return false;  // the handler aborted it
+  }
+  return true;
+}
+
+bool WebSocketSession::OnPing(std::string_view payload) {
+  const auto& options = shared_->options;
+  auto now = std::chrono::steady_clock::now();
+  double elapsed = std::chrono::duration<double>(now - pingRefill_).count();
+  pingRefill_ = now;
+  pingTokens_ = std::min(options.webSocketPingBurst, pingTokens_ + elapsed * options.webSocketPingsPerSecond);
+  if (pingTokens_ >= 1.0) {
+    pingTokens_ -= 1.0;
+    Enqueue(std::make_shared<const std::string>(payload), kPong);
+    return phase_ != Phase::Done;
+  }
+  // Past the rate a pong is not owed; a peer that keeps on is flooding.
+  if (++pingsIgnored_ > 10 * options.webSocketPingBurst + 10) {
+    engine::Debug::LogWarning("ws dropping ping flood id=" + std::to_string(id_));
+    shared_->webSocketDropped.fetch_add(1, std::memory_order_relaxed);
+    Fail(kWsClosePolicy, "ping flood");
+    return false;
   }
   return true;
 }
@@ -246,13 +303,13 @@ void WebSocketSession::Enqueue(std::shared_ptr<const std::string> data, std::uin
   }
   o.data = std::move(data);
   o.control = control;
-  if (!control) {
-    queuedBytes_ += size;
-    if (queuedBytes_ > shared_->options.maxWebSocketBacklogBytes) {
-      engine::Debug::LogWarning("ws dropping slow peer id=" + std::to_string(id_) +
-                                " backlog_bytes=" + std::to_string(queuedBytes_));
-      return Shut("slow peer dropped");
-    }
+  queuedBytes_ += size + kFrameOverhead;
+  // Our close frame always goes: it is the end of the backlog.
+  if (opcode != kClose && queuedBytes_ > shared_->options.maxWebSocketBacklogBytes) {
+    engine::Debug::LogWarning("ws dropping slow peer id=" + std::to_string(id_) +
+                              " backlog_bytes=" + std::to_string(queuedBytes_));
+    shared_->webSocketDropped.fetch_add(1, std::memory_order_relaxed);
+    return Shut("slow peer dropped");
   }
   if (opcode == kClose) closeSent_ = true;
   queue_.push_back(std::move(o));
@@ -316,14 +373,16 @@ void WebSocketSession::OnWrite(error_code ec, std::size_t) {
 
 void WebSocketSession::Written() {
   std::uint64_t messages = 0, payload = 0;
+  std::size_t queued = 0;
   for (const auto& o : writing_) {
+    queued += o.data->size() + kFrameOverhead;
     if (o.control) continue;
     ++messages;
     payload += o.data->size();
   }
   shared_->framesOut.fetch_add(messages, std::memory_order_relaxed);
   shared_->bytesOut.fetch_add(payload, std::memory_order_relaxed);
-  queuedBytes_ -= std::min<std::size_t>(queuedBytes_, payload);
+  queuedBytes_ -= std::min(queuedBytes_, queued);
   writing_.clear();
   // A burst's queue is not kept for an idle connection.
   if (queue_.empty() && writing_.capacity() > 16) {

@@ -43,19 +43,47 @@ struct ServerShared {
   std::atomic<std::uint64_t> framesOut{0};
   std::atomic<std::uint64_t> bytesIn{0};
   std::atomic<std::uint64_t> bytesOut{0};
+  std::atomic<std::uint64_t> connectionsOpen{0};
+  std::atomic<std::uint64_t> webSocketRefused{0};
+  std::atomic<std::uint64_t> webSocketDropped{0};
   std::atomic<bool> stopping{false};
 
   std::mutex mutex;
   std::condition_variable sessionsGone;
   std::unordered_map<std::uint64_t, std::weak_ptr<WebSocketConnection>> sessions;
+  std::unordered_map<std::string, std::size_t> webSocketsByAddress;  // under mutex
+
+  // Takes a place for one more WebSocket from address; false (nothing taken)
+  // when its cap is reached.
+  bool TakeAddressPlace(const std::string& address);
+  void ReleaseAddressPlace(const std::string& address);
+};
+
+// Counts one open TCP connection while it lives; moves from the HTTP
+// session to the WebSocket session on an upgrade.
+class ConnectionSlot {
+ public:
+  explicit ConnectionSlot(std::shared_ptr<ServerShared> shared) : shared_(std::move(shared)) {
+    shared_->connectionsOpen.fetch_add(1, std::memory_order_relaxed);
+  }
+  ~ConnectionSlot() { shared_->connectionsOpen.fetch_sub(1, std::memory_order_relaxed); }
+  ConnectionSlot(const ConnectionSlot&) = delete;
+  ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+
+ private:
+  std::shared_ptr<ServerShared> shared_;
 };
 
 class WebSocketSession : public WebSocketConnection,
                          public std::enable_shared_from_this<WebSocketSession> {
  public:
   // The socket's executor must be a strand: every member below runs on it.
+  // The address place must already be taken (TakeAddressPlace); the session
+  // gives it back when it ends.
   WebSocketSession(boost::asio::ip::tcp::socket&& socket, std::string remoteAddress, std::string path,
-                   std::shared_ptr<WebSocketHandler> handler, std::shared_ptr<ServerShared> shared);
+                   std::shared_ptr<WebSocketHandler> handler, std::shared_ptr<ServerShared> shared,
+                   std::shared_ptr<ConnectionSlot> slot);
+  ~WebSocketSession() override;
 
   // Answers the upgrade request (or refuses it) and then reads frames.
   void Run(const boost::beast::http::request<boost::beast::http::string_body>& request);
@@ -89,6 +117,9 @@ class WebSocketSession : public WebSocketConnection,
   // connection is over.
   bool Consume(char* data, std::size_t size);
   void OnPeerClose(std::uint16_t code);
+  // Answers a ping within the ping rate; false when the connection is
+  // closing or over (a flood, a backlog past the limit).
+  bool OnPing(std::string_view payload);
 
   void Enqueue(std::shared_ptr<const std::string> data, std::uint8_t opcode);
   // Writes what is queued; only what the socket does not take at once waits
@@ -117,6 +148,7 @@ class WebSocketSession : public WebSocketConnection,
   std::string path_;
   std::shared_ptr<WebSocketHandler> handler_;
   std::shared_ptr<ServerShared> shared_;
+  std::shared_ptr<ConnectionSlot> slot_;
 
   // Touched only on the connection's strand.
   WebSocketFrameReader reader_;
@@ -124,6 +156,9 @@ class WebSocketSession : public WebSocketConnection,
   std::vector<Outgoing> writing_;  // in flight
   std::vector<boost::asio::const_buffer> buffers_;
   std::size_t queuedBytes_ = 0;
+  double pingTokens_ = 0;
+  std::chrono::steady_clock::time_point pingRefill_;
+  std::uint32_t pingsIgnored_ = 0;
   Phase phase_ = Phase::Handshake;
   std::uint8_t idleTicks_ = 0;
   bool active_ = false;          // something arrived since the last tick

@@ -92,6 +92,19 @@ void RoomManager::Connect(std::uint64_t session, const Now& now) {
   s.tokens = options_.limits.messageBurst;
   s.refillMs = now.ms;
   sessions_[session] = std::move(s);
+  greeting_.emplace_back(now.ms, session);
+}
+
+void RoomManager::CloseSilent(const Now& now, Outbox& out) {
+  // Connections arrive in time order, so the oldest waiting are in front.
+  while (!greeting_.empty() && now.ms - greeting_.front().first >= options_.limits.helloTimeoutMs) {
+    auto id = greeting_.front().second;
+    greeting_.pop_front();
+    auto it = sessions_.find(id);
+    if (it == sessions_.end() || it->second.authenticated) continue;
+    SendError(out, id, 0, "hello", "hello_timeout", "no hello in time");
+    out.push_back({id, nullptr, true});
+  }
 }
 
 void RoomManager::Send(Outbox& out, std::uint64_t session, std::shared_ptr<const std::string> frame) {
@@ -574,6 +587,7 @@ void RoomManager::Disconnect(std::uint64_t session, const Now& now, Outbox& out)
 }
 
 void RoomManager::Tick(const Now& now, Outbox& out) {
+  CloseSilent(now, out);
   std::vector<std::string> names(timed_.begin(), timed_.end());
   for (const auto& name : names) {
     auto it = rooms_.find(name);
@@ -621,6 +635,8 @@ void RoomManager::OnProps(Session& s, Room& room, const ClientMessage& m, Outbox
   if (m.actor != 0) {
     auto* member = room.Member(m.actor);
     if (!member) return SendError(out, s.id, m.rid, "props", "no_such_actor", "no such player in the room");
+    if (m.actor != s.actor)
+      return SendError(out, s.id, m.rid, "props", "not_allowed", "a player's properties are written only by that player");
     target = &member->properties;
   }
   if (m.properties.empty()) return;
@@ -694,9 +710,12 @@ void RoomManager::OnOwn(Session& s, Room& room, const ClientMessage& m, Outbox& 
   RoomObject* obj = room.Object(m.view);
   if (!obj) return SendError(out, s.id, m.rid, "own", "no_such_view", "no such view");
   if (!room.Member(m.toActor)) return SendError(out, s.id, m.rid, "own", "no_such_actor", "no such player in the room");
-  // The owner may hand an object to anyone; anyone may hand it to the master.
-  if (obj->owner != s.actor && m.toActor != room.master)
-    return SendError(out, s.id, m.rid, "own", "not_allowed", "ownership moves only by the owner or to the master");
+  // The owner may hand an object to anyone; the master may take to itself
+  // only what no active member owns (a seat whose player left).
+  bool masterTakes = s.actor == room.master && m.toActor == s.actor && !room.IsActive(obj->owner);
+  if (obj->owner != s.actor && !masterTakes)
+    return SendError(out, s.id, m.rid, "own", "not_allowed",
+                     "ownership moves only by the owner, or to the master when the owner is gone");
   int previous = obj->owner;
   obj->owner = m.toActor;
   json::object o;

@@ -6,6 +6,7 @@
 // tests drive it virtually. Not thread-safe: one caller at a time.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <random>
 #include <set>
@@ -30,6 +31,8 @@ struct RoomLimits {
   double messageBurst = 200;
   int maxPlayerTtlMs = 5 * 60 * 1000;
   int maxEmptyRoomTtlMs = 5 * 60 * 1000;
+  // A connection that has not said hello with a good ticket by then is closed.
+  int helloTimeoutMs = 10 * 1000;
 };
 
 struct RoomManagerOptions {
@@ -114,6 +117,7 @@ class RoomManager {
   void MakeInactive(Room& room, int actor, const Now& now, Outbox& out);
   void ChooseMaster(Room& room, Outbox& out);
   void CloseIfEmpty(Room& room, const Now& now);
+  void CloseSilent(const Now& now, Outbox& out);
   void DeleteRoom(const std::string& name);
   bool AllowRate(Session& s, const Now& now);
 
@@ -135,6 +139,7 @@ class RoomManager {
   std::unordered_set<std::uint64_t> lobby_;
   std::set<std::string> listDirty_;   // rooms whose lobby entry changed
   std::set<std::string> timed_;       // rooms with a pending time to live
+  std::deque<std::pair<std::int64_t, std::uint64_t>> greeting_;  // (connected at, session), oldest first
   RoomManagerStats stats_;
 };
 

@@ -364,3 +364,100 @@ TEST(HttpServerHeartbeatTest, ASilentPeerIsPingedAndThenDropped) {
 
 }  // namespace
 }  // namespace net
+
+namespace net {
+namespace {
+
+// A peer that sends pings and never reads: its pongs may not pile up. Past
+// the ping rate it is dropped as a flooder; with the rate lifted, its backlog
+// of pongs drops it like any slow reader.
+TEST(HttpServerLimitsTest, APingFloodNeverReadIsDropped) {
+  struct Case {
+    const char* what;
+    double pingsPerSecond;
+    std::size_t backlogBytes;
+    int pings;
+  } cases[] = {
+      {"past the ping rate", 10, 4 << 20, 1000},
+      {"past the backlog", 1e12, 64 << 10, 60000},  // 11 MB of pongs, more than loopback buffers take
+  };
+  for (const auto& c : cases) {
+    HttpServerOptions options;
+    options.webSocketPingsPerSecond = c.pingsPerSecond;
+    options.webSocketPingBurst = c.pingsPerSecond > 1e6 ? 1e12 : 20;
+    options.maxWebSocketBacklogBytes = c.backlogBytes;
+    HttpServer server(options);
+    auto echo = std::make_shared<EchoHandler>();
+    server.SetWebSocketHandler("/ws", echo);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    RawWebSocket ws(server.Port(), "/ws", 4096);
+    ASSERT_TRUE(ws.upgraded) << c.what;
+    // Masked pings with the largest payload a control frame may carry.
+    std::string ping("\x89\xFD\x01\x02\x03\x04", 6);
+    ping.append(125, 'p');
+    std::string burst;
+    for (int i = 0; i < c.pings; ++i) burst += ping;
+    try {
+      ws.Write(burst);
+    } catch (const boost::system::system_error&) {
+      // The server may hang up while the flood is still being written.
+    }
+    {
+      std::unique_lock lock(echo->mutex);
+      ASSERT_TRUE(echo->cv.wait_for(lock, 60s, [&] { return echo->closed == 1; })) << c.what;
+      EXPECT_FALSE(echo->reasons.back().empty()) << c.what;
+    }
+    // What the server still sends ends: no endless stream of pongs.
+    int frames = 0;
+    while (ws.ReadFrame() != "eof" && frames < c.pings) ++frames;
+    EXPECT_LT(frames, c.pings) << c.what;
+    EXPECT_EQ(server.Stats().webSocketDropped, 1u) << c.what;
+  }
+}
+
+TEST(HttpServerLimitsTest, WebSocketsPerAddressAndNearTheDescriptorLimitAreRefusedWhileRequestsAreServed) {
+  struct Case {
+    const char* what;
+    std::size_t perAddress;
+    std::size_t connectionLimit;
+    const char* status;
+  } cases[] = {
+      {"per address", 2, 0, "429"},
+      {"near the limit", 0, 2, "503"},
+  };
+  for (const auto& c : cases) {
+    HttpServerOptions options;
+    options.maxWebSocketsPerAddress = c.perAddress;
+    options.limitLoopback = true;
+    options.webSocketConnectionLimit = c.connectionLimit;
+    HttpServer server(options);
+    server.SetRequestHandler([](const HttpRequest&) { return HttpResponse::Json(200, "{}"); });
+    auto echo = std::make_shared<EchoHandler>();
+    server.SetWebSocketHandler("/ws", echo);
+    std::string error;
+    ASSERT_TRUE(server.Start(&error)) << error;
+    RawWebSocket first(server.Port(), "/ws"), second(server.Port(), "/ws");
+    ASSERT_TRUE(first.upgraded && second.upgraded) << c.what;
+    RawHttp third(server.Port());
+    third.Write("GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    EXPECT_EQ(third.ReadResponse().substr(0, 3), c.status) << c.what;
+    RawHttp plain(server.Port());
+    plain.Write("GET /health HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(plain.ReadResponse(), "200 {}") << c.what;
+    EXPECT_EQ(server.Stats().webSocketRefused, 1u) << c.what;
+  }
+  // Loopback is exempt from the per-address cap unless asked.
+  HttpServerOptions options;
+  options.maxWebSocketsPerAddress = 1;
+  HttpServer server(options);
+  server.SetWebSocketHandler("/ws", std::make_shared<EchoHandler>());
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  RawWebSocket a(server.Port(), "/ws"), b(server.Port(), "/ws");
+  EXPECT_TRUE(a.upgraded && b.upgraded);
+}
+
+}  // namespace
+}  // namespace net

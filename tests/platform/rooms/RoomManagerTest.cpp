@@ -53,6 +53,28 @@ TEST(RoomManagerTest, HelloNeedsAValidUnexpiredTicket) {
   }
 }
 
+TEST(RoomManagerTest, AConnectionWithoutHelloIsClosedAtTheDeadline) {
+  RoomLimits limits;
+  limits.helloTimeoutMs = 3000;
+  RoomHarness h(limits);
+  auto silent = h.Open();
+  h.Advance(1000);
+  auto late = h.Open();
+  auto greeted = h.Login("ana");
+  ClientMessage ping;
+  ping.op = ClientOp::Ping;
+  h.Send(late, ping);  // a ping is not a hello
+  h.Advance(1999);
+  EXPECT_TRUE(h.closed.empty());
+  h.Advance(1);
+  EXPECT_EQ(Code(h.First(silent, "error")), "hello_timeout");
+  EXPECT_EQ(h.closed, (std::set<std::uint64_t>{silent}));
+  h.Advance(1000);
+  EXPECT_EQ(h.closed, (std::set<std::uint64_t>{silent, late}));
+  h.Advance(60000);
+  EXPECT_EQ(h.closed.count(greeted), 0u);
+}
+
 TEST(RoomManagerTest, MembersGetActorsMasterAndSeeEachOtherComeAndGo) {
   RoomHarness h;
   auto a = h.Login("ana"), b = h.Login("bia"), c = h.Login("caio");
@@ -224,28 +246,39 @@ TEST(RoomManagerTest, RemoteCallTargetsReachTheRightMembersInOrder) {
   EXPECT_EQ(methods(c), (Types{"ToAll", "ToOthers", "ToCaio"}));
 }
 
-TEST(RoomManagerTest, OwnershipMovesOnlyByTheOwnerOrToTheMaster) {
+TEST(RoomManagerTest, OwnershipMovesByTheOwnerAndTheMasterTakesOnlyWhatNoActivePlayerOwns) {
   RoomHarness h;
   auto a = h.Login("ana"), b = h.Login("bia"), c = h.Login("caio");
-  h.Create(a, "mesa", Options(4));
+  h.Create(a, "mesa", Options(4, 5000, 0, true));
   h.Join(b, "mesa");
   h.Join(c, "mesa");
   h.Spawn(b, 2001, "Seat");
-  auto own = [&](std::uint64_t sender, int to) {
+  h.Spawn(c, 3001, "Seat");
+  auto own = [&](std::uint64_t sender, int view, int to) {
     h.Take(sender);
     ClientMessage m;
     m.op = ClientOp::Own;
-    m.view = 2001;
+    m.view = view;
     m.toActor = to;
     h.Send(sender, m);
     auto got = h.Take(sender);
     return !got.empty() && got.front().at("t").as_string() == "owner";
   };
-  EXPECT_FALSE(own(c, 3));  // grabbing it
-  EXPECT_TRUE(own(c, 1));   // handing it to the master
-  EXPECT_EQ(h.manager.FindRoom("mesa")->objects[0].owner, 1);
-  EXPECT_TRUE(own(a, 3));   // the owner gives it away
-  EXPECT_EQ(h.manager.FindRoom("mesa")->objects[0].owner, 3);
+  auto owner = [&](int view) { return h.manager.FindRoom("mesa")->objects[view == 2001 ? 0 : 1].owner; };
+  EXPECT_FALSE(own(c, 2001, 3));  // grabbing it
+  EXPECT_FALSE(own(c, 2001, 1));  // handing someone else's seat to the master
+  EXPECT_FALSE(own(a, 2001, 1));  // the master taking an active player's seat
+  EXPECT_EQ(owner(2001), 2);
+  EXPECT_TRUE(own(b, 2001, 3));  // the owner gives it away
+  EXPECT_EQ(owner(2001), 3);
+
+  h.Cut(c);  // both seats now have an inactive owner
+  EXPECT_FALSE(own(b, 3001, 2));  // not the master
+  EXPECT_TRUE(own(a, 3001, 1));
+  EXPECT_EQ(owner(3001), 1);
+  h.Advance(5000);  // caio is gone: 2001 has no owner
+  EXPECT_EQ(owner(2001), 0);
+  EXPECT_TRUE(own(a, 2001, 1));
 }
 
 TEST(RoomManagerTest, LateJoinerGetsObjectsInCreationOrderAndLeaverObjectsFollowTheOption) {
@@ -313,12 +346,17 @@ TEST(RoomManagerTest, PropertiesReachEveryoneStampedAndTheLobbySeesOnlyItsKeys) 
   EXPECT_EQ(entry.at("players").as_int64(), 2);
   EXPECT_EQ(*MapFromJson(entry.at("props")), (ValueMap{{"modalidade", Value(1)}, {"CurrentPlayers", Value(2)}}));
 
-  // Player properties of another member are allowed and stamped the same way.
-  props.actor = 1;
+  // A player's own properties are stamped the same way; another's are refused.
+  props.actor = 2;
   props.properties = {{"avatar", Value(12)}};
   h.Send(b, props);
-  EXPECT_EQ(h.First(a, "props").at("actor").as_int64(), 1);
-  EXPECT_EQ(h.manager.FindRoom("mesa")->members.at(1).properties.at("avatar"), Value(12));
+  EXPECT_EQ(h.First(a, "props").at("actor").as_int64(), 2);
+  EXPECT_EQ(h.manager.FindRoom("mesa")->members.at(2).properties.at("avatar"), Value(12));
+  props.actor = 1;
+  h.Send(b, props);
+  EXPECT_EQ(Code(h.First(b, "error")), "not_allowed");
+  EXPECT_TRUE(h.Types(a).empty());
+  EXPECT_EQ(h.manager.FindRoom("mesa")->members.at(1).properties.count("avatar"), 0u);
 }
 
 TEST(RoomManagerTest, JoinRandomHonoursTheFilterAndSkipsFullOrClosedRooms) {
