@@ -21,6 +21,7 @@
 #include "platform/social/IdentityProvider.h"
 #endif
 #ifdef TRUCO_HAVE_ROOMS
+#include "apps/truco-server/RoomFlags.h"
 #include "platform/rooms/server/RoomServer.h"
 #endif
 #ifdef TRUCO_HAVE_BACKEND
@@ -82,9 +83,6 @@ int main(int argc, char** argv) {
   std::string logLevel = "info";
   std::string roomsSecret;
   int threads = 1;
-  double roomsRate = 100;
-  int roomsMaxRooms = 100000;
-  int roomsMaxPlayers = 16;
   app.add_flag("--rooms", roomsOnly, "run the room service")->envname("TRUCO_ROOMS");
   app.add_flag("--backend", backendOnly, "run the game backend service")->envname("TRUCO_BACKEND");
   app.add_option("--port", port, "TCP port (0 picks a free one)")->envname("TRUCO_PORT");
@@ -113,10 +111,10 @@ int main(int argc, char** argv) {
   app.add_option("--max-grant", maxGrant, "largest currency addition per call")
       ->envname("TRUCO_MAX_GRANT")->check(CLI::Range(1LL, 1000000000LL));
   app.add_option("--threads", threads, "server I/O threads")->envname("TRUCO_THREADS");
-  app.add_option("--rooms-max-rate", roomsRate, "messages per second per room connection")
-      ->envname("TRUCO_ROOMS_MAX_RATE");
-  app.add_option("--rooms-max-rooms", roomsMaxRooms, "rooms per server")->envname("TRUCO_ROOMS_MAX_ROOMS");
-  app.add_option("--rooms-max-players", roomsMaxPlayers, "members per room")->envname("TRUCO_ROOMS_MAX_PLAYERS");
+#ifdef TRUCO_HAVE_ROOMS
+  RoomFlags roomFlags;
+  roomFlags.Add(app);
+#endif
 #ifdef TRUCO_HAVE_BACKEND
   cloud::BackendOptions backendOptions;
   AddBackendLimitFlags(app, backendOptions);
@@ -162,17 +160,17 @@ int main(int argc, char** argv) {
   options.address = address;
   options.port = static_cast<std::uint16_t>(port);
   options.threads = threads;
+#ifdef TRUCO_HAVE_ROOMS
+  if (runRooms) roomFlags.ApplyTo(options, descriptors);
+#endif
   net::HttpServer server(options);
 
 #ifdef TRUCO_HAVE_ROOMS
   std::shared_ptr<rooms::RoomServer> roomServer;
   if (runRooms) {
     rooms::RoomServerOptions roomOptions;
+    roomFlags.ApplyTo(roomOptions);
     roomOptions.ticketSecret = roomsSecret;
-    roomOptions.limits.messagesPerSecond = roomsRate;
-    roomOptions.limits.messageBurst = roomsRate * 2;
-    roomOptions.limits.maxRooms = static_cast<std::size_t>(roomsMaxRooms);
-    roomOptions.limits.maxPlayersPerRoom = roomsMaxPlayers;
     roomServer = std::make_shared<rooms::RoomServer>(roomOptions);
     roomServer->Start();
     server.SetWebSocketHandler("/rooms", roomServer);

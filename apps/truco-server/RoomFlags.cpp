@@ -1,0 +1,45 @@
+#include "apps/truco-server/RoomFlags.h"
+
+#include <algorithm>
+
+void RoomFlags::Add(CLI::App& app) {
+  auto option = [&app](const std::string& flag, auto& value, const std::string& help) {
+    std::string env = "TRUCO_" + flag.substr(2);
+    std::transform(env.begin(), env.end(), env.begin(), [](char c) { return c == '-' ? '_' : static_cast<char>(std::toupper(c)); });
+    return app.add_option(flag, value, help)->envname(env)->capture_default_str();
+  };
+  option("--rooms-max-rate", messagesPerSecond_, "messages per second per room connection (bursts of twice that)")
+      ->check(CLI::PositiveNumber);
+  option("--rooms-max-rooms", limits_.maxRooms, "rooms per server")->check(CLI::PositiveNumber);
+  option("--rooms-max-players", limits_.maxPlayersPerRoom, "members per room")->check(CLI::Range(1, 1000));
+  option("--rooms-hello-timeout-ms", limits_.helloTimeoutMs, "a connection without hello is closed after this")
+      ->check(CLI::Range(1, 600000));
+  option("--rooms-max-pings", pingsPerSecond_, "WebSocket pings per second per connection (bursts of twice that)")
+      ->check(CLI::PositiveNumber);
+  option("--rooms-max-backlog-bytes", backlogBytes_, "outgoing bytes a connection may leave unread before it is dropped")
+      ->check(CLI::Range(std::size_t{4096}, std::size_t{1} << 30));
+  option("--rooms-max-per-address", perAddress_, "WebSocket connections per remote address (0: no cap)");
+  app.add_flag("--rooms-limit-loopback", limitLoopback_, "apply the per-address cap to loopback too")
+      ->envname("TRUCO_ROOMS_LIMIT_LOOPBACK");
+  option("--rooms-descriptor-reserve", descriptorReserve_,
+         "descriptors kept for requests and signed-in players: new WebSockets are refused within this of the limit "
+         "(0: a tenth of the limit, at least 64)");
+}
+
+void RoomFlags::ApplyTo(net::HttpServerOptions& http, rlim_t descriptors) const {
+  http.webSocketPingsPerSecond = pingsPerSecond_;
+  http.webSocketPingBurst = pingsPerSecond_ * 2;
+  http.maxWebSocketBacklogBytes = backlogBytes_;
+  http.maxWebSocketsPerAddress = perAddress_;
+  http.limitLoopback = limitLoopback_;
+  if (descriptors == RLIM_INFINITY || descriptors == 0) return;
+  std::size_t limit = static_cast<std::size_t>(descriptors);
+  std::size_t reserve = descriptorReserve_ ? descriptorReserve_ : std::max<std::size_t>(64, limit / 10);
+  http.webSocketConnectionLimit = limit > reserve ? limit - reserve : 1;
+}
+
+void RoomFlags::ApplyTo(rooms::RoomServerOptions& rooms) const {
+  rooms.limits = limits_;
+  rooms.limits.messagesPerSecond = messagesPerSecond_;
+  rooms.limits.messageBurst = messagesPerSecond_ * 2;
+}
