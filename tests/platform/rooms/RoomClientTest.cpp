@@ -206,8 +206,8 @@ TEST_F(RoomClientTest, SixClientsShareStateCallsEventsAndObjects) {
     EXPECT_EQ(all[i]->recorder->rpcs, expected) << "actor " << actor;
   }
 
-  // Ownership to the master, then a late joiner sees the object as it is now.
-  (*all[4])->TransferOwnership(view, 1);
+  // The owner hands it to the master, then a late joiner sees the object as it is now.
+  (*all[1])->TransferOwnership(view, 1);
   ASSERT_TRUE(WaitUntil([&] { return master.recorder->Has("owner 2001 2->1"); }));
   int masterView = master->Instantiate("Bot", {Value(101)});
   ASSERT_TRUE(WaitUntil([&] { return all[4]->recorder->instantiated.size() == 2; }));

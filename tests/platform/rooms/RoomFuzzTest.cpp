@@ -1,10 +1,13 @@
 // Random and mutated frames fed to the decoder and the room manager, with
 // random cuts and clock jumps in between: nothing may crash, and the rooms
 // must stay consistent (a master that is an active member, unique view ids).
-// Run it under the asan preset to catch memory errors too.
+// Run it under the asan preset to catch memory errors too: there
+// TRUCO_FUZZ_SECONDS gives each test a time budget, spent past the fixed count.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <random>
 #include <set>
 
@@ -36,6 +39,23 @@ const char* kSeeds[] = {
     R"({"t":"event","code":1,"data":{"i":3},"to":"all"})",
     R"({"t":"nick","nick":"novo"})",
     R"({"t":"ping","id":42})",
+};
+
+// True while round i is within the count, or the time budget lasts.
+class Budget {
+ public:
+  explicit Budget(int count) : count_(count), start_(std::chrono::steady_clock::now()) {
+    if (const char* text = std::getenv("TRUCO_FUZZ_SECONDS")) seconds_ = std::atof(text);
+  }
+  bool More(int i) const {
+    if (i < count_) return true;
+    return seconds_ > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() < seconds_;
+  }
+
+ private:
+  int count_;
+  double seconds_ = 0;
+  std::chrono::steady_clock::time_point start_;
 };
 
 std::string Mutate(std::string s, std::mt19937& rng) {
@@ -71,7 +91,8 @@ void CheckConsistent(const RoomManager& manager, const std::vector<std::string>&
 TEST(RoomFuzzTest, DecoderSurvivesRandomAndMutatedFrames) {
   std::mt19937 rng(1234);
   int decoded = 0;
-  for (int i = 0; i < 20000; ++i) {
+  Budget budget(20000);
+  for (int i = 0; budget.More(i); ++i) {
     std::string frame;
     if (i % 3 == 0) {
       size_t n = rng() % 200;
@@ -97,7 +118,8 @@ TEST(RoomFuzzTest, ManagerSurvivesRandomTrafficCutsAndTime) {
   std::vector<std::uint64_t> sessions;
   const std::vector<std::string> users = {"u1", "u2", "u3", "u4", "u5"};
   for (const auto& u : users) sessions.push_back(h.Login(u));
-  for (int i = 0; i < 30000; ++i) {
+  Budget budget(30000);
+  for (int i = 0; budget.More(i); ++i) {
     int action = static_cast<int>(rng() % 100);
     size_t who = rng() % sessions.size();
     if (action < 3) {
