@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "game/match/MatchRules.h"
+#include "game/match/rules/MatchRules.h"
 #include "platform/engine/core/Debug.h"
 
 namespace truco {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/match/BotRules.h"
+#include "game/match/rules/BotRules.h"
 #include "platform/engine/core/Random.h"
 
 namespace {

@@ -18,7 +18,7 @@ const std::vector<engine::AudioClipPtr>* PlayerInterface::ClipsFor(int idVoice, 
   switch (idVoice) {
     case 0: return &soundTruco;
     case 1: return &soundSeis;
-    case 2: return modalidade == kMineiro ? &soundDez : &soundNove;
+    case 2: return modalidade == MINEIRO ? &soundDez : &soundNove;
     case 3: return &soundDoze;
     case 5: return &soundSegurar;
     case 6: return &soundToFora;

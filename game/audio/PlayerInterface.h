@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "game/match/rules/Card.h"
 #include "platform/engine/audio/AudioClip.h"
 
 namespace engine {
@@ -20,8 +21,6 @@ namespace truco {
 
 class PlayerInterface {
  public:
-  static constexpr int kMineiro = 3;
-
   int gender = 1;  // 2 female, otherwise male
   std::vector<engine::AudioClipPtr> soundTruco, soundSeis, soundNove, soundDez, soundDoze, soundToFora,
       soundDesce, soundSegurar, soundVamosTrucar;

@@ -1,6 +1,7 @@
 #include "game/audio/TextController.h"
 
 #include "game/audio/VoiceLibrary.h"
+#include "game/match/rules/MatchRules.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Random.h"
@@ -46,13 +47,7 @@ void TextController::AddSoundToPlayer(PlayerInterface& pi, engine::Random& rando
 }
 
 std::string TextController::TrucoTextValue(int value, int modalidade) {
-  switch (value) {
-    case 0: return "Truco";
-    case 1: return "Seis";
-    case 2: return modalidade == PlayerInterface::kMineiro ? "Dez" : "Nove";
-    case 3: return "Doze";
-    default: return "";
-  }
+  return std::string(truco::TrucoTextValue(value, modalidade));
 }
 
 }  // namespace truco

@@ -1,7 +1,7 @@
 #include "game/match/AutoPlayer.h"
 
-#include "game/match/BotRules.h"
-#include "game/match/BotView.h"
+#include "game/match/rules/BotRules.h"
+#include "game/match/rules/BotView.h"
 #include "game/match/CardSettings.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"

@@ -2,7 +2,7 @@
 // One face-up card of the local player: tapping it plays the card, when the
 // rules allow it (the local turn, not yet played in this trick, hand in play).
 
-#include "game/match/Card.h"
+#include "game/match/rules/Card.h"
 #include "platform/engine/core/Component.h"
 
 namespace engine {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/match/Card.h"
+#include "game/match/rules/Card.h"
 #include "platform/engine/core/Check.h"
 #include "platform/engine/core/Random.h"
 

@@ -2,7 +2,8 @@
 
 #include "game/audio/SoundController.h"
 #include "game/match/DesafiosController.h"
-#include "game/match/MatchRules.h"
+#include "game/audio/GameSounds.h"
+#include "game/match/rules/MatchRules.h"
 #include "game/match/PanelMaoOnze.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/audio/PlayerInterface.h"
-#include "game/match/Card.h"
+#include "game/match/rules/Card.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/core/Task.h"

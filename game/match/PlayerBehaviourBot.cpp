@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/match/BotRules.h"
-#include "game/match/BotView.h"
+#include "game/match/rules/BotRules.h"
+#include "game/match/rules/BotView.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/TrucoController.h"
 #include "platform/engine/core/Debug.h"

@@ -5,11 +5,12 @@
 #include "game/match/BalloonController.h"
 #include "game/match/ButtonsController.h"
 #include "game/match/CardSettings.h"
-#include "game/match/CardStrength.h"
+#include "game/match/rules/CardStrength.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/MatchObserver.h"
-#include "game/match/MatchRules.h"
+#include "game/audio/GameSounds.h"
+#include "game/match/rules/MatchRules.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/ScenarioController.h"
 #include "platform/engine/core/Debug.h"
@@ -174,7 +175,7 @@ engine::Task TrucoController::AddCardsToPlayers() {
     for (PlayerBehaviour* seat : players)
       if (seat->idPlayer != 1 && seat->idTeam == 1) seat->StartCheckSinal();
   co_await engine::WaitForSeconds(0.2);
-  if (DesafiosController::modalidade != kMineiro && scenarioController) {
+  if (DesafiosController::modalidade != MINEIRO && scenarioController) {
     PlaySound(GameSounds::cardPlace);
     listDeckCardsObjs.emplace_back(MakeCardPicture(scenarioController->canvasManilhaOnTable, "Vira",
                                                    CardImage(manilhaGame.Number, manilhaGame.Suit)));

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "game/match/Card.h"
+#include "game/match/rules/Card.h"
 #include "game/match/Deck.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Random.h"

@@ -5,12 +5,13 @@
 
 #include "game/economy/Itens.h"
 #include "game/match/BalloonController.h"
-#include "game/match/BotRules.h"
+#include "game/match/rules/BotRules.h"
 #include "game/match/ButtonsController.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/MatchObserver.h"
-#include "game/match/MatchRules.h"
+#include "game/audio/GameSounds.h"
+#include "game/match/rules/MatchRules.h"
 #include "game/match/PanelMaoOnze.h"
 #include "game/match/PlayerBehaviour.h"
 #include "platform/engine/core/Debug.h"
@@ -26,7 +27,7 @@ using engine::Debug;
 void TrucoController::UpdateTrucoValues() {
   const int modalidade = DesafiosController::modalidade;
   tentoPartida = TrucoValueAfter(trucoId, modalidade, tentoPartida);
-  if (modalidade != kMineiro && interfaceController) interfaceController->CheckPlayerTruco();
+  if (modalidade != MINEIRO && interfaceController) interfaceController->CheckPlayerTruco();
 }
 
 bool TrucoController::LocalPlayerCanTruco() const {
@@ -74,7 +75,7 @@ bool TrucoController::LocalTeamFacesSpecialHand() const {
 void TrucoController::FillSpecialHandPanel() {
   if (!interfaceController) return;
   InterfaceController& ui = *interfaceController;
-  const bool mineiro = DesafiosController::modalidade == kMineiro;
+  const bool mineiro = DesafiosController::modalidade == MINEIRO;
   ui.txtMaoDezOnze->text = mineiro ? "MAO DE DEZ" : "MAO DE ONZE";
   ui.panelOnzeButton01->gameObject()->SetActive(true);
   ui.panelOnzeButton02->gameObject()->SetActive(true);

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "game/match/ButtonsController.h"
+#include "game/match/HandEndNotice.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/MatchObserver.h"
-#include "game/match/MatchRules.h"
+#include "game/audio/GameSounds.h"
+#include "game/match/rules/MatchRules.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/ScenarioController.h"
 #include "platform/engine/core/Debug.h"
@@ -210,8 +212,9 @@ void TrucoController::CheckVencedor() {
   const HandDecision decision = DecideHand(vencedoresRodada);
   if (decision.winner >= 0) {
     timeVencedor = decision.winner;
-    Notify(std::string(decision.message));
-    if (decision.hasSound) PlaySound(decision.sound);
+    const HandEndNotice notice = HandEndNoticeFor(decision);
+    Notify(std::string(notice.message));
+    if (notice.hasSound) PlaySound(notice.sound);
   }
   Debug::Log("teamWon=" + std::to_string(timeVencedor));
   StartContinueGame(0);

@@ -7,7 +7,7 @@
 #include "game/match/ButtonsController.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
-#include "game/match/MatchRules.h"
+#include "game/match/rules/MatchRules.h"
 #include "game/match/PanelMaoOnze.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
@@ -336,7 +336,7 @@ void MatchScreenView::UpdatePanels() {
   txtWaitingTruco->gameObject()->parent()->SetActive(!ui.panelTrucar->activeSelf() && !noticeShown);
   txtWaitingTruco->text = tc.trucoTeam == 1 ? "Aguardando a resposta do time rival..." : "Aguardando a resposta...";
 
-  const bool mineiro = modalidade == kMineiro;
+  const bool mineiro = modalidade == MINEIRO;
   // Filled while hidden, as the hand is dealt, so the frame it opens finds
   // its title, names and cards drawn.
   if (!ui.panelOnze->activeSelf() && tc.LocalTeamFacesSpecialHand()) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/match/CardStrength.h"
+#include "game/match/rules/CardStrength.h"
 #include "platform/engine/core/Debug.h"
 
 namespace truco {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/match/ButtonsController.h"
-#include "game/match/Card.h"
+#include "game/match/rules/Card.h"
 #include "game/match/CardSettings.h"
 #include "game/match/Deck.h"
 #include "game/match/DesafiosController.h"

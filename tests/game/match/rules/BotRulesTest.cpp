@@ -1,12 +1,12 @@
-#include "game/match/BotRules.h"
+#include "game/match/rules/BotRules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/match/Card.h"
-#include "game/match/CardStrength.h"
+#include "game/match/rules/Card.h"
+#include "game/match/rules/CardStrength.h"
 #include "platform/engine/core/Random.h"
 
 namespace truco {

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "game/match/BotView.h"
+#include "game/match/rules/BotView.h"
 
 namespace truco {
 

@@ -1,4 +1,4 @@
-#include "game/match/MatchRules.h"
+#include "game/match/rules/MatchRules.h"
 
 #include <algorithm>
 
@@ -12,12 +12,12 @@ HandDecision DecideHand(std::span<const int> tricks) {
     else if (t == 2) b++;
   }
   if (a == 1 && b == 1 && ties == 1 && tricks.size() == 3) {
-    if (tricks[0] == 1) return {1, "Você venceu a mão!", true, GameSounds::pointWin};
-    if (tricks[0] == 2) return {2, "Time rival venceu a mão!", true, GameSounds::pointEmpate};
+    if (tricks[0] == 1) return {1, true};
+    if (tricks[0] == 2) return {2, true};
   }
-  if (a >= 2 || (a == 1 && ties >= 1)) return {1, "Seu time venceu a mão!", true, GameSounds::pointWin};
-  if (b >= 2 || (b == 1 && ties >= 1)) return {2, "Time rival venceu a mão!", true, GameSounds::pointLose};
-  if (ties == 3) return {0, "Empate, ninguém ganhou.", false, GameSounds::pointWin};
+  if (a >= 2 || (a == 1 && ties >= 1)) return {1, false};
+  if (b >= 2 || (b == 1 && ties >= 1)) return {2, false};
+  if (ties == 3) return {0, false};
   return {};
 }
 
@@ -25,16 +25,16 @@ std::string_view TrucoTextValue(int trucoId, int modalidade) {
   switch (trucoId) {
     case 0: return "Truco";
     case 1: return "Seis";
-    case 2: return modalidade == kMineiro ? "Dez" : "Nove";
+    case 2: return modalidade == MINEIRO ? "Dez" : "Nove";
     case 3: return "Doze";
     default: return "";
   }
 }
 
-int BaseHandValue(int modalidade) { return modalidade == kMineiro ? 2 : 1; }
+int BaseHandValue(int modalidade) { return modalidade == MINEIRO ? 2 : 1; }
 
 int TrucoValueAfter(int trucoId, int modalidade, int tentoPartida) {
-  if (modalidade == kMineiro) {
+  if (modalidade == MINEIRO) {
     switch (trucoId) {
       case 1: return 4;
       case 2: return 6;
@@ -47,16 +47,16 @@ int TrucoValueAfter(int trucoId, int modalidade, int tentoPartida) {
 }
 
 bool MeetsSpecialHandThreshold(int points, int modalidade) {
-  return modalidade == kMineiro ? points > 9 : points == 11;
+  return modalidade == MINEIRO ? points > 9 : points == 11;
 }
 
 bool ScoreAllowsTruco(int modalidade, int p1, int p2) {
-  if (modalidade == kMineiro) return p1 <= 9 && p2 <= 9;
+  if (modalidade == MINEIRO) return p1 <= 9 && p2 <= 9;
   return p1 != 11 && p2 != 11;
 }
 
 int SpecialHandValue(int qntPlayers, int modalidade) {
-  return qntPlayers == 3 && modalidade == kMineiro ? 4 : 3;
+  return qntPlayers == 3 && modalidade == MINEIRO ? 4 : 3;
 }
 
 int MatchWinner(std::span<const int> games, int melhorDe) {
@@ -75,7 +75,7 @@ int MatchWinner(std::span<const int> games, int melhorDe) {
 }
 
 int GameWinner(int p1, int p2) {
-  if (p1 > 11) return 1;
+  if (p1 >= kGamePoints) return 1;
   if (p2 >= kGamePoints) return 2;
   return 0;
 }

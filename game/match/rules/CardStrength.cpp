@@ -1,4 +1,4 @@
-#include "game/match/CardStrength.h"
+#include "game/match/rules/CardStrength.h"
 
 namespace truco {
 

@@ -7,22 +7,18 @@
 #include <span>
 #include <string_view>
 
-#include "game/audio/GameSounds.h"
+#include "game/match/rules/Card.h"
 
 namespace truco {
 
-// Variants by their `modalidade` number.
-inline constexpr int kPaulistaSujo = 1;
-inline constexpr int kPaulistaLimpo = 2;
-inline constexpr int kMineiro = 3;
-
 inline constexpr int kGamePoints = 12;
 
+// What the tricks decided; the words and sound that announce it are the
+// screen's to choose.
 struct HandDecision {
   int winner = -1;  // -1 the hand goes on, 0 nobody scores (three ties), 1 or 2
-  std::string_view message;
-  bool hasSound = false;
-  GameSounds sound = pointWin;
+  // One trick each and a tied third: the first trick's winner takes the hand.
+  bool byFirstTrick = false;
 };
 
 // Decides a hand from its finished tricks (1, 2, or 0 for a tie), first row of
@@ -55,6 +51,7 @@ int SpecialHandValue(int qntPlayers, int modalidade);
 int MatchWinner(std::span<const int> vencedoresJogos, int melhorDe);
 
 // The game is over when a team has 12 or more; returns that team or 0.
+// (Both teams cannot get there in one hand: only one team scores.)
 int GameWinner(int time01Point, int time02Point);
 
 }  // namespace truco

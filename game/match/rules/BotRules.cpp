@@ -1,6 +1,8 @@
-#include "game/match/BotRules.h"
+#include "game/match/rules/BotRules.h"
 
 #include <algorithm>
+
+#include "game/match/rules/MatchRules.h"
 
 namespace truco {
 
@@ -452,8 +454,7 @@ int BotRules::CheckGreatCards(std::span<const int> cards, int plus) {
 }
 
 bool BotRules::ScoreAllowsTruco(const BotView& view) {
-  if (view.modalidade == 3) return view.time01Point <= 9 && view.time02Point <= 9;
-  return view.time01Point != 11 && view.time02Point != 11;
+  return truco::ScoreAllowsTruco(view.modalidade, view.time01Point, view.time02Point);
 }
 
 // --- truco --------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "game/match/Card.h"
+#include "game/match/rules/Card.h"
 
 #include <array>
 

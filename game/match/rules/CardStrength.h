@@ -4,7 +4,7 @@
 // ranks is the manilha rank, and manilhas rank by suit. Mineiro: four fixed
 // manilhas, the turned card does not matter.
 
-#include "game/match/Card.h"
+#include "game/match/rules/Card.h"
 
 namespace truco {
 
