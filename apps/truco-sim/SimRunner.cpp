@@ -7,7 +7,6 @@
 #include <cstring>
 #include <sstream>
 
-#include "game/match/DesafiosController.h"
 #include "game/match/MatchScene.h"
 #include "game/match/TrucoController.h"
 #include "platform/engine/core/Debug.h"
@@ -64,10 +63,6 @@ std::uint64_t SimRunner::MatchSeed(std::uint64_t seed, int matchIndex) {
 }
 
 MatchOutcome SimRunner::RunMatch(const SimOptions& o, int matchIndex) {
-  DesafiosController::qntPlayers = o.players;
-  DesafiosController::melhorDe = o.bestOf;
-  DesafiosController::modalidade = o.variant;
-  DesafiosController::campanha = 0;
   SimObserver observer(matchIndex + 1, o.bestOf, o.events);
   const std::uint64_t errorsBefore = engine::Debug::ErrorCount();
   bool finished = false;
@@ -82,6 +77,7 @@ MatchOutcome SimRunner::RunMatch(const SimOptions& o, int matchIndex) {
     so.autoPlayer = true;
     so.forcedOrderings = o.deals;
     so.rulesSeed = MatchSeed(o.seed, matchIndex);
+    so.settings = MatchSettings{.qntPlayers = o.players, .melhorDe = o.bestOf, .modalidade = o.variant, .campanha = 0};
     MatchScene scene = MatchScene::Build(so);
     // A match is a few hundred hands at the very most; far beyond that it hangs.
     const double dt = o.timed ? 1.0 / 60 : o.frameSeconds;

@@ -2,7 +2,6 @@
 // hands per second on one core, for each table size.
 #include <benchmark/benchmark.h>
 
-#include "game/match/DesafiosController.h"
 #include "game/match/MatchObserver.h"
 #include "game/match/MatchScene.h"
 #include "game/match/TrucoController.h"
@@ -18,10 +17,6 @@ struct HandCounter : truco::MatchObserver {
 
 void BM_WholeMatchesFastMode(benchmark::State& state) {
   engine::Debug::SetThreshold(engine::LogSeverity::Warning);
-  truco::DesafiosController::qntPlayers = int(state.range(0));
-  truco::DesafiosController::melhorDe = 3;
-  truco::DesafiosController::modalidade = 1;
-  truco::DesafiosController::campanha = 0;
   HandCounter counter;
   std::uint64_t seed = 1;
   for (auto _ : state) {
@@ -32,6 +27,7 @@ void BM_WholeMatchesFastMode(benchmark::State& state) {
     so.fastMode = true;
     so.autoPlayer = true;
     so.observer = &counter;
+    so.settings = truco::MatchSettings{.qntPlayers = int(state.range(0)), .melhorDe = 3, .modalidade = 1};
     truco::MatchScene scene = truco::MatchScene::Build(so);
     engine.StepUntil([&] { return scene.trucoController->matchOver(); }, 10'000'000, 0.25);
   }

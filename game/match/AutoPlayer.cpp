@@ -107,7 +107,7 @@ void AutoPlayer::DecideSpecialHand() {
     seats.push_back(s);
   }
   const int good = BotRules::GetGoodCardsCountFromMyTeam(seats, 1);
-  if (BotRules::BotAnswerDecide11Hand(false, good, DesafiosController::qntPlayers))
+  if (BotRules::BotAnswerDecide11Hand(false, good, trucoController->settings().qntPlayers))
     interfaceController->panelOnzeButton01->Press();
   else
     interfaceController->panelOnzeButton02->Press();

@@ -292,7 +292,7 @@ void ButtonsController::TrucoRise(int index) {
   tc.trucoId += 1;
   tc.UpdateTrucoValues();
   seat->PlayVoice(std::min(tc.trucoId, 3));
-  const std::string call(TrucoTextValue(tc.trucoId, DesafiosController::modalidade));
+  const std::string call(TrucoTextValue(tc.trucoId, trucoController->settings().modalidade));
   seat->Say("Eu retruco e peço " + call, 3);
   if (tc.observer) {
     tc.observer->OnTrucoAnswer(seat->idPlayer, Rise, tc.trucoId, tc.tentoPartida);

@@ -27,7 +27,7 @@ void CardSettings::OnButtonClick() {
 }
 
 bool CardSettings::CanDrop() const {
-  if (autoResult) return true;
+  if (trucoController->context->autoResult) return true;
   const int t = trucoController->FinishedTricks();
   PlayerBehaviour* local = trucoController->Seat(1);
   const int h = local ? int(local->listCardsOnHandObjs.size()) : 0;

@@ -20,8 +20,6 @@ class CardSettings : public engine::Component {
   Card card;
   TrucoController* trucoController = nullptr;
   InterfaceController* interfaceController = nullptr;
-  // Set by the debug table controls: the local player may play at any time.
-  inline static bool autoResult = false;
 
   void OnButtonClick();
   bool CanDrop() const;

@@ -20,20 +20,28 @@ namespace truco {
 
 using engine::Debug;
 
-std::string DesafiosController::ValidateSettings() {
-  std::string problems;
-  auto add = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
-  if (qntPlayers < 1 || qntPlayers > 3)
-    add("qntPlayers=" + std::to_string(qntPlayers) + " (players per team must be 1, 2 or 3)");
-  if (melhorDe != 1 && melhorDe != 3 && melhorDe != 5)
-    add("melhorDe=" + std::to_string(melhorDe) + " (best of must be 1, 3 or 5)");
-  if (modalidade < 1 || modalidade > 3)
-    add("modalidade=" + std::to_string(modalidade) + " (variant must be 1, 2 or 3)");
-  if (campanha != 0 && campanha != 2) add("campanha=" + std::to_string(campanha) + " (must be 0 or 2)");
-  return problems;
+MatchSettings DesafiosController::MenuSettings() {
+  MatchSettings s;
+  s.qntPlayers = qntPlayers;
+  s.melhorDe = melhorDe;
+  s.modalidade = modalidade;
+  s.campanha = campanha;
+  s.localProfile = localProfile;
+  s.partnerPictureCount = partnerPictureCount;
+  s.cupRound = cupRound;
+  s.cupOpponentTeam = cupOpponentTeam;
+  return s;
 }
 
-int DesafiosController::PlayerPosition(int idPlayer) {
+std::string DesafiosController::ValidateSettings() { return MenuSettings().Validate(); }
+
+const MatchSettings& DesafiosController::settings() const {
+  static const MatchSettings none;
+  return trucoController ? trucoController->settings() : none;
+}
+
+int DesafiosController::PlayerPosition(int idPlayer) const {
+  const int qntPlayers = settings().qntPlayers;
   static const int one[] = {0, 4};
   static const int two[] = {0, 2, 4, 6};
   static const int three[] = {0, 1, 3, 4, 5, 7};
@@ -46,15 +54,16 @@ int DesafiosController::PlayerPosition(int idPlayer) {
   }
 }
 
-int DesafiosController::GetBotLevel(int idValue) {
-  if (campanha == 0) {
+int DesafiosController::GetBotLevel(int idValue) const {
+  const MatchSettings& s = settings();
+  if (s.campanha == 0) {
     engine::Random& rng = engine::Engine::Current().random();
-    const int n = partnerPictureCount;
+    const int n = s.partnerPictureCount;
     return n <= 99 ? rng.Range(1, n) : rng.Range(1, 101);
   }
   // Offline cup (the online cup's rule belongs to the online layer).
-  if (cupRound == 0) return 101 + idValue;
-  const int t = cupOpponentTeam;
+  if (s.cupRound == 0) return 101 + idValue;
+  const int t = s.cupOpponentTeam;
   return t >= 3 && t <= 16 ? 97 + 2 * t + idValue : 0;
 }
 
@@ -62,7 +71,7 @@ void DesafiosController::Start() { StartTask(BuildTable()); }
 
 engine::Task DesafiosController::BuildTable() {
   co_await engine::WaitForSeconds(0.1);
-  if (std::string problem = ValidateSettings(); !problem.empty()) {
+  if (std::string problem = settings().Validate(); !problem.empty()) {
     Debug::LogError("Invalid match settings: " + problem);
     co_return;
   }
@@ -83,14 +92,15 @@ void DesafiosController::InstantiateBackground(const TableLayout& layout) {
 
 void DesafiosController::SetupCardsPositions() {
   static const std::vector<int> one{0, 4}, two{0, 2, 4, 6}, three{0, 1, 3, 4, 5, 7};
+  const int qntPlayers = settings().qntPlayers;
   const auto& places = qntPlayers == 1 ? one : qntPlayers == 2 ? two : three;
   for (int place : places) cardsPositions.push_back(scenarioController->canvasCardsOnTable[place]);
 }
 
 void DesafiosController::InstantiateOfflinePlayers() {
-  const LocalTeamProfile& me = localProfile;
+  const LocalTeamProfile& me = settings().localProfile;
   InstantiatePlayers("playerBottom", 1, me.idAvatar, me.urlAvatar, false, me.level, me.nickname);
-  switch (qntPlayers) {
+  switch (settings().qntPlayers) {
     case 1:
       InstantiatePlayers("playerTop", 2, GetBotLevel(0) - 1, "", true, -1, "");
       break;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/match/MatchSettings.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Task.h"
 
@@ -24,20 +25,11 @@ class ScenarioController;
 class PlayerBehaviour;
 struct TableLayout;
 
-// What the local store says about the local team (avatars are partner
-// indexes, id - 1). The menu fills it from the store before the match.
-struct LocalTeamProfile {
-  int idAvatar = 0;
-  std::string nickname = "Jogador";
-  int level = 1;
-  std::string urlAvatar;
-  int partnerSlot2 = 1;  // avatar of the partner in slot 2
-  int partnerSlot3 = 2;
-};
-
 class DesafiosController : public engine::Component {
  public:
-  // --- class-wide match settings -------------------------------------------
+  // --- the menu's settings for the coming match ------------------------------
+  // Written by the setup panel and the cup; a match screen copies them into
+  // its own settings when it is built (MenuSettings) and reads them no more.
   inline static int qntPlayers = 3;
   inline static int melhorDe = 3;
   inline static int modalidade = 1;
@@ -50,12 +42,15 @@ class DesafiosController : public engine::Component {
   inline static int cupRound = 0;
   inline static int cupOpponentTeam = 0;
 
-  // Empty when the settings can be played; otherwise why not.
+  static MatchSettings MenuSettings();
+  // Empty when the menu's settings can be played; otherwise why not.
   static std::string ValidateSettings();
-  static int PlayerPosition(int idPlayer);
-  static int GetBotLevel(int idValue);
 
   // --- per screen ------------------------------------------------------------
+  // The settings of this screen's match.
+  const MatchSettings& settings() const;
+  int PlayerPosition(int idPlayer) const;
+  int GetBotLevel(int idValue) const;
   int levelBackgroundIndex = 0;
   std::vector<engine::Object*> cardsPositions;
   ScenarioController* scenarioController = nullptr;

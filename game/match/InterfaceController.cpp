@@ -166,7 +166,7 @@ void InterfaceController::ResetButtonsForNewGame() {
 }
 
 void InterfaceController::CheckJogos() {
-  const int shown = DesafiosController::melhorDe;
+  const int shown = trucoController->settings().melhorDe;
   for (int i = 0; i < 5; ++i) imgJogos[i]->gameObject()->SetActive(i < shown);
 }
 
@@ -175,7 +175,7 @@ void InterfaceController::CheckPlayerTruco() {
   if (trucoController->trucoTeam == 1) {
     SetTextTrucar("Trucado");
   } else if (trucoController->trucoTeam == 2) {
-    SetTextTrucar(std::string(TrucoTextValue(trucoController->trucoId, DesafiosController::modalidade)));
+    SetTextTrucar(std::string(TrucoTextValue(trucoController->trucoId, trucoController->settings().modalidade)));
   } else {
     SetTextTrucar("Trucar");
   }

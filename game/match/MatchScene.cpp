@@ -27,6 +27,8 @@ MatchScene MatchScene::Build(const MatchSceneOptions& options) {
   s.desafiosController = engine::Object::Create("DesafiosController", logic)->AddComponent<DesafiosController>();
 
   TrucoController& tc = *s.trucoController;
+  s.context = std::make_shared<MatchContext>(options.settings ? *options.settings : DesafiosController::MenuSettings());
+  tc.context = s.context;
   tc.desafiosController = s.desafiosController;
   tc.interfaceController = s.interfaceController;
   tc.buttonsController = s.buttonsController;

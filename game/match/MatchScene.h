@@ -6,8 +6,11 @@
 // seats) is built by DesafiosController once the screen runs.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include "game/match/MatchSettings.h"
 
 namespace engine {
 class Object;
@@ -21,8 +24,11 @@ class DesafiosController;
 class InterfaceController;
 class MatchObserver;
 class AutoPlayer;
+class MatchContext;
 
 struct MatchSceneOptions {
+  // The match's settings; unset, the menu's (DesafiosController's façade).
+  std::optional<MatchSettings> settings;
   bool fastMode = false;
   MatchObserver* observer = nullptr;
   std::vector<std::vector<int>> forcedOrderings;
@@ -40,6 +46,8 @@ class MatchScene {
   DesafiosController* desafiosController = nullptr;
   InterfaceController* interfaceController = nullptr;
   AutoPlayer* autoPlayer = nullptr;
+  // What the match runs with; the screen's components share it.
+  std::shared_ptr<MatchContext> context;
 
   static MatchScene Build(const MatchSceneOptions& options);
 };

@@ -134,7 +134,7 @@ void PlayerBehaviour::Say(const std::string& text, float seconds) {
 
 void PlayerBehaviour::PlayVoice(int idVoice) {
   // Clip choice draws from the looks' source, so voices never shift the rules' draws.
-  pi.PlayVoice(idVoice, DesafiosController::modalidade, trucoController->animationRandom());
+  pi.PlayVoice(idVoice, trucoController->settings().modalidade, trucoController->animationRandom());
   if (interfaceController) interfaceController->PlayVoice(idPlayer, idVoice);
 }
 
@@ -159,7 +159,7 @@ engine::Task PlayerBehaviour::CheckSinal() {
 void PlayerBehaviour::Truco(bool showPcoDialogs, bool voiceAndText) {
   TrucoController& tc = *trucoController;
   tc.trucoTeam = idTeam;
-  const std::string call(TrucoTextValue(tc.trucoId, DesafiosController::modalidade));
+  const std::string call(TrucoTextValue(tc.trucoId, trucoController->settings().modalidade));
   if (voiceAndText) {
     PlayVoice(std::min(tc.trucoId, 3));
     Say(call, 3);
@@ -179,7 +179,7 @@ void PlayerBehaviour::AnswerTruco(int answer) {
     Say("Desce marreco!", 3);
   } else if (answer == 2) {
     PlayVoice(std::min(trucoController->trucoId, 3));
-    Say(std::string(TrucoTextValue(trucoController->trucoId, DesafiosController::modalidade)), 3);
+    Say(std::string(TrucoTextValue(trucoController->trucoId, trucoController->settings().modalidade)), 3);
   }
 }
 

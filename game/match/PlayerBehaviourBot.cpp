@@ -21,8 +21,8 @@ BotView PlayerBehaviour::MakeBotView() const {
   v.cardCount = int(std::min<size_t>(pCards.size(), 3));
   for (int i = 0; i < v.cardCount; ++i) v.cards[i] = pCards[i].value;
   v.seatNumber = idPlayer;
-  v.qntPlayers = DesafiosController::qntPlayers;
-  v.modalidade = DesafiosController::modalidade;
+  v.qntPlayers = trucoController->settings().qntPlayers;
+  v.modalidade = trucoController->settings().modalidade;
   v.cardWinningValue = tc.cardWinning.value;
   v.cardWinningTeam = tc.cardWinning.teamWinning;
   v.rodada = tc.rodada;
@@ -146,7 +146,7 @@ void PlayerBehaviour::BotAnswerDecide11Hand(bool playVoiceAndText) {
     seats.push_back(s);
   }
   const int good = BotRules::GetGoodCardsCountFromMyTeam(seats, idTeam);
-  Decide11Hand(BotRules::BotAnswerDecide11Hand(false, good, DesafiosController::qntPlayers), playVoiceAndText);
+  Decide11Hand(BotRules::BotAnswerDecide11Hand(false, good, trucoController->settings().qntPlayers), playVoiceAndText);
 }
 
 }  // namespace truco

@@ -47,11 +47,6 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-Deck& TrucoController::cardDeck() {
-  static Deck deck(DesafiosController::modalidade);
-  return deck;
-}
-
 PlayerBehaviour* TrucoController::Seat(int seatNumber) const {
   if (seatNumber < 1 || seatNumber > int(players.size())) return nullptr;
   return players[seatNumber - 1];
@@ -77,7 +72,7 @@ void TrucoController::Start() { StartTask(MatchStart()); }
 engine::Task TrucoController::MatchStart() {
   co_await engine::WaitForSeconds(0.1);
   co_await engine::WaitUntil([this] { return !players.empty(); });
-  if (std::string problem = DesafiosController::ValidateSettings(); !problem.empty()) {
+  if (std::string problem = settings().Validate(); !problem.empty()) {
     Debug::LogError("Match not started: " + problem);
     co_return;
   }
@@ -98,7 +93,7 @@ void TrucoController::StartNewGame(bool isFirst) {
   ClearCardsClass();
   ResetCardWinning();
   vencedoresRodada.clear();
-  tentoPartida = BaseHandValue(DesafiosController::modalidade);
+  tentoPartida = BaseHandValue(settings().modalidade);
   trucoId = 0;
   trucoTeam = 0;
   if (interfaceController) interfaceController->btnCobrir->gameObject()->SetActive(false);
@@ -110,7 +105,7 @@ void TrucoController::StartNewGame(bool isFirst) {
   if (interfaceController) interfaceController->CheckPlayerTruco();
 
   Deck& deck = cardDeck();
-  deck.RemountDeck(DesafiosController::modalidade);
+  deck.RemountDeck(settings().modalidade);
   std::vector<int> ordering = deck.GenerateShuffle(rulesRandom_);
   if (!forcedOrderings.empty()) {
     ordering = std::move(forcedOrderings.front());
@@ -175,7 +170,7 @@ engine::Task TrucoController::AddCardsToPlayers() {
     for (PlayerBehaviour* seat : players)
       if (seat->idPlayer != 1 && seat->idTeam == 1) seat->StartCheckSinal();
   co_await engine::WaitForSeconds(0.2);
-  if (DesafiosController::modalidade != MINEIRO && scenarioController) {
+  if (settings().modalidade != MINEIRO && scenarioController) {
     PlaySound(GameSounds::cardPlace);
     listDeckCardsObjs.emplace_back(MakeCardPicture(scenarioController->canvasManilhaOnTable, "Vira",
                                                    CardImage(manilhaGame.Number, manilhaGame.Suit)));
@@ -221,7 +216,7 @@ void TrucoController::StartGame() {
 void TrucoController::ResetCardWinning() { cardWinning = Card{}; cardWinning.value = 0; }
 
 int TrucoController::CheckManilha(const Card& newCard) const {
-  return CardStrength(newCard, manilhaGame, DesafiosController::modalidade);
+  return CardStrength(newCard, manilhaGame, settings().modalidade);
 }
 
 engine::SpritePtr TrucoController::CardImage(int number, int suit) {
@@ -235,7 +230,7 @@ engine::SpritePtr TrucoController::CardImage(int number, int suit) {
 }
 
 int TrucoController::CheckWinner() const {
-  return MatchWinner(vencedoresJogos, DesafiosController::melhorDe);
+  return MatchWinner(vencedoresJogos, settings().melhorDe);
 }
 
 void TrucoController::HideIconTurn() {

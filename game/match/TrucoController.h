@@ -23,6 +23,7 @@
 
 #include "game/match/rules/Card.h"
 #include "game/match/Deck.h"
+#include "game/match/MatchContext.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Random.h"
 #include "platform/engine/core/Ref.h"
@@ -99,17 +100,13 @@ class TrucoController : public engine::Component {
   // Deck orderings to deal instead of shuffled ones, first hands first.
   std::vector<std::vector<int>> forcedOrderings;
 
-  // Seams to the local store and the backend (unset in headless runs):
-  // a win is paid through onReward, which returns the balances before it.
-  struct RewardBase {
-    int coinsBefore = 0;
-    int experienceBefore = 0;
-  };
-  std::function<RewardBase(int goldBonus, int descBonus)> onReward;
-  std::function<void()> onMatchFinished;  // one more finished match
-  std::function<void()> onCupMatchWon;
+  // The match's settings, deck and reward sink, given by the screen that
+  // builds it (MatchScene); a default one plays the default settings.
+  std::shared_ptr<MatchContext> context = std::make_shared<MatchContext>();
+  const MatchSettings& settings() const { return context->settings; }
+  using RewardBase = MatchRewardSink::Balances;
 
-  static Deck& cardDeck();
+  Deck& cardDeck() { return context->deck; }
   static bool IsOnline() { return false; }
 
   // --- lifecycle ---------------------------------------------------------

@@ -25,13 +25,13 @@ namespace truco {
 using engine::Debug;
 
 void TrucoController::UpdateTrucoValues() {
-  const int modalidade = DesafiosController::modalidade;
+  const int modalidade = settings().modalidade;
   tentoPartida = TrucoValueAfter(trucoId, modalidade, tentoPartida);
   if (modalidade != MINEIRO && interfaceController) interfaceController->CheckPlayerTruco();
 }
 
 bool TrucoController::LocalPlayerCanTruco() const {
-  return ScoreAllowsTruco(DesafiosController::modalidade, time01Point, time02Point) &&
+  return ScoreAllowsTruco(settings().modalidade, time01Point, time02Point) &&
          (trucoTeam == 0 || trucoTeam == 2) && trucoId <= 3 && timeVencedor == -1 && jogadorDaVez == 1 &&
          !playerJogou;
 }
@@ -49,7 +49,7 @@ void TrucoController::PcoCardsCheck() {
 }
 
 bool TrucoController::Check11Phase() {
-  const int modalidade = DesafiosController::modalidade;
+  const int modalidade = settings().modalidade;
   const bool team1 = MeetsSpecialHandThreshold(time01Point, modalidade);
   const bool team2 = MeetsSpecialHandThreshold(time02Point, modalidade);
   if (interfaceController) interfaceController->SetTextTrucar(team1 || team2 ? "---" : "Trucar");
@@ -68,20 +68,20 @@ void TrucoController::ShowSpecialHandPanel() {
 }
 
 bool TrucoController::LocalTeamFacesSpecialHand() const {
-  const int modalidade = DesafiosController::modalidade;
+  const int modalidade = settings().modalidade;
   return MeetsSpecialHandThreshold(time01Point, modalidade) && !MeetsSpecialHandThreshold(time02Point, modalidade);
 }
 
 void TrucoController::FillSpecialHandPanel() {
   if (!interfaceController) return;
   InterfaceController& ui = *interfaceController;
-  const bool mineiro = DesafiosController::modalidade == MINEIRO;
+  const bool mineiro = settings().modalidade == MINEIRO;
   ui.txtMaoDezOnze->text = mineiro ? "MAO DE DEZ" : "MAO DE ONZE";
   ui.panelOnzeButton01->gameObject()->SetActive(true);
   ui.panelOnzeButton02->gameObject()->SetActive(true);
   ui.panelOnzeVira->SetActive(!mineiro);
   if (!mineiro) ui.imgOnzeVira->sprite = CardImage(manilhaGame.Number, manilhaGame.Suit);
-  const int members = DesafiosController::qntPlayers;
+  const int members = settings().qntPlayers;
   for (int row = 0; row < int(ui.maosDeOnze.size()); ++row) {
     PanelMaoOnze* panel = ui.maosDeOnze[row];
     const bool used = row < members && row * 2 < SeatCount();
@@ -112,7 +112,7 @@ engine::Task TrucoController::WaitingMaoOnze() {
   }
   if (observer) observer->OnSpecialHandResult(teamOnze, play);
   if (play) {
-    tentoPartida = SpecialHandValue(DesafiosController::qntPlayers, DesafiosController::modalidade);
+    tentoPartida = SpecialHandValue(settings().qntPlayers, settings().modalidade);
     ResetAnswers11Hand();
     StartGame();
     co_return;
@@ -176,9 +176,9 @@ void TrucoController::OnWin() {
   if (interfaceController) {
     interfaceController->txtEndGameWin->gameObject()->SetActive(true);
     interfaceController->txtEndGameLose->gameObject()->SetActive(false);
-    if (DesafiosController::campanha != 0) interfaceController->btnRevanche->gameObject()->SetActive(false);
+    if (settings().campanha != 0) interfaceController->btnRevanche->gameObject()->SetActive(false);
   }
-  if (DesafiosController::campanha != 0 && onCupMatchWon) onCupMatchWon();
+  if (settings().campanha != 0 && context->rewards.cupMatchWon) context->rewards.cupMatchWon();
 }
 
 void TrucoController::OnLose() {
@@ -193,9 +193,9 @@ void TrucoController::OnLose() {
 }
 
 int TrucoController::GetPcoBonus() const {
-  const LocalTeamProfile& p = DesafiosController::localProfile;
+  const LocalTeamProfile& p = settings().localProfile;
   auto bonus = [](int avatar) { return Itens::GetPcoDefinition(avatar + 1).bonus; };
-  switch (DesafiosController::qntPlayers) {
+  switch (settings().qntPlayers) {
     case 1: return bonus(p.idAvatar);
     case 2: return bonus(p.idAvatar) + bonus(p.partnerSlot2);
     case 3: return bonus(p.idAvatar) + bonus(p.partnerSlot2) + bonus(p.partnerSlot3);
@@ -206,7 +206,7 @@ int TrucoController::GetPcoBonus() const {
 void TrucoController::ProcessWin(int goldBonus, int descBonus) {
   // The store and backend side is the caller's (rewards hook); the panel shows the sums.
   RewardBase reward;
-  if (onReward) reward = onReward(goldBonus, descBonus);
+  if (context->rewards.pay) reward = context->rewards.pay(goldBonus, descBonus);
   if (!interfaceController) return;
   interfaceController->panelEndGameReward->SetActive(true);
   const int c = reward.coinsBefore, x = reward.experienceBefore;

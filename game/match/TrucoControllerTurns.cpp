@@ -291,10 +291,10 @@ void TrucoController::CheckFimJogo() {
     matchWinner_ = w;
     if (interfaceController) {
       interfaceController->panelEndGame->SetActive(true);
-      if (DesafiosController::campanha != 0 || IsOnline())
+      if (settings().campanha != 0 || IsOnline())
         interfaceController->btnRevanche->gameObject()->SetActive(false);
     }
-    if (onMatchFinished) onMatchFinished();
+    if (context->rewards.matchFinished) context->rewards.matchFinished();
     if (w == 1)
       OnWin();
     else

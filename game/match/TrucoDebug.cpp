@@ -96,9 +96,9 @@ void TrucoDebug::Refresh() {
 void TrucoDebug::OnButtonAutoWin() {
   TrucoController* tc = Controller();
   if (!tc) return;
-  CardSettings::autoResult = true;
+  tc->context->autoResult = true;
   tc->rodada = tc->SeatCount() - 1;
-  tc->vencedoresJogos.assign(DesafiosController::melhorDe, 1);
+  tc->vencedoresJogos.assign(tc->settings().melhorDe, 1);
   tc->vencedoresRodada = {1, 1};
   Refresh();
 }
@@ -106,9 +106,9 @@ void TrucoDebug::OnButtonAutoWin() {
 void TrucoDebug::OnButtonAutoLose() {
   TrucoController* tc = Controller();
   if (!tc) return;
-  CardSettings::autoResult = true;
+  tc->context->autoResult = true;
   tc->rodada = tc->SeatCount();
-  tc->vencedoresJogos.assign(DesafiosController::melhorDe, 2);
+  tc->vencedoresJogos.assign(tc->settings().melhorDe, 2);
   tc->vencedoresRodada = {2, 2};
   Refresh();
 }

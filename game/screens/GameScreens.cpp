@@ -4,6 +4,7 @@
 #include "game/economy/ImagesParceiros.h"
 #include "game/economy/MatchRewards.h"
 #include "game/match/DesafiosController.h"
+#include "game/match/MatchContext.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/LoadingCurtain.h"
 #include "game/screens/QMLoadingScene.h"
@@ -71,14 +72,16 @@ void BuildPlaceholder(const std::string& title, const std::string& line) {
 }
 
 // A match screen's results go to the local store and its backend seams.
-void ConnectRewards(TrucoController& controller) {
-  controller.onReward = [](int gold, int desc) {
+MatchRewardSink Rewards() {
+  MatchRewardSink sink;
+  sink.pay = [](int gold, int desc) {
     MatchRewards::Balances before = MatchRewards::Pay(gold, desc);
-    return TrucoController::RewardBase{before.coinsBefore, before.experienceBefore};
+    return MatchRewardSink::Balances{before.coinsBefore, before.experienceBefore};
   };
-  controller.onMatchFinished = [] { MatchRewards::CountFinishedMatch(); };
+  sink.matchFinished = [] { MatchRewards::CountFinishedMatch(); };
   // Read by the cup's bracket when the player comes back from the match.
-  controller.onCupMatchWon = [] { Prefs::SetVenceuCopa(true); };
+  sink.cupMatchWon = [] { Prefs::SetVenceuCopa(true); };
+  return sink;
 }
 
 }  // namespace
@@ -88,7 +91,7 @@ void GameScreens::BuildMatchScreen() {
   EnsureApplicationImages();
   OfflineGameController::LoadLocalTeamProfile();
   MatchScene scene = MatchScene::Build(matchOptions);
-  if (scene.trucoController) ConnectRewards(*scene.trucoController);
+  if (scene.context) scene.context->rewards = Rewards();
   if (looks_.dress) looks_.dress(scene);
   // Seen only once the table is dressed and drawn.
   engine::Ref<DesafiosController> table(scene.desafiosController);

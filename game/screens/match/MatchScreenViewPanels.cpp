@@ -5,7 +5,6 @@
 
 #include "game/art/SignalArt.h"
 #include "game/match/ButtonsController.h"
-#include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/rules/MatchRules.h"
 #include "game/match/PanelMaoOnze.h"
@@ -117,7 +116,7 @@ void MatchScreenView::BuildHud() {
   for (int i = 0; i < 3; ++i) Marker(ui.imgVencedorRodada[i], {(i - 1) * 54.f, 0}, 38);
   Object* games = ui.imgJogos[0]->gameObject()->parent();
   MatchStyle::PlaceAbsolute(games, {150, 850}, {220, 32});
-  const int shown = std::clamp(DesafiosController::melhorDe, 1, 5);
+  const int shown = std::clamp(scene.trucoController->settings().melhorDe, 1, 5);
   for (int i = 0; i < 5; ++i) Marker(ui.imgJogos[i], {(i - (shown - 1) / 2.f) * 36, 0}, 28);
 
   Object* value = Object::Create("HandValue", root);
@@ -320,7 +319,7 @@ void MatchScreenView::BuildEndPanels() {
 void MatchScreenView::UpdatePanels() {
   TrucoController& tc = *scene.trucoController;
   InterfaceController& ui = *scene.interfaceController;
-  const int modalidade = DesafiosController::modalidade;
+  const int modalidade = scene.trucoController->settings().modalidade;
   if (ui.panelTrucar->activeSelf()) {
     const std::string call(TrucoTextValue(tc.trucoId, modalidade));
     std::string upper = call;
@@ -367,7 +366,7 @@ void MatchScreenView::UpdatePanels() {
   // The end panel's portrait and games count are kept as they would show
   // while it is hidden, so they are drawn ahead of the frame it opens.
   if (!ui.imgAvatar->sprite) {
-    ui.imgAvatar->sprite = MatchArt::Portrait(DesafiosController::localProfile.idAvatar + 1);
+    ui.imgAvatar->sprite = MatchArt::Portrait(scene.trucoController->settings().localProfile.idAvatar + 1);
     engine::UiTree::HiddenChanged();
   }
   if (Object* games = ui.panelEndGame->Find("txtGames")) {

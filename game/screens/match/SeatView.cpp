@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "game/match/BalloonController.h"
-#include "game/match/DesafiosController.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/match/MatchArt.h"
@@ -98,7 +97,7 @@ void SeatView::Layout(Object* overlay) {
     // Only a person's level is known; computer seats carry no badge.
     const bool known = local;
     s.imgPatente->gameObject()->SetActive(known);
-    if (known) s.imgPatente->sprite = MatchArt::Badge(DesafiosController::localProfile.level);
+    if (known) s.imgPatente->sprite = MatchArt::Badge(seat_->trucoController->settings().localProfile.level);
     s.imgPatente->gameObject()->SetAsLastSibling();
   }
   if (s.txtPlayerName) {

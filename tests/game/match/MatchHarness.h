@@ -13,9 +13,7 @@
 #include "game/match/rules/Card.h"
 #include "game/match/CardSettings.h"
 #include "game/match/Deck.h"
-#include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
-#include "platform/engine/ui/Button.h"
 #include "game/match/MatchObserver.h"
 #include "game/match/MatchScene.h"
 #include "game/match/PlayerBehaviour.h"
@@ -23,6 +21,7 @@
 #include "platform/engine/core/Clock.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/ui/Button.h"
 
 namespace truco::testing {
 
@@ -72,11 +71,8 @@ class MatchHarness {
   explicit MatchHarness(Settings s, std::uint64_t seed = 1, bool autoPlayer = true, bool fast = true,
                         std::vector<std::vector<int>> deals = {})
       : engine_(MakeOptions(seed)) {
-    DesafiosController::qntPlayers = s.qntPlayers;
-    DesafiosController::melhorDe = s.melhorDe;
-    DesafiosController::modalidade = s.modalidade;
-    DesafiosController::campanha = 0;
     MatchSceneOptions o;
+    o.settings = MatchSettings{.qntPlayers = s.qntPlayers, .melhorDe = s.melhorDe, .modalidade = s.modalidade};
     o.fastMode = fast;
     o.observer = &recorder;
     o.autoPlayer = autoPlayer;

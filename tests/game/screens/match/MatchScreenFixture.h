@@ -43,11 +43,7 @@ struct TableSettings {
 class MatchScreenFixture {
  public:
   explicit MatchScreenFixture(const TableSettings& s) : engine_(Options(s.seed)) {
-    DesafiosController::qntPlayers = s.qntPlayers;
-    DesafiosController::melhorDe = s.melhorDe;
-    DesafiosController::modalidade = s.modalidade;
-    DesafiosController::campanha = 0;
-    CardSettings::autoResult = false;
+    options_.settings = MatchSettings{.qntPlayers = s.qntPlayers, .melhorDe = s.melhorDe, .modalidade = s.modalidade};
     options_.autoPlayer = s.autoPlayer;
     options_.fastMode = s.fastMode;
     auto& scenes = engine_.scenes();

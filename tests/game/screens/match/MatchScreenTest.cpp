@@ -282,7 +282,7 @@ TEST(MatchScreen, ForcedWinEndsOnTheEndPanelAndRematchStartsAgain) {
   TrucoDebug& debug = *f.view->trucoDebug;
   ASSERT_TRUE(f.RunUntil([&] { return f.LocalTurn(); }));
   f.Tap(debug.autoWin);
-  EXPECT_TRUE(CardSettings::autoResult);
+  EXPECT_TRUE(f.scene.context->autoResult);
   InterfaceController& ui = f.ui();
   ASSERT_TRUE(f.RunUntil([&] {
     if (f.LocalTurn() && !f.HandCards().empty()) f.Tap(f.HandCards()[0]);
@@ -296,7 +296,8 @@ TEST(MatchScreen, ForcedWinEndsOnTheEndPanelAndRematchStartsAgain) {
   f.Tap(ui.btnRevanche);
   f.Frames(2);
   EXPECT_EQ(f.matchScreensBuilt, 2);
-  CardSettings::autoResult = false;
+  // The rematch is a match of its own: the forced result stays behind.
+  EXPECT_FALSE(f.scene.context->autoResult);
 }
 
 }  // namespace

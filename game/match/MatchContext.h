@@ -1,0 +1,38 @@
+#pragma once
+// What one match runs with, owned by its screen and shared by the match's
+// components: its settings, its deck, where its results go and the debug
+// overlay's forced result. Two matches in one process share none of it.
+
+#include <functional>
+
+#include "game/match/Deck.h"
+#include "game/match/MatchSettings.h"
+
+namespace truco {
+
+// Where a match's results go (the local store and the backend in the client;
+// nowhere headless). Unset functions do nothing.
+struct MatchRewardSink {
+  struct Balances {
+    int coinsBefore = 0;
+    int experienceBefore = 0;
+  };
+  // A win's coins and experience; returns the balances from before it.
+  std::function<Balances(int goldBonus, int descBonus)> pay;
+  std::function<void()> matchFinished;  // one more finished match
+  std::function<void()> cupMatchWon;
+};
+
+class MatchContext {
+ public:
+  explicit MatchContext(MatchSettings s = {}) : settings(std::move(s)), deck(settings.modalidade) {}
+
+  const MatchSettings settings;
+  Deck deck;
+  MatchRewardSink rewards;
+  // Set by the debug overlay's forced results: the local player may then
+  // tap a card at any time in the trick.
+  bool autoResult = false;
+};
+
+}  // namespace truco
