@@ -14,8 +14,10 @@
 #include <sys/resource.h>
 
 #include "apps/cli/CommandLine.h"
+#include "apps/truco-server/ServerMetrics.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/net/HttpServer.h"
+#include "platform/net/PrometheusText.h"
 #include "platform/net/SignedToken.h"
 #ifdef TRUCO_HAVE_SOCIAL
 #include "platform/social/IdentityProvider.h"
@@ -223,19 +225,33 @@ int main(int argc, char** argv) {
   }
 #else
   if (identityProvider) {
-    std::cerr << "this build has no identity provider\n";
-    return 2;
+    return truco::CommandLine::UsageError(app, "--identity-provider: this build has no identity provider");
   }
 #endif
 
+  const rooms::RoomServer* roomsForMetrics = nullptr;
+  const cloud::BackendService* backendForMetrics = nullptr;
+#ifdef TRUCO_HAVE_ROOMS
+  roomsForMetrics = roomServer.get();
+#endif
+#ifdef TRUCO_HAVE_BACKEND
+  backendForMetrics = backend.get();
+#endif
   server.SetAsyncRequestHandler([&](const net::HttpRequest& request, net::HttpServer::Responder respond) {
 #ifdef TRUCO_HAVE_SOCIAL
     if (provider && request.target.rfind(social::IdentityProvider::kPathPrefix, 0) == 0) {
       return respond(provider->Handle(request));
     }
 #endif
+    if (request.target == "/metrics") {
+      net::HttpResponse metrics;
+      metrics.status = 200;
+      metrics.contentType = net::PrometheusText::kContentType;
+      metrics.body = truco::ServerMetrics::Text(server, roomsForMetrics, backendForMetrics);
+      return respond(std::move(metrics));
+    }
 #ifdef TRUCO_HAVE_ROOMS
-    if (roomServer && (request.target == "/metrics" || request.target == "/rooms/stats")) {
+    if (roomServer && request.target == "/rooms/stats") {
       return respond(net::HttpResponse::Json(200, roomServer->StatsJson()));
     }
 #endif

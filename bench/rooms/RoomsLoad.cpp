@@ -78,14 +78,14 @@ std::string ServerPort(const std::string& url) {
   return rest.substr(colon + 1, slash - colon - 1);
 }
 
-// GET /metrics from the server; an empty object if it does not answer.
+// GET /rooms/stats from the server; an empty object if it does not answer.
 json::object Metrics(const Config& config) {
   try {
     boost::asio::io_context io;
     boost::asio::ip::tcp::socket socket(io);
     socket.connect({boost::asio::ip::make_address(ServerHost(config.url)),
                     static_cast<unsigned short>(std::stoi(ServerPort(config.url)))});
-    std::string request = "GET /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    std::string request = "GET /rooms/stats HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
     boost::asio::write(socket, boost::asio::buffer(request));
     std::string response;
     boost::system::error_code ec;

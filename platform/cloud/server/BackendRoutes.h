@@ -28,6 +28,7 @@ class BackendRoutes {
 
   // Throws ApiError; the body limit was checked by the caller.
   net::HttpResponse Handle(const net::HttpRequest& request, std::int64_t now);
+  bool HasRoute(const std::string& path) const { return routes_.count(path) > 0; }
 
   // "2026-12-21T00:00:00Z" (milliseconds dropped).
   static std::string FormatTime(std::int64_t unixMs);

@@ -8,8 +8,10 @@
 
 #include "platform/cloud/api/ApiError.h"
 #include "platform/cloud/db/Database.h"
+#include "platform/cloud/server/BackendMetrics.h"
 #include "platform/cloud/server/BackendRoutes.h"
 #include "platform/cloud/server/BackendStore.h"
+#include "platform/cloud/server/Crypto.h"
 #include "platform/cloud/server/SeedData.h"
 #include "platform/cloud/server/SignedTokenVerifier.h"
 #include "platform/engine/core/Debug.h"
@@ -40,7 +42,8 @@ std::int64_t SystemNow() {
 
 }  // namespace
 
-BackendService::BackendService(BackendOptions options) : options_(std::move(options)) {}
+BackendService::BackendService(BackendOptions options)
+    : options_(std::move(options)), metrics_(std::make_unique<BackendMetrics>()) {}
 
 BackendService::~BackendService() { Stop(); }
 
@@ -113,15 +116,17 @@ void BackendService::HandleAsync(const net::HttpRequest& request, std::function<
   const std::uint64_t mark = db_ ? db_->CommitMark() : 0;
   std::string failure;
   net::HttpResponse response = Answer(request, &failure);
-  auto send = [this, method = request.method, path = request.target.substr(0, 100), started,
+  const auto answered = std::chrono::steady_clock::now();
+  auto send = [this, method = request.method, path = request.target.substr(0, 100), started, answered,
                response = std::move(response), failure = std::move(failure),
                reply = std::move(reply)](const std::string& commitError) mutable {
     if (!commitError.empty()) {
       failure = "commit failed: " + commitError;
       response = ErrorReply(ErrorCode::Internal, "Internal error");
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    Finish(method, path, response, failure, ms);
+    using Ms = std::chrono::duration<double, std::milli>;
+    const auto now = std::chrono::steady_clock::now();
+    Finish(method, path, response, failure, Ms(answered - started).count(), Ms(now - answered).count());
     reply(std::move(response));
   };
   if (db_) {
@@ -141,10 +146,7 @@ net::HttpResponse BackendService::Handle(const net::HttpRequest& request) {
 
 net::HttpResponse BackendService::Answer(const net::HttpRequest& request, std::string* failure) {
   if (!running_) return ErrorReply(ErrorCode::ServiceUnavailable, "Service is stopping");
-  if (request.target == "/health") {
-    return net::HttpResponse::Json(200, json::serialize(json::object{
-        {"status", "ok"}, {"database", db_->Dialect() == SqlDialect::Sqlite ? "sqlite" : "postgres"}}));
-  }
+  if (request.target == "/health") return Health();
   if (request.target != "/v1/stats" && request.body.size() > options_.maxBodyBytes) {
     return ErrorReply(ErrorCode::BodyTooLarge,
                       "Request body is larger than " + std::to_string(options_.maxBodyBytes) + " bytes");
@@ -159,6 +161,9 @@ net::HttpResponse BackendService::Answer(const net::HttpRequest& request, std::s
     }
     const std::int64_t now = Now();
     if (request.target == "/v1/stats") {
+      // How many accounts and sessions there are is the operator's business.
+      if (options_.operatorKey.empty() || !Crypto::ConstantTimeEquals(request.BearerToken(), options_.operatorKey))
+        return ErrorReply(ErrorCode::NotPermitted, "Operator key required");
       StoreCounts counts;
       {
         std::lock_guard lock(countsMutex_);
@@ -187,18 +192,47 @@ net::HttpResponse BackendService::Answer(const net::HttpRequest& request, std::s
   }
 }
 
+net::HttpResponse BackendService::Health() {
+  const char* database = db_->Dialect() == SqlDialect::Sqlite ? "sqlite" : "postgres";
+  try {
+    db_->Read([](SqlSession& session) { session.Exec("SELECT 1"); });
+  } catch (const std::exception& e) {
+    ++healthFailures_;
+    engine::Debug::LogWarning(std::string("backend health check failed: ") + e.what());
+    return net::HttpResponse::Json(503, json::serialize(json::object{
+        {"status", "unavailable"}, {"database", database}, {"error", "the database does not answer"}}));
+  }
+  return net::HttpResponse::Json(200, json::serialize(json::object{{"status", "ok"}, {"database", database}}));
+}
+
+void BackendService::WriteMetrics(net::PrometheusText& out) const {
+  metrics_->Write(out);
+  out.Counter("truco_backend_health_failures_total", "Health checks the database failed", double(healthFailures_.load()));
+  out.Counter("truco_backend_server_errors_total", "Backend answers with a 5xx status", double(serverErrors_.load()));
+  out.Counter("truco_backend_client_errors_total", "Backend answers with a 4xx status", double(clientErrors_.load()));
+}
+
 void BackendService::Finish(const std::string& method, const std::string& path, const net::HttpResponse& response,
-                            const std::string& failure, double ms) {
+                            const std::string& failure, double answerMs, double commitMs) {
   ++requests_;  // counted once answered, so a count seen means a reply made
   if (response.status >= 500) ++serverErrors_;
   else if (response.status >= 400) ++clientErrors_;
+  const bool known = path == "/health" || path == "/v1/stats" || routes_->HasRoute(path);
+  metrics_->Record(method, known ? path : "other", response.status, answerMs / 1000, commitMs / 1000);
 
   // Paths only: bodies and headers carry tokens and credentials.
   std::string line = "backend request method=" + method + " path=" + path +
-                     " status=" + std::to_string(response.status) + " ms=" + std::to_string(ms);
+                     " status=" + std::to_string(response.status) + " ms=" + std::to_string(answerMs + commitMs);
   if (!failure.empty()) {
     engine::Debug::LogError(line + " error=" + failure);
   } else if (response.status >= 400) {
+    // A refusal says why: the message the client got (our words, not its data).
+    boost::system::error_code ec;
+    const json::value body = json::parse(response.body, ec);
+    const json::value* errorValue = ec || !body.is_object() ? nullptr : body.as_object().if_contains("error");
+    const json::object* error = errorValue ? errorValue->if_object() : nullptr;
+    const json::value* message = error ? error->if_contains("message") : nullptr;
+    if (message && message->is_string()) line += " reason=\"" + std::string(message->as_string()) + "\"";
     engine::Debug::Write(engine::LogSeverity::Info, line);
   } else {
     engine::Debug::Write(engine::LogSeverity::Verbose, line);

@@ -15,10 +15,12 @@
 #include "platform/cloud/server/BackendStore.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/net/PrometheusText.h"
 
 namespace cloud {
 
 class Database;
+class BackendMetrics;
 class BackendRoutes;
 class IdentityVerifier;
 class SeedData;
@@ -88,6 +90,8 @@ class BackendService {
   void Stop();
 
   BackendStats Stats() const;
+  // Requests, latencies, commit waits and the database's reachability, for /metrics.
+  void WriteMetrics(net::PrometheusText& out) const;
 
  private:
   std::int64_t Now() const;
@@ -97,13 +101,17 @@ class BackendService {
   net::HttpResponse Answer(const net::HttpRequest& request, std::string* failure);
   // Counts and logs a reply about to be sent.
   void Finish(const std::string& method, const std::string& path, const net::HttpResponse& response,
-              const std::string& failure, double ms);
+              const std::string& failure, double answerMs, double commitMs);
+  // /health: the database answers a query.
+  net::HttpResponse Health();
 
   BackendOptions options_;
   std::unique_ptr<SeedData> seed_;
   std::unique_ptr<Database> db_;
   std::unique_ptr<BackendStore> store_;
   std::unique_ptr<BackendRoutes> routes_;
+  std::unique_ptr<BackendMetrics> metrics_;
+  std::atomic<std::uint64_t> healthFailures_{0};
   std::atomic<bool> running_{false};
   std::atomic<std::uint64_t> requests_{0};
   std::atomic<std::uint64_t> clientErrors_{0};
@@ -111,7 +119,7 @@ class BackendService {
   std::atomic<std::int64_t> nextSweep_{0};
   std::atomic<std::int64_t> clockOffset_{0};
   std::atomic<std::int64_t> nextClockSample_{0};
-  // /v1/stats is open, so its row counts are taken at most once per interval.
+  // The row counts of /v1/stats are taken at most once per interval.
   std::mutex countsMutex_;
   StoreCounts counts_;
   std::int64_t countsDue_ = 0;

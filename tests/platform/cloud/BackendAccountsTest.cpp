@@ -346,9 +346,9 @@ TEST_P(BackendAccounts, RoomTicketsAndClockAndEvents) {
 }
 
 TEST_P(BackendAccounts, StatsCountRequestsAndTakeRowCountsAtMostEveryFewSeconds) {
-  Guest("stats_1");
+  const std::string player = Guest("stats_1");
   EXPECT_EQ(Get("/v1/nope").status, 404);
-  Reply first = Get("/v1/stats");
+  Reply first = Get("/v1/stats", kOperatorKey);
   ASSERT_EQ(first.status, 200);
   EXPECT_EQ(first["accounts"].to_number<std::int64_t>(), 1);
   EXPECT_EQ(first["activeSessions"].to_number<std::int64_t>(), 1);
@@ -358,11 +358,14 @@ TEST_P(BackendAccounts, StatsCountRequestsAndTakeRowCountsAtMostEveryFewSeconds)
   // The open endpoint must not turn a flood of calls into a flood of table scans.
   Guest("stats_2");
   now_ += 4000;
-  Reply cached = Get("/v1/stats");
+  Reply cached = Get("/v1/stats", kOperatorKey);
   EXPECT_EQ(cached["accounts"].to_number<std::int64_t>(), 1);
   EXPECT_EQ(cached["requests"].to_number<std::int64_t>(), 4);  // request counters stay live
   now_ += 1000;
-  EXPECT_EQ(Get("/v1/stats")["accounts"].to_number<std::int64_t>(), 2);
+  EXPECT_EQ(Get("/v1/stats", kOperatorKey)["accounts"].to_number<std::int64_t>(), 2);
+  // The counts are the operator's: no key, or a player's session, is refused.
+  EXPECT_EQ(Get("/v1/stats").status, 403);
+  EXPECT_EQ(Get("/v1/stats", player).status, 403);
 }
 
 TEST_P(BackendAccounts, SecretsAreNeitherLoggedNorStoredInTheClear) {
