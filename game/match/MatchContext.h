@@ -1,12 +1,14 @@
 #pragma once
 // What one match runs with, owned by its screen and shared by the match's
-// components: its settings, its deck, where its results go and the debug
-// overlay's forced result. Two matches in one process share none of it.
+// components: its settings, its deck, the random sources of its rules and of
+// its looks, where its results go and the debug overlay's forced result.
+// Two matches in one process share none of it.
 
 #include <functional>
 
 #include "game/match/Deck.h"
 #include "game/match/MatchSettings.h"
+#include "platform/engine/core/Random.h"
 
 namespace truco {
 
@@ -29,6 +31,11 @@ class MatchContext {
 
   const MatchSettings settings;
   Deck deck;
+  // The rules' draws (shuffles, covers, the bots' numbers), seeded by the
+  // controller when it wakes; what only looks (card turns, voices, signal
+  // delays) draws apart, so the art never shifts the rules.
+  engine::Random rulesRandom;
+  engine::Random looksRandom{0x7a11ce5ULL};
   MatchRewardSink rewards;
   // Set by the debug overlay's forced results: the local player may then
   // tap a card at any time in the trick.

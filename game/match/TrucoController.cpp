@@ -61,7 +61,7 @@ void TrucoController::Notify(const std::string& message) {
 }
 
 void TrucoController::Awake() {
-  rulesRandom_.Seed(rulesSeed ? *rulesSeed : engine::Engine::Current().random().NextU64());
+  rulesRandom().Seed(rulesSeed ? *rulesSeed : engine::Engine::Current().random().NextU64());
   if (cardsImgs.empty()) cardsImgs = PlaceholderCardPictures();
   for (const auto& sprite : cardsImgs)
     if (sprite) cardsImgsDic[Lower(sprite->name())] = sprite;
@@ -106,7 +106,7 @@ void TrucoController::StartNewGame(bool isFirst) {
 
   Deck& deck = cardDeck();
   deck.RemountDeck(settings().modalidade);
-  std::vector<int> ordering = deck.GenerateShuffle(rulesRandom_);
+  std::vector<int> ordering = deck.GenerateShuffle(rulesRandom());
   if (!forcedOrderings.empty()) {
     ordering = std::move(forcedOrderings.front());
     forcedOrderings.erase(forcedOrderings.begin());
@@ -143,7 +143,7 @@ engine::Task TrucoController::AddCardsToPlayers() {
       engine::Object* hand = seat->rectCardsHand ? seat->rectCardsHand : seat->gameObject();
       engine::Object* picture = MakeCardPicture(hand, "HandCard", nullptr);
       picture->rectTransform().SetPosition(DeckPosition());
-      picture->rectTransform().localEulerAngles.z = animationRandom_.Range(8.f, 14.f);
+      picture->rectTransform().localEulerAngles.z = animationRandom().Range(8.f, 14.f);
       seat->listCardsOnHandObjs.emplace_back(picture);
       StartTask(MoveToHand(picture, seat));
       Card card = deck.GoFish();

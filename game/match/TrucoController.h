@@ -186,12 +186,12 @@ class TrucoController : public engine::Component {
   int matchWinner() const { return matchWinner_; }
   // A random source for what only looks (card turns, voices, signal delays),
   // apart from the rules' draws.
-  engine::Random& animationRandom() { return animationRandom_; }
+  engine::Random& animationRandom() { return context->looksRandom; }
   // The rules' draws (shuffles, covers, the bots' and the automatic player's
   // numbers) on a source of their own, so what the screen draws (layouts,
   // avatars, voices) never shifts them: the same seed plays the same match
   // whatever the art. Seeded from `rulesSeed` when set, else from the engine.
-  engine::Random& rulesRandom() { return rulesRandom_; }
+  engine::Random& rulesRandom() { return context->rulesRandom; }
   std::optional<std::uint64_t> rulesSeed;
 
  private:
@@ -215,8 +215,6 @@ class TrucoController : public engine::Component {
   void CreateLocalHandCards();
   void ShowSpecialHandPanel();
 
-  engine::Random animationRandom_{0x7a11ce5ULL};
-  engine::Random rulesRandom_;
   int handNumber_ = 0;
   bool matchOver_ = false;
   int matchWinner_ = 0;

@@ -82,7 +82,7 @@ void TrucoController::PlayCardIntoTrick(Card card, bool proximaRodada) {
 }
 
 bool TrucoController::CanCobrir(const Card& card) {
-  const int r = rulesRandom_.Range(0, 2);
+  const int r = rulesRandom().Range(0, 2);
   const bool local = card.idPlayer == 1;
   bool cover = false;
   if (r == 1 || card.value > 8) {
@@ -152,7 +152,7 @@ engine::Task TrucoController::MovePicture(engine::Ref<engine::Object> picture, e
     else
       at = {at.x + dx / d * kMoveStep, at.y + dy / d * kMoveStep, at.z};
     p->rectTransform().SetPosition(at);
-    p->rectTransform().localEulerAngles.z += animationRandom_.Range(minTurn, maxTurn);
+    p->rectTransform().localEulerAngles.z += animationRandom().Range(minTurn, maxTurn);
     co_await engine::WaitForSeconds(0.01);
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,19 +19,70 @@
 namespace truco {
 namespace {
 
-// Every deal a match made, and how its games ended.
+// Every deal a match made, what was played and called, and how it ended.
 struct DealLog : MatchObserver {
   std::vector<Deal> deals;
+  std::vector<std::string> events;
   int team1Games = -1, team2Games = -1;
-  void OnDeal(const Deal& d) override { deals.push_back(d); }
+  void OnDeal(const Deal& d) override {
+    deals.push_back(d);
+    std::string line = "deal " + d.vira;
+    for (const auto& hand : d.cards) line += " " + hand[0] + "|" + hand[1] + "|" + hand[2];
+    events.push_back(line);
+  }
+  void OnPlay(int hand, int trick, int seat, const std::string& card, bool covered) override {
+    events.push_back("play " + std::to_string(hand) + "." + std::to_string(trick) + " " + std::to_string(seat) + " " +
+                     card + (covered ? "*" : ""));
+  }
+  void OnTrucoCall(int seat, int id, const std::string&) override {
+    events.push_back("call " + std::to_string(seat) + " " + std::to_string(id));
+  }
+  void OnTrucoAnswer(int seat, int answer, int id, int) override {
+    events.push_back("answer " + std::to_string(seat) + " " + std::to_string(answer) + " " + std::to_string(id));
+  }
+  void OnHandEnd(int hand, int winner, int value, int a, int b) override {
+    events.push_back("hand " + std::to_string(hand) + " " + std::to_string(winner) + " " + std::to_string(value) +
+                     " " + std::to_string(a) + "x" + std::to_string(b));
+  }
   void OnMatchEnd(int, int a, int b) override { team1Games = a, team2Games = b; }
 };
 
 struct Table {
   MatchSettings settings;
+  std::uint64_t rulesSeed = 0;
   DealLog log;
   MatchScene scene;
+
+  void Build() {
+    MatchSceneOptions o;
+    o.fastMode = true;
+    o.autoPlayer = true;
+    o.observer = &log;
+    o.settings = settings;
+    o.rulesSeed = rulesSeed;
+    scene = MatchScene::Build(o);
+  }
+  bool over() const { return scene.trucoController->matchOver(); }
 };
+
+constexpr std::uint64_t kEngineSeed = 11;
+
+engine::EngineOptions EngineOptions() {
+  engine::EngineOptions eo;
+  eo.seed = kEngineSeed;
+  return eo;
+}
+
+// The same table played alone in an engine of its own.
+std::vector<std::string> AloneEvents(const Table& like) {
+  engine::Engine engine(EngineOptions());
+  Table t;
+  t.settings = like.settings;
+  t.rulesSeed = like.rulesSeed;
+  t.Build();
+  EXPECT_TRUE(engine.StepUntil([&] { return t.over(); }, 4'000'000, 0.05));
+  return t.log.events;
+}
 
 void ExpectDealsOf(const Table& t) {
   std::set<std::string> deck;
@@ -56,28 +108,23 @@ TEST(MatchContext, TwoMatchesAtOnceKeepTheirOwnSettingsAndDeck) {
   DesafiosController::qntPlayers = 2;
   DesafiosController::melhorDe = 5;
   DesafiosController::modalidade = 1;
-  engine::EngineOptions eo;
-  eo.seed = 11;
-  engine::Engine engine(std::move(eo));
   Table tables[2];
-  tables[0].settings = {.qntPlayers = 1, .melhorDe = 1, .modalidade = 3};
-  tables[1].settings = {.qntPlayers = 3, .melhorDe = 3, .modalidade = 2};
-  for (Table& t : tables) {
-    MatchSceneOptions o;
-    o.fastMode = true;
-    o.autoPlayer = true;
-    o.observer = &t.log;
-    o.settings = t.settings;
-    t.scene = MatchScene::Build(o);
+  {
+    engine::Engine engine(EngineOptions());
+    tables[0].settings = {.qntPlayers = 1, .melhorDe = 1, .modalidade = 3};
+    tables[0].rulesSeed = 3;
+    tables[1].settings = {.qntPlayers = 3, .melhorDe = 3, .modalidade = 2};
+    tables[1].rulesSeed = 4;
+    for (Table& t : tables) t.Build();
+    ASSERT_NE(tables[0].scene.context, tables[1].scene.context);
+    ASSERT_TRUE(engine.StepUntil([&] { return tables[0].over() && tables[1].over(); }, 4'000'000, 0.05));
+    for (const Table& t : tables) {
+      EXPECT_EQ(t.scene.trucoController->SeatCount(), 2 * t.settings.qntPlayers);
+      ExpectDealsOf(t);
+    }
   }
-  ASSERT_NE(tables[0].scene.context, tables[1].scene.context);
-  ASSERT_TRUE(engine.StepUntil(
-      [&] { return tables[0].scene.trucoController->matchOver() && tables[1].scene.trucoController->matchOver(); },
-      4'000'000, 0.05));
-  for (const Table& t : tables) {
-    EXPECT_EQ(t.scene.trucoController->SeatCount(), 2 * t.settings.qntPlayers);
-    ExpectDealsOf(t);
-  }
+  // Side by side, each match plays exactly as it does alone.
+  for (const Table& t : tables) EXPECT_EQ(t.log.events, AloneEvents(t));
   DesafiosController::qntPlayers = 3;
   DesafiosController::melhorDe = 3;
 }
