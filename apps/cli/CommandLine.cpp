@@ -3,10 +3,12 @@
 #include <iostream>
 
 #include "apps/cli/Version.h"
+#include "platform/engine/core/Debug.h"
 
 namespace truco {
 
 void CommandLine::Prepare(CLI::App& app, std::string program) {
+  engine::Debug::SetComponent(program);  // every log line carries the program's tag
   app.name(std::move(program));
   app.option_defaults()->always_capture_default();
   app.set_version_flag("--version", std::string(app.get_name()) + " " + TRUCO_VERSION);

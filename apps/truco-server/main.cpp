@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
       ->envname("TRUCO_DATABASE_URL");
   app.add_option("--seed", seedFile, "seed file for the backend")->envname("TRUCO_SEED_FILE");
   app.add_option("--log-level", logLevel, "verbose, info, warning or error")->envname("TRUCO_LOG_LEVEL");
+  std::string logFile;
+  int logMaxMegabytes = 64;
+  app.add_option("--log-file", logFile, "append the log to this file instead of stderr")->envname("TRUCO_LOG_FILE");
+  app.add_option("--log-max-mb", logMaxMegabytes, "with --log-file: size at which the file moves to .1 (.2, .3) and a new one begins")
+      ->envname("TRUCO_LOG_MAX_MB")->check(CLI::Range(1, 100000));
   app.add_option("--rooms-secret", roomsSecret, "secret shared with the backend for room tickets")
       ->envname("TRUCO_ROOMS_SECRET");
   std::string identitySecret;
@@ -131,6 +136,11 @@ int main(int argc, char** argv) {
     return truco::CommandLine::UsageError(app, "--log-level: unknown log level " + logLevel);
   }
   engine::Debug::SetThreshold(threshold);
+  if (!logFile.empty()) {
+    if (!engine::Debug::OpenFile(logFile, std::size_t(logMaxMegabytes) << 20, 3))
+      return truco::CommandLine::UsageError(app, "--log-file: cannot write " + logFile);
+    engine::Debug::SetStderrEnabled(false);
+  }
   if (port < 0 || port > 65535) {
     return truco::CommandLine::UsageError(app, "--port: bad port " + std::to_string(port));
   }

@@ -1,5 +1,6 @@
 #include "apps/truco/ClientStartup.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -22,12 +23,20 @@ ClientStartup::~ClientStartup() {
   engine::Debug::OpenFile("");
 }
 
-std::string ClientStartup::DefaultLogPath() { return engine::DataDirectory::Path() + "/truco.log"; }
+std::string ClientStartup::DefaultLogPath() {
+  const char* data = std::getenv("TRUCO_DATA_DIR");
+  if (engine::DataDirectory::Overridden() || (data && *data)) return engine::DataDirectory::Path() + "/truco.log";
+  std::string state;
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg) state = std::string(xdg) + "/truco";
+  else if (const char* home = std::getenv("HOME"); home && *home) state = std::string(home) + "/.local/state/truco";
+  else return engine::DataDirectory::Path() + "/truco.log";
+  std::error_code ec;
+  std::filesystem::create_directories(state, ec);
+  return state + "/truco.log";
+}
 
 bool ClientStartup::OpenLog(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::file_size(path, ec) > kMaxLogBytes && !ec) std::filesystem::rename(path, path + ".1", ec);
-  if (engine::Debug::OpenFile(path)) return true;
+  if (engine::Debug::OpenFile(path, kMaxLogBytes, 1)) return true;
   std::cerr << "cannot write the log file " << path << "\n";
   return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What every mode of the client holds for the whole run, opened before its
-// engine and closed after it: the log file in the user's data directory and
+// engine and closed after it: the log file in the user's state directory and
 // the sound output (the device, or the silent output when headless or when
 // the machine has none) at the player's stored volume and switch
 // (SoundSettings).
@@ -18,8 +18,8 @@ struct ClientStartupOptions {
 
 class ClientStartup {
  public:
-  // A log that has grown past this is moved to "<path>.1" when the client
-  // starts, so a long-lived device keeps two files at most.
+  // A log about to grow past this is moved to PATH.1 (truco.1.log) and a new one
+  // begins, at start or while the client runs: two files at most.
   static constexpr std::uintmax_t kMaxLogBytes = 4u << 20;
 
   explicit ClientStartup(const ClientStartupOptions& options);
@@ -27,7 +27,9 @@ class ClientStartup {
   ClientStartup(const ClientStartup&) = delete;
   ClientStartup& operator=(const ClientStartup&) = delete;
 
-  // The client's log file: <data directory>/truco.log.
+  // The client's log file: $XDG_STATE_HOME/truco/truco.log (else
+  // ~/.local/state/truco/truco.log); beside the store when a data directory is
+  // named (--data-dir, TRUCO_DATA_DIR), so clients apart keep their logs apart.
   static std::string DefaultLogPath();
   // Appends the engine's debug log to `path`. False, with a line on stderr,
   // when the file cannot be opened; the client runs on without it.

@@ -1,9 +1,16 @@
 #include "platform/engine/core/Debug.h"
 
+#include <spdlog/logger.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -12,25 +19,44 @@ struct LogState {
   std::mutex mutex;
   LogSeverity threshold = LogSeverity::Info;
   bool toStderr = true;
-  std::FILE* file = nullptr;
+  std::string component = "truco";
+  std::shared_ptr<spdlog::sinks::sink> stderrSink;
+  std::shared_ptr<spdlog::sinks::sink> fileSink;
+  std::shared_ptr<spdlog::logger> logger;
   std::map<int, Debug::Sink> sinks;
   int nextSink = 1;
   std::atomic<std::uint64_t> errors{0};
 };
 
+// Lines carry UTC times, so a server's log reads the same in every zone.
+void Rebuild(LogState& state) {
+  std::vector<spdlog::sink_ptr> sinks;
+  if (state.toStderr) sinks.push_back(state.stderrSink);
+  if (state.fileSink) sinks.push_back(state.fileSink);
+  state.logger = std::make_shared<spdlog::logger>(state.component, sinks.begin(), sinks.end());
+  state.logger->set_level(spdlog::level::trace);  // the threshold is ours
+  state.logger->set_pattern("%Y-%m-%dT%H:%M:%S.%eZ %l [%n] %v", spdlog::pattern_time_type::utc);
+  state.logger->flush_on(spdlog::level::trace);  // a crash keeps every line written
+}
+
 LogState& State() {
-  static LogState* state = new LogState;  // never destroyed: logging may run during exit
+  static LogState* state = [] {  // never destroyed: logging may run during exit
+    auto* s = new LogState;
+    s->stderrSink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+    Rebuild(*s);
+    return s;
+  }();
   return *state;
 }
 
-const char* Prefix(LogSeverity severity) {
+spdlog::level::level_enum Level(LogSeverity severity) {
   switch (severity) {
-    case LogSeverity::Verbose: return "[verbose] ";
-    case LogSeverity::Info: return "";
-    case LogSeverity::Warning: return "[warning] ";
-    case LogSeverity::Error: return "[error] ";
+    case LogSeverity::Verbose: return spdlog::level::debug;
+    case LogSeverity::Info: return spdlog::level::info;
+    case LogSeverity::Warning: return spdlog::level::warn;
+    case LogSeverity::Error: return spdlog::level::err;
   }
-  return "";
+  return spdlog::level::info;
 }
 
 }  // namespace
@@ -45,14 +71,7 @@ void Debug::Write(LogSeverity severity, std::string_view line) {
   std::map<int, Sink> sinks;
   {
     std::lock_guard lock(state.mutex);
-    if (severity >= state.threshold) {
-      const char* prefix = Prefix(severity);
-      if (state.toStderr) std::fprintf(stderr, "%s%.*s\n", prefix, int(line.size()), line.data());
-      if (state.file) {
-        std::fprintf(state.file, "%s%.*s\n", prefix, int(line.size()), line.data());
-        std::fflush(state.file);
-      }
-    }
+    if (severity >= state.threshold) state.logger->log(Level(severity), spdlog::string_view_t(line.data(), line.size()));
     if (state.sinks.empty()) return;
     sinks = state.sinks;  // call sinks without the lock: a sink may log
   }
@@ -67,15 +86,31 @@ void Debug::SetThreshold(LogSeverity severity) {
 void Debug::SetStderrEnabled(bool enabled) {
   std::lock_guard lock(State().mutex);
   State().toStderr = enabled;
+  Rebuild(State());
 }
 
-bool Debug::OpenFile(const std::string& path) {
+void Debug::SetComponent(std::string_view component) {
   std::lock_guard lock(State().mutex);
-  if (State().file) std::fclose(State().file);
-  State().file = nullptr;
-  if (path.empty()) return true;
-  State().file = std::fopen(path.c_str(), "a");
-  return State().file != nullptr;
+  State().component = std::string(component);
+  Rebuild(State());
+}
+
+bool Debug::OpenFile(const std::string& path, std::size_t maxBytes, std::size_t backups) {
+  std::lock_guard lock(State().mutex);
+  State().fileSink.reset();
+  bool opened = true;
+  if (!path.empty()) {
+    try {
+      if (maxBytes > 0)
+        State().fileSink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, maxBytes, std::max<std::size_t>(backups, 1));
+      else
+        State().fileSink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path);
+    } catch (const spdlog::spdlog_ex&) {
+      opened = false;
+    }
+  }
+  Rebuild(State());
+  return opened;
 }
 
 int Debug::AddSink(Sink sink) {

@@ -1,8 +1,10 @@
 #pragma once
-// The engine's debug log: free-form lines with a level, written to stderr and
-// to a log file in the user's data directory. Sinks let tests and tools watch
-// the lines (truco-sim counts error lines as faults). Thread-safe.
+// The engine's debug log: free-form lines with a level, written through
+// spdlog to stderr and to a log file, each with its time (UTC), its level and
+// the program's component tag. Sinks let tests and tools watch the lines
+// as written by the caller (truco-sim counts error lines as faults). Thread-safe.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,8 +28,12 @@ class Debug {
   // still see every line.
   static void SetThreshold(LogSeverity severity);
   static void SetStderrEnabled(bool enabled);
-  // Opens (appends to) the log file; an empty path closes it.
-  static bool OpenFile(const std::string& path);
+  // Opens (appends to) the log file; an empty path closes it. With maxBytes,
+  // a file that would grow past it is moved to PATH.1 (PATH.2 ... up to
+  // `backups`) and a new one begins, while the program runs.
+  static bool OpenFile(const std::string& path, std::size_t maxBytes = 0, std::size_t backups = 1);
+  // The tag of every line written to stderr and the file ("truco-server").
+  static void SetComponent(std::string_view component);
 
   // Returns an id for RemoveSink.
   static int AddSink(Sink sink);

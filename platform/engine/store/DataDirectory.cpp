@@ -31,4 +31,9 @@ void DataDirectory::SetOverride(const std::string& path) {
   overridePath = path;
 }
 
+bool DataDirectory::Overridden() {
+  std::lock_guard lock(mutex);
+  return !overridePath.empty();
+}
+
 }  // namespace engine

@@ -11,6 +11,7 @@ class DataDirectory {
  public:
   static std::string Path();  // created on first use
   static void SetOverride(const std::string& path);
+  static bool Overridden();
 };
 
 }  // namespace engine

@@ -95,7 +95,7 @@ TEST(ClientStartupTest, TheStoredVolumeAndSwitchReachTheSoundOutput) {
 
 TEST(ClientStartupTest, TheLogGoesToItsFileAndAnOverlongOneIsSetAside) {
   const auto log = TempDir() / "truco.log";
-  const auto old = TempDir() / "truco.log.1";
+  const auto old = TempDir() / "truco.1.log";
   std::filesystem::remove(log);
   std::filesystem::remove(old);
   {
@@ -117,7 +117,9 @@ TEST(ClientStartupTest, TheLogGoesToItsFileAndAnOverlongOneIsSetAside) {
   EXPECT_EQ(ReadAll(log).find("first run line"), std::string::npos);
 
   // A log that cannot be written leaves the client running on stderr.
-  EXPECT_FALSE(ClientStartup::OpenLog((TempDir() / "no-such-dir" / "truco.log").string()));
+  const auto notADirectory = TempDir() / "plain-file";
+  std::ofstream(notADirectory) << "x";
+  EXPECT_FALSE(ClientStartup::OpenLog((notADirectory / "truco.log").string()));
   engine::Debug::OpenFile("");
 }
 

@@ -1,0 +1,80 @@
+#include "platform/engine/core/Debug.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DebugLogTest : public ::testing::Test {
+ protected:
+  DebugLogTest() {
+    const char* base = std::getenv("TRUCO_TEST_TMP");
+    dir = fs::path(base ? base : fs::temp_directory_path().string()) / "debug-log";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Debug::SetStderrEnabled(false);
+  }
+  ~DebugLogTest() override {
+    Debug::OpenFile("");
+    Debug::SetStderrEnabled(true);
+    Debug::SetComponent("truco");
+    Debug::SetThreshold(LogSeverity::Info);
+  }
+  fs::path dir;
+};
+
+TEST_F(DebugLogTest, EveryLineHasItsTimeLevelAndComponent) {
+  const auto path = dir / "tagged.log";
+  ASSERT_TRUE(Debug::OpenFile(path.string()));
+  Debug::SetComponent("truco-server");
+  Debug::SetThreshold(LogSeverity::Verbose);
+  Debug::Write(LogSeverity::Verbose, "backend request method=GET");
+  Debug::Log("started port=1");
+  Debug::LogWarning("no secret");
+  Debug::LogError("commit failed");
+  Debug::SetThreshold(LogSeverity::Warning);
+  Debug::Log("below the threshold");
+  Debug::OpenFile("");
+  const std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z (debug|info|warning|error) \[truco-server\] .+)");
+  std::istringstream lines(ReadAll(path));
+  std::vector<std::string> levels;
+  for (std::string text; std::getline(lines, text);) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+    levels.push_back(m[1]);
+  }
+  EXPECT_EQ(levels, (std::vector<std::string>{"debug", "info", "warning", "error"}));
+}
+
+TEST_F(DebugLogTest, AFileRotatesBySizeWhileTheProgramRuns) {
+  const auto path = dir / "rotating.log";
+  ASSERT_TRUE(Debug::OpenFile(path.string(), 4096, 1));
+  for (int i = 0; i < 200; ++i) Debug::Log("line " + std::to_string(i) + std::string(40, '.'));
+  Debug::OpenFile("");
+  EXPECT_LE(fs::file_size(path), 4096u);
+  EXPECT_LE(fs::file_size(dir / "rotating.1.log"), 4096u);
+  EXPECT_FALSE(fs::exists(dir / "rotating.2.log")) << "one backup is kept";
+  EXPECT_NE(ReadAll(path).find("line 199"), std::string::npos);
+}
+
+TEST_F(DebugLogTest, AnUnwritableFileIsReported) {
+  EXPECT_FALSE(Debug::OpenFile((dir / "missing" / "deeper" / "x.log").string() + "/"));
+}
+
+}  // namespace
+}  // namespace engine
