@@ -14,6 +14,14 @@ void RoomFlags::Add(CLI::App& app) {
   option("--rooms-max-players", limits_.maxPlayersPerRoom, "members per room")->check(CLI::Range(1, 1000));
   option("--rooms-hello-timeout-ms", limits_.helloTimeoutMs, "a connection without hello is closed after this")
       ->check(CLI::Range(1, 600000));
+  option("--rooms-max-account-rooms", limits_.maxRoomsPerAccount,
+         "rooms one account made that may exist at once, open or lingering")->check(CLI::PositiveNumber);
+  option("--rooms-max-room-bytes", limits_.maxRoomBytes, "bytes one room may hold (properties, objects)")
+      ->check(CLI::PositiveNumber);
+  option("--rooms-max-account-bytes", limits_.maxAccountBytes,
+         "bytes charged to one account (its rooms' properties, its own, its objects)")->check(CLI::PositiveNumber);
+  option("--rooms-max-total-bytes", limits_.maxTotalBytes, "bytes all rooms together may hold")
+      ->check(CLI::PositiveNumber);
   option("--rooms-max-pings", pingsPerSecond_, "WebSocket pings per second per connection (bursts of twice that)")
       ->check(CLI::PositiveNumber);
   option("--rooms-max-backlog-bytes", backlogBytes_, "outgoing bytes a connection may leave unread before it is dropped")

@@ -28,10 +28,13 @@ struct RoomObject {
   ValueArray data;
   int owner = 0;  // 0: nobody (its owner left a room that keeps objects)
   int creator = 0;
+  std::string creatorUser;  // the account its bytes are charged to
 };
 
 struct Room {
   std::string name;
+  std::string maker;  // the account that created it, charged for its properties
+  std::size_t bytes = 0;  // properties, members' properties and objects, as the ledger counts them
   RoomOptions options;  // options.customProperties is the live property set
   std::map<int, RoomMember> members;  // by actor number
   std::vector<RoomObject> objects;    // in creation order

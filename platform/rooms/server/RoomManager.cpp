@@ -84,7 +84,20 @@ bool ApplyProperties(ValueMap& target, const ValueMap& changes, std::size_t cap)
 
 }  // namespace
 
-RoomManager::RoomManager(RoomManagerOptions options) : options_(std::move(options)), rng_(options_.seed) {}
+RoomManager::RoomManager(RoomManagerOptions options)
+    : options_(std::move(options)),
+      rng_(options_.seed),
+      ledger_(LedgerLimits{options_.limits.maxRoomsPerAccount, options_.limits.maxRoomBytes,
+                           options_.limits.maxAccountBytes, options_.limits.maxTotalBytes}) {}
+
+void RoomManager::Book(Room& room, const std::string& account, std::ptrdiff_t delta) {
+  room.bytes = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(room.bytes) + delta);
+  ledger_.Charge(account, delta);
+}
+
+void RoomManager::DropObject(Room& room, const RoomObject& object) {
+  Book(room, object.creatorUser, -static_cast<std::ptrdiff_t>(RoomLedger::ObjectBytes(object)));
+}
 
 void RoomManager::Connect(std::uint64_t session, const Now& now) {
   Session s;
@@ -339,11 +352,20 @@ void RoomManager::OnCreate(Session& s, const ClientMessage& m, const Now& now, O
   } else if (rooms_.count(name)) {
     return SendError(out, s.id, m.rid, "create", "name_taken", "a room with that name exists");
   }
+  // Rooms linger after their members leave: each counts against its maker.
+  if (auto code = ledger_.CheckRoom(s.userId); !code.empty())
+    return SendError(out, s.id, m.rid, "create", code, "too many rooms made by this account");
+  auto bytes = static_cast<std::ptrdiff_t>(RoomLedger::MapBytes(options.customProperties));
+  if (auto code = ledger_.Check(s.userId, 0, bytes); !code.empty())
+    return SendError(out, s.id, m.rid, "create", code, "room properties over their budget");
   auto room = std::make_unique<Room>();
   room->name = name;
+  room->maker = s.userId;
   room->options = std::move(options);
   Room& ref = *room;
   rooms_[name] = std::move(room);
+  ledger_.AddRoom(ref.maker);
+  Book(ref, ref.maker, bytes);
   ++stats_.roomsCreated;
   Enter(s, ref, now, true, m.rid, out);
 }
@@ -495,14 +517,20 @@ void RoomManager::OnLeave(Session& s, const ClientMessage& m, const Now& now, Ou
 }
 
 void RoomManager::RemoveMember(Room& room, int actor, const Now& now, Outbox& out) {
-  if (!room.members.erase(actor)) return;
+  auto* leaving = room.Member(actor);
+  if (!leaving) return;
+  Book(room, leaving->userId, -static_cast<std::ptrdiff_t>(RoomLedger::MapBytes(leaving->properties)));
+  room.members.erase(actor);
   if (room.options.keepObjectsOfLeaver) {
     for (auto& o : room.objects)
       if (o.owner == actor) o.owner = 0;
   } else {
     std::vector<int> gone;
-    for (const auto& o : room.objects)
-      if (o.owner == actor) gone.push_back(o.view);
+    for (const auto& o : room.objects) {
+      if (o.owner != actor) continue;
+      gone.push_back(o.view);
+      DropObject(room, o);
+    }
     std::erase_if(room.objects, [actor](const RoomObject& o) { return o.owner == actor; });
     for (int view : gone) {
       json::object d;
@@ -563,6 +591,15 @@ void RoomManager::CloseIfEmpty(Room& room, const Now& now) {
 }
 
 void RoomManager::DeleteRoom(const std::string& name) {
+  auto it = rooms_.find(name);
+  if (it != rooms_.end()) {
+    Room& room = *it->second;
+    for (const auto& o : room.objects) DropObject(room, o);
+    for (const auto& [a, m] : room.members)
+      Book(room, m.userId, -static_cast<std::ptrdiff_t>(RoomLedger::MapBytes(m.properties)));
+    Book(room, room.maker, -static_cast<std::ptrdiff_t>(RoomLedger::MapBytes(room.options.customProperties)));
+    ledger_.RemoveRoom(room.maker);
+  }
   timed_.erase(name);
   if (!lobby_.empty()) listDirty_.insert(name);
   rooms_.erase(name);
@@ -632,16 +669,22 @@ void RoomManager::Tick(const Now& now, Outbox& out) {
 
 void RoomManager::OnProps(Session& s, Room& room, const ClientMessage& m, Outbox& out) {
   ValueMap* target = &room.options.customProperties;
+  const std::string* account = &room.maker;
   if (m.actor != 0) {
     auto* member = room.Member(m.actor);
     if (!member) return SendError(out, s.id, m.rid, "props", "no_such_actor", "no such player in the room");
     if (m.actor != s.actor)
       return SendError(out, s.id, m.rid, "props", "not_allowed", "a player's properties are written only by that player");
     target = &member->properties;
+    account = &member->userId;
   }
   if (m.properties.empty()) return;
+  std::ptrdiff_t delta = RoomLedger::UpdateBytes(*target, m.properties);
+  if (auto code = ledger_.Check(*account, room.bytes, delta); !code.empty())
+    return SendError(out, s.id, m.rid, "props", code, "properties over their budget");
   if (!ApplyProperties(*target, m.properties, options_.limits.maxPropertiesPerMap))
     return SendError(out, s.id, m.rid, "props", "limit_properties", "too many properties");
+  Book(room, *account, delta);
   json::object o;
   o["t"] = "props";
   o["actor"] = m.actor;
@@ -686,6 +729,12 @@ void RoomManager::OnSpawn(Session& s, Room& room, const ClientMessage& m, Outbox
   obj.data = m.data;
   obj.owner = s.actor;
   obj.creator = s.actor;
+  obj.creatorUser = s.userId;
+  // Kept objects outlive their creator's stay: they count against its account.
+  auto bytes = static_cast<std::ptrdiff_t>(RoomLedger::ObjectBytes(obj));
+  if (auto code = ledger_.Check(s.userId, room.bytes, bytes); !code.empty())
+    return SendError(out, s.id, m.rid, "spawn", code, "objects over their budget");
+  Book(room, s.userId, bytes);
   json::object o = ObjectJson(obj);
   o["t"] = "spawned";
   room.objects.push_back(std::move(obj));
@@ -698,6 +747,7 @@ void RoomManager::OnDestroy(Session& s, Room& room, const ClientMessage& m, Outb
   bool allowed = obj->owner == s.actor || (s.actor == room.master && !room.IsActive(obj->owner));
   if (!allowed) return SendError(out, s.id, m.rid, "destroy", "not_allowed", "not the owner of this view");
   int view = obj->view;
+  DropObject(room, *obj);
   std::erase_if(room.objects, [view](const RoomObject& o) { return o.view == view; });
   json::object o;
   o["t"] = "destroyed";
@@ -776,6 +826,7 @@ RoomManagerStats RoomManager::Stats() const {
   s.sessions = sessions_.size();
   s.rooms = rooms_.size();
   s.lobby = lobby_.size();
+  s.bytes = ledger_.TotalBytes();
   std::uint64_t members = 0;
   for (const auto& [n, r] : rooms_) members += r->members.size();
   s.members = members;

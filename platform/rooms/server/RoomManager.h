@@ -18,6 +18,7 @@
 
 #include "platform/rooms/protocol/ClientMessage.h"
 #include "platform/rooms/server/Room.h"
+#include "platform/rooms/server/RoomLedger.h"
 
 namespace rooms {
 
@@ -33,6 +34,11 @@ struct RoomLimits {
   int maxEmptyRoomTtlMs = 5 * 60 * 1000;
   // A connection that has not said hello with a good ticket by then is closed.
   int helloTimeoutMs = 10 * 1000;
+  // What clients make the server keep (see RoomLedger).
+  std::size_t maxRoomsPerAccount = 8;
+  std::size_t maxRoomBytes = 64 * 1024;
+  std::size_t maxAccountBytes = 256 * 1024;
+  std::size_t maxTotalBytes = 256u << 20;
 };
 
 struct RoomManagerOptions {
@@ -66,6 +72,7 @@ struct RoomManagerStats {
   std::uint64_t rateLimited = 0;
   std::uint64_t roomsCreated = 0;
   std::uint64_t rejoins = 0;
+  std::uint64_t bytes = 0;  // what rooms hold, as the ledger counts it
 };
 
 class RoomManager {
@@ -119,6 +126,9 @@ class RoomManager {
   void CloseIfEmpty(Room& room, const Now& now);
   void CloseSilent(const Now& now, Outbox& out);
   void DeleteRoom(const std::string& name);
+  // Books delta bytes held by room to account.
+  void Book(Room& room, const std::string& account, std::ptrdiff_t delta);
+  void DropObject(Room& room, const RoomObject& object);
   bool AllowRate(Session& s, const Now& now);
 
   void Send(Outbox& out, std::uint64_t session, std::shared_ptr<const std::string> frame);
@@ -140,6 +150,7 @@ class RoomManager {
   std::set<std::string> listDirty_;   // rooms whose lobby entry changed
   std::set<std::string> timed_;       // rooms with a pending time to live
   std::deque<std::pair<std::int64_t, std::uint64_t>> greeting_;  // (connected at, session), oldest first
+  RoomLedger ledger_;
   RoomManagerStats stats_;
 };
 

@@ -153,6 +153,7 @@ std::string RoomServer::StatsJson() const {
   o["rate_limited"] = s.rateLimited;
   o["rooms_created"] = s.roomsCreated;
   o["rejoins"] = s.rejoins;
+  o["room_bytes"] = s.bytes;
   {
     std::lock_guard rl(rateMutex_);
     o["messages_in_per_s"] = inPerSecond_;

@@ -84,6 +84,11 @@ void CheckConsistent(const RoomManager& manager, const std::vector<std::string>&
     }
     std::set<int> views;
     for (const auto& o : room->objects) ASSERT_TRUE(views.insert(o.view).second) << name;
+    // The ledger's count of the room is what the room holds.
+    std::size_t bytes = RoomLedger::MapBytes(room->options.customProperties);
+    for (const auto& [a, m] : room->members) bytes += RoomLedger::MapBytes(m.properties);
+    for (const auto& o : room->objects) bytes += RoomLedger::ObjectBytes(o);
+    ASSERT_EQ(room->bytes, bytes) << name;
     ASSERT_LE(static_cast<int>(room->members.size()), room->options.maxPlayers) << name;
   }
 }
@@ -143,6 +148,12 @@ TEST(RoomFuzzTest, ManagerSurvivesRandomTrafficCutsAndTime) {
   }
   auto stats = h.manager.Stats();
   EXPECT_GT(stats.messagesIn, 20000u);
+  // Everything gone, nothing left booked.
+  for (auto id : sessions) h.Cut(id);
+  h.Advance(10 * 60 * 1000);  // members time out, then their empty rooms
+  h.Advance(10 * 60 * 1000);
+  EXPECT_EQ(h.manager.Stats().rooms, 0u);
+  EXPECT_EQ(h.manager.Stats().bytes, 0u);
 }
 
 }  // namespace

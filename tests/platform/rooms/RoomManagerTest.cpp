@@ -411,5 +411,80 @@ TEST(RoomManagerTest, LimitsAnswerWithErrorsAndFloodersAreCut) {
   EXPECT_EQ(h.closed.count(a), 0u);
 }
 
+// One account making rooms that linger after it leaves, and kept objects in
+// other rooms: refused at its caps, and what the server holds stays bounded.
+TEST(RoomManagerTest, ARetentionAttackByOneAccountIsRefusedAtItsCaps) {
+  RoomLimits limits;
+  limits.maxRoomsPerAccount = 3;
+  limits.maxRoomBytes = 4096;
+  limits.maxAccountBytes = 8192;
+  RoomHarness h(limits);
+  auto attacker = h.Login("eve");
+  std::vector<std::string> codes;
+  for (int i = 0; i < 5; ++i) {
+    RoomOptions o = Options(4, 0, 5 * 60 * 1000, true);
+    o.customProperties = {{"junk", Value(std::string(2000, 'x'))}};
+    h.Create(attacker, "linger" + std::to_string(i), o);
+    auto got = h.Take(attacker);
+    codes.push_back(got.front().at("t").as_string() == "joined" ? "joined" : Code(got.front()));
+    h.Leave(attacker);
+    h.Take(attacker);
+  }
+  EXPECT_EQ(codes, (Types{"joined", "joined", "joined", "limit_account_rooms", "limit_account_rooms"}));
+
+  // Objects it leaves behind in someone else's room count against it too.
+  auto host = h.Login("host");
+  h.Create(host, "mesa", Options(4, 0, 0, true));
+  h.Join(attacker, "mesa");
+  h.Take(attacker);
+  int spawned = 0;
+  std::string refusal;
+  for (int n = 1; n <= 20 && refusal.empty(); ++n) {
+    h.Spawn(attacker, 2000 + n, "Seat", {Value(std::string(500, 'y'))});
+    auto got = h.Take(attacker);
+    if (!got.empty() && got.front().at("t").as_string() == "error") refusal = Code(got.front());
+    else ++spawned;
+  }
+  EXPECT_EQ(refusal, "limit_account_bytes");
+  EXPECT_GT(spawned, 0);
+  h.Leave(attacker);
+  h.Take(attacker);
+  EXPECT_EQ(h.manager.FindRoom("mesa")->objects.size(), static_cast<std::size_t>(spawned));
+  EXPECT_LE(h.manager.Stats().bytes, limits.maxAccountBytes + limits.maxRoomBytes);  // eve's, and host's room
+
+  // When its rooms have lived out their time it may make rooms again.
+  h.Advance(5 * 60 * 1000);
+  RoomOptions o = Options(4);
+  h.Create(attacker, "again", o);
+  EXPECT_EQ(h.Types(attacker), Types{"joined"});
+}
+
+TEST(RoomManagerTest, ByteBudgetsOfARoomAndOfTheServerAnswerWithTheirErrors) {
+  RoomLimits limits;
+  limits.maxRoomBytes = 4000;
+  limits.maxTotalBytes = 5000;
+  RoomHarness h(limits);
+  auto a = h.Login("ana"), b = h.Login("bia");
+  h.Create(a, "one", Options(4));
+  h.Create(b, "two", Options(4));
+  ClientMessage props;
+  props.op = ClientOp::Props;
+  auto write = [&](std::uint64_t id, const std::string& key, std::size_t size) {
+    props.properties = {{key, Value(std::string(size, 'z'))}};
+    h.Take(id);
+    h.Send(id, props);
+    auto got = h.Take(id);
+    return got.empty() ? std::string("none") : got.front().at("t").as_string() == "error" ? Code(got.front()) : "ok";
+  };
+  EXPECT_EQ(write(a, "k1", 3500), "ok");
+  EXPECT_EQ(write(a, "k2", 600), "limit_room_bytes");
+  EXPECT_EQ(write(a, "k1", 2000), "ok");  // replacing a value books only the difference
+  EXPECT_EQ(write(b, "k1", 2000), "ok");
+  EXPECT_EQ(write(b, "k2", 1000), "limit_server_bytes");
+  EXPECT_EQ(write(a, "k1", 10), "ok");  // shrinking frees room for the others
+  EXPECT_EQ(write(b, "k2", 1000), "ok");
+  EXPECT_LE(h.manager.Stats().bytes, limits.maxTotalBytes);
+}
+
 }  // namespace
 }  // namespace rooms
