@@ -14,6 +14,15 @@ void RoomFlags::Add(CLI::App& app) {
   option("--rooms-max-players", limits_.maxPlayersPerRoom, "members per room")->check(CLI::Range(1, 1000));
   option("--rooms-hello-timeout-ms", limits_.helloTimeoutMs, "a connection without hello is closed after this")
       ->check(CLI::Range(1, 600000));
+  option("--rooms-max-list-rooms", limits_.maxListRooms, "rooms in one lobby list")->check(CLI::PositiveNumber);
+  option("--rooms-max-list-bytes", limits_.maxListBytes, "bytes of one lobby list message")
+      ->check(CLI::Range(std::size_t{1024}, std::size_t{1} << 20));
+  option("--rooms-lobby-refresh-ms", limits_.lobbyRefreshMs, "lobby members get a fresh list at most this often")
+      ->check(CLI::Range(10, 600000));
+  option("--rooms-max-lobby-properties", limits_.maxLobbyProperties, "lobby-visible properties per room")
+      ->check(CLI::PositiveNumber);
+  option("--rooms-max-lobby-value-bytes", limits_.maxLobbyValueBytes, "encoded bytes of one lobby-visible value")
+      ->check(CLI::PositiveNumber);
   option("--rooms-max-account-rooms", limits_.maxRoomsPerAccount,
          "rooms one account made that may exist at once, open or lingering")->check(CLI::PositiveNumber);
   option("--rooms-max-room-bytes", limits_.maxRoomBytes, "bytes one room may hold (properties, objects)")

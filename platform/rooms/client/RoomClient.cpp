@@ -197,6 +197,7 @@ void RoomClient::OnSocketClosed(std::uint64_t generation, const std::string& rea
   state_ = ClientState::Disconnected;
   ClearRoom();
   roomList_.clear();
+  roomListTotal_ = 0;
   ++generation_;  // anything still queued from this socket is stale
   Notify([&](RoomClientListener& l) { l.OnDisconnected(cause, reason); });
 }
@@ -221,12 +222,16 @@ void RoomClient::SetNickName(const std::string& nickName) {
   SendMessage(std::move(m));
 }
 
-bool RoomClient::JoinLobby() {
-  if (state_ != ClientState::ConnectedToMaster) return false;
+bool RoomClient::JoinLobby(const RoomListFilter& filter) {
+  if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
   ClientMessage m;
   m.op = ClientOp::LobbyJoin;
+  m.filter = filter.properties;
+  m.filterMaxPlayers = filter.maxPlayers;
+  m.listLimit = filter.limit;
   if (!SendMessage(std::move(m))) return false;
-  state_ = ClientState::JoiningLobby;
+  if (state_ == ClientState::ConnectedToMaster) state_ = ClientState::JoiningLobby;
+  roomListVersion_ = -1;  // the list for the new filter replaces any
   return true;
 }
 
@@ -513,29 +518,42 @@ void RoomClient::HandleMessage(const json::object& o) {
   if (t == "lobby.left") {
     if (state_ == ClientState::JoinedLobby) state_ = ClientState::ConnectedToMaster;
     roomList_.clear();
+    roomListTotal_ = 0;
     Notify([](RoomClientListener& l) { l.OnLeftLobby(); });
     return;
   }
   if (t == "rooms") {
-    if (BoolField(o, "full")) roomList_.clear();
-    std::vector<RoomInfo> changed;
+    // Lists are sent apart from the rest: one may still arrive after the
+    // lobby was left, or after a newer one.
+    if (state_ != ClientState::JoinedLobby && state_ != ClientState::JoiningLobby) return;
+    std::int64_t version = Int64Field(o, "version");
+    if (version < roomListVersion_) return;
+    roomListVersion_ = version;
+    std::vector<RoomInfo> fresh;
     if (auto list = o.if_contains("rooms"); list && list->is_array()) {
       for (const auto& e : list->get_array()) {
         if (!e.is_object()) continue;
         const auto& r = e.get_object();
         RoomInfo info;
         info.name = TextField(r, "name");
-        info.removedFromList = BoolField(r, "removed");
         info.playerCount = IntField(r, "players");
         info.maxPlayers = IntField(r, "max");
         info.isOpen = BoolField(r, "open", true);
-        info.isVisible = !info.removedFromList;
         info.customProperties = MapField(r, "props");
-        std::erase_if(roomList_, [&](const RoomInfo& x) { return x.name == info.name; });
-        if (!info.removedFromList) roomList_.push_back(info);
-        changed.push_back(std::move(info));
+        fresh.push_back(std::move(info));
       }
     }
+    std::vector<RoomInfo> changed = fresh;
+    for (const auto& old : roomList_) {
+      if (std::any_of(fresh.begin(), fresh.end(), [&](const RoomInfo& x) { return x.name == old.name; })) continue;
+      RoomInfo gone;
+      gone.name = old.name;
+      gone.isVisible = false;
+      gone.removedFromList = true;
+      changed.push_back(std::move(gone));
+    }
+    roomList_ = std::move(fresh);
+    roomListTotal_ = IntField(o, "total", static_cast<int>(roomList_.size()));
     Notify([&](RoomClientListener& l) { l.OnRoomListUpdate(changed); });
     return;
   }

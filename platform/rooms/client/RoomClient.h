@@ -17,6 +17,7 @@
 #include "platform/rooms/client/ClientState.h"
 #include "platform/rooms/client/RoomClientListener.h"
 #include "platform/rooms/client/RoomInfo.h"
+#include "platform/rooms/client/RoomListFilter.h"
 #include "platform/rooms/protocol/ClientMessage.h"
 #include "platform/rooms/protocol/RoomOptions.h"
 
@@ -59,9 +60,13 @@ class RoomClient {
   const std::string& NickName() const { return nickName_; }
   void SetNickName(const std::string& nickName);
 
-  bool JoinLobby();
+  // Joining again while in the lobby changes the filter.
+  bool JoinLobby(const RoomListFilter& filter = {});
   bool LeaveLobby();
+  // The newest matching rooms, newest first; RoomListTotal counts every
+  // room that matches, shown or not.
   const std::vector<RoomInfo>& RoomList() const { return roomList_; }
+  int RoomListTotal() const { return roomListTotal_; }
 
   // An empty name lets the server choose a unique one.
   bool CreateRoom(const std::string& name, const RoomOptions& options);
@@ -132,6 +137,8 @@ class RoomClient {
   std::string nickName_;
   std::string userId_;
   std::vector<RoomInfo> roomList_;
+  int roomListTotal_ = 0;
+  std::int64_t roomListVersion_ = -1;
   ClientRoom room_;
   int actor_ = 0;
   int nextViewSeq_ = 1;

@@ -24,7 +24,8 @@ class RoomClientListener {
   virtual void OnDisconnected(DisconnectCause /*cause*/, const std::string& /*detail*/) {}
   virtual void OnJoinedLobby() {}
   virtual void OnLeftLobby() {}
-  // The rooms that changed (all of them right after joining the lobby).
+  // A new room list: every room in it, then the ones that left it (closed,
+  // hidden, or pushed out by newer ones), marked removedFromList.
   virtual void OnRoomListUpdate(const std::vector<RoomInfo>& /*rooms*/) {}
   virtual void OnCreatedRoom() {}
   virtual void OnCreateRoomFailed(const std::string& /*code*/, const std::string& /*message*/) {}

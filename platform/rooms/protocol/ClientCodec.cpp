@@ -191,6 +191,10 @@ DecodeResult ClientCodec::Decode(std::string_view frame) {
       m.nick = in.Text("nick", 64);
       break;
     case ClientOp::LobbyJoin:
+      m.filter = in.Map("filter");
+      m.filterMaxPlayers = static_cast<int>(in.Int("maxPlayers", 0, 1 << 16));
+      m.listLimit = static_cast<int>(in.Int("limit", 0, 1 << 16));
+      break;
     case ClientOp::LobbyLeave:
     case ClientOp::Leave:
       break;
@@ -289,6 +293,10 @@ std::string ClientCodec::Encode(const ClientMessage& m) {
     case ClientOp::Ping: o["id"] = m.pingId; break;
     case ClientOp::Nick: o["nick"] = m.nick; break;
     case ClientOp::LobbyJoin:
+      if (!m.filter.empty()) o["filter"] = MapToJson(m.filter);
+      if (m.filterMaxPlayers) o["maxPlayers"] = m.filterMaxPlayers;
+      if (m.listLimit) o["limit"] = m.listLimit;
+      break;
     case ClientOp::LobbyLeave:
     case ClientOp::Leave: break;
     case ClientOp::Create: {

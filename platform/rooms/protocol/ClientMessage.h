@@ -33,8 +33,9 @@ struct ClientMessage {
   // create, join, rejoin, joinRandom
   std::string roomName;
   RoomOptions options;
-  ValueMap filter;          // joinRandom: properties that must match
-  int filterMaxPlayers = 0;  // joinRandom: 0 = any
+  ValueMap filter;          // joinRandom, lobby.join: properties that must match
+  int filterMaxPlayers = 0;  // joinRandom, lobby.join: 0 = any
+  int listLimit = 0;         // lobby.join: rooms per list, 0 = the server's cap
   // props: 0 for the room, else an actor number
   int actor = 0;
   ValueMap properties;  // Null values delete keys

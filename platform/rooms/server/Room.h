@@ -33,6 +33,7 @@ struct RoomObject {
 
 struct Room {
   std::string name;
+  std::uint64_t order = 0;  // creation order, for the lobby's newest first
   std::string maker;  // the account that created it, charged for its properties
   std::size_t bytes = 0;  // properties, members' properties and objects, as the ledger counts them
   RoomOptions options;  // options.customProperties is the live property set

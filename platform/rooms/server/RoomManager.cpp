@@ -36,32 +36,6 @@ json::object ObjectJson(const RoomObject& o) {
   return j;
 }
 
-json::object ListEntry(const Room& room) {
-  json::object e;
-  e["name"] = room.name;
-  if (!room.options.isVisible) {
-    e["removed"] = true;
-    return e;
-  }
-  e["players"] = static_cast<int>(room.members.size());
-  e["max"] = room.options.maxPlayers;
-  e["open"] = room.options.isOpen;
-  json::object props;
-  for (const auto& key : room.options.lobbyProperties) {
-    auto it = room.options.customProperties.find(key);
-    if (it != room.options.customProperties.end()) props[key] = it->second.ToJson();
-  }
-  e["props"] = std::move(props);
-  return e;
-}
-
-json::object Removed(const std::string& name) {
-  json::object e;
-  e["name"] = name;
-  e["removed"] = true;
-  return e;
-}
-
 bool ValidName(std::string_view name) {
   if (name.empty() || name.size() > 128) return false;
   for (unsigned char c : name)
@@ -148,9 +122,7 @@ void RoomManager::SendToActor(Room& room, int actor, const std::shared_ptr<const
   if (m && m->active) Send(out, m->session, frame);
 }
 
-void RoomManager::MarkListed(const Room& room) {
-  if (!lobby_.empty()) listDirty_.insert(room.name);
-}
+void RoomManager::MarkListed(const Room& room) { listDirty_.insert(room.name); }
 
 Room* RoomManager::CurrentRoom(Session& s) {
   if (s.room.empty()) return nullptr;
@@ -217,7 +189,7 @@ void RoomManager::Handle(Session& s, const ClientMessage& m, const Now& now, Out
 
   switch (m.op) {
     case ClientOp::Nick: return OnNick(s, m, out);
-    case ClientOp::LobbyJoin: return OnLobbyJoin(s, out);
+    case ClientOp::LobbyJoin: return OnLobbyJoin(s, m, out);
     case ClientOp::LobbyLeave: {
       lobby_.erase(s.id);
       s.inLobby = false;
@@ -305,21 +277,63 @@ void RoomManager::OnNick(Session& s, const ClientMessage& m, Outbox& out) {
   Broadcast(*room, Frame(o), out);
 }
 
-void RoomManager::OnLobbyJoin(Session& s, Outbox& out) {
+void RoomManager::OnLobbyJoin(Session& s, const ClientMessage& m, Outbox& out) {
+  const auto& limits = options_.limits;
+  if (m.filter.size() > limits.maxFilterProperties)
+    return SendError(out, s.id, m.rid, "lobby.join", "bad_message", "too many filter properties");
+  // Joining again while in the lobby changes the filter.
   s.inLobby = true;
   lobby_.insert(s.id);
+  s.lobbyFilter.properties = m.filter;
+  s.lobbyFilter.maxPlayers = m.filterMaxPlayers;
+  s.lobbyFilter.limit = m.listLimit > 0 ? std::min<std::size_t>(m.listLimit, limits.maxListRooms) : limits.maxListRooms;
   json::object joined;
   joined["t"] = "lobby.joined";
   Send(out, s.id, Frame(joined));
-  json::array list;
-  for (const auto& [name, room] : rooms_) {
-    if (room->options.isVisible) list.push_back(ListEntry(*room));
+  SendList(s, out);
+}
+
+void RoomManager::SendList(Session& s, Outbox& out) {
+  auto query = std::make_shared<LobbyQuery>();
+  query->snapshot = directory_.Current();
+  query->filter = s.lobbyFilter;
+  query->maxBytes = options_.limits.maxListBytes;
+  query->stamp = ++listStamp_;
+  ++stats_.messagesOut;
+  Delivery d;
+  d.session = s.id;
+  d.list = std::move(query);
+  out.push_back(std::move(d));
+}
+
+void RoomManager::RefreshLobby(const Now& now, Outbox& out) {
+  // Changed rooms go into the directory once per tick; lobby members get a
+  // fresh list at most once per refresh period.
+  for (const auto& name : listDirty_) {
+    auto it = rooms_.find(name);
+    if (it == rooms_.end()) directory_.Remove(name);
+    else directory_.Update(*it->second, it->second->order);
   }
-  json::object o;
-  o["t"] = "rooms";
-  o["full"] = true;
-  o["rooms"] = std::move(list);
-  Send(out, s.id, Frame(o));
+  listDirty_.clear();
+  directory_.Publish();
+  std::uint64_t version = directory_.Current()->Version();
+  if (lobby_.empty() || version == refreshedVersion_ || now.ms < nextRefreshMs_) return;
+  refreshedVersion_ = version;
+  nextRefreshMs_ = now.ms + options_.limits.lobbyRefreshMs;
+  for (auto id : lobby_) {
+    auto it = sessions_.find(id);
+    if (it != sessions_.end()) SendList(it->second, out);
+  }
+}
+
+std::string_view RoomManager::CheckLobbyValues(const RoomOptions& options, const ValueMap& values) const {
+  for (const auto& [k, v] : values) {
+    if (v.IsNull()) continue;
+    if (std::find(options.lobbyProperties.begin(), options.lobbyProperties.end(), k) == options.lobbyProperties.end())
+      continue;
+    if (json::serialize(v.ToJson()).size() > options_.limits.maxLobbyValueBytes) return "limit_lobby_value";
+  }
+  return "";
 }
 
 std::string RoomManager::NewRoomName() {
@@ -342,6 +356,12 @@ void RoomManager::OnCreate(Session& s, const ClientMessage& m, const Now& now, O
     return SendError(out, s.id, m.rid, "create", "bad_options", "too many players for a room");
   if (options.customProperties.size() > limits.maxPropertiesPerMap)
     return SendError(out, s.id, m.rid, "create", "bad_options", "too many properties");
+  if (options.lobbyProperties.size() > limits.maxLobbyProperties)
+    return SendError(out, s.id, m.rid, "create", "bad_options", "too many lobby properties");
+  for (const auto& key : options.lobbyProperties)
+    if (key.empty() || key.size() > 64) return SendError(out, s.id, m.rid, "create", "bad_options", "bad lobby property name");
+  if (auto code = CheckLobbyValues(options, options.customProperties); !code.empty())
+    return SendError(out, s.id, m.rid, "create", code, "a lobby-visible value is too large");
   options.playerTtlMs = std::min(options.playerTtlMs, limits.maxPlayerTtlMs);
   options.emptyRoomTtlMs = std::min(options.emptyRoomTtlMs, limits.maxEmptyRoomTtlMs);
   std::string name = m.roomName;
@@ -360,6 +380,7 @@ void RoomManager::OnCreate(Session& s, const ClientMessage& m, const Now& now, O
     return SendError(out, s.id, m.rid, "create", code, "room properties over their budget");
   auto room = std::make_unique<Room>();
   room->name = name;
+  room->order = stats_.roomsCreated + 1;
   room->maker = s.userId;
   room->options = std::move(options);
   Room& ref = *room;
@@ -601,7 +622,7 @@ void RoomManager::DeleteRoom(const std::string& name) {
     ledger_.RemoveRoom(room.maker);
   }
   timed_.erase(name);
-  if (!lobby_.empty()) listDirty_.insert(name);
+  listDirty_.insert(name);
   rooms_.erase(name);
 }
 
@@ -649,22 +670,7 @@ void RoomManager::Tick(const Now& now, Outbox& out) {
       if (rooms_.count(name)) RemoveMember(room, a, now, out);
     }
   }
-  if (!listDirty_.empty()) {
-    if (!lobby_.empty()) {
-      json::array list;
-      for (const auto& name : listDirty_) {
-        auto it = rooms_.find(name);
-        list.push_back(it == rooms_.end() ? Removed(name) : ListEntry(*it->second));
-      }
-      json::object o;
-      o["t"] = "rooms";
-      o["full"] = false;
-      o["rooms"] = std::move(list);
-      auto frame = Frame(o);
-      for (auto id : lobby_) Send(out, id, frame);
-    }
-    listDirty_.clear();
-  }
+  RefreshLobby(now, out);
 }
 
 void RoomManager::OnProps(Session& s, Room& room, const ClientMessage& m, Outbox& out) {
@@ -679,6 +685,10 @@ void RoomManager::OnProps(Session& s, Room& room, const ClientMessage& m, Outbox
     account = &member->userId;
   }
   if (m.properties.empty()) return;
+  if (m.actor == 0) {
+    if (auto code = CheckLobbyValues(room.options, m.properties); !code.empty())
+      return SendError(out, s.id, m.rid, "props", code, "a lobby-visible value is too large");
+  }
   std::ptrdiff_t delta = RoomLedger::UpdateBytes(*target, m.properties);
   if (auto code = ledger_.Check(*account, room.bytes, delta); !code.empty())
     return SendError(out, s.id, m.rid, "props", code, "properties over their budget");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/rooms/protocol/ClientMessage.h"
+#include "platform/rooms/server/LobbyDirectory.h"
 #include "platform/rooms/server/Room.h"
 #include "platform/rooms/server/RoomLedger.h"
 
@@ -34,6 +35,14 @@ struct RoomLimits {
   int maxEmptyRoomTtlMs = 5 * 60 * 1000;
   // A connection that has not said hello with a good ticket by then is closed.
   int helloTimeoutMs = 10 * 1000;
+  // The lobby's lists: rooms and bytes per message, how often a lobby member
+  // gets a fresh one, and the size of what a room may show there.
+  std::size_t maxListRooms = 50;
+  std::size_t maxListBytes = 64 * 1024;
+  int lobbyRefreshMs = 1000;
+  std::size_t maxLobbyProperties = 16;
+  std::size_t maxLobbyValueBytes = 256;
+  std::size_t maxFilterProperties = 8;
   // What clients make the server keep (see RoomLedger).
   std::size_t maxRoomsPerAccount = 8;
   std::size_t maxRoomBytes = 64 * 1024;
@@ -58,6 +67,9 @@ struct Delivery {
   std::uint64_t session = 0;
   std::shared_ptr<const std::string> frame;  // null with close
   bool close = false;  // close the connection after what is queued
+  // A lobby list, rendered by the transport off the lock, after this
+  // delivery's earlier frames (frame is null with it).
+  std::shared_ptr<const LobbyQuery> list;
 };
 using Outbox = std::vector<Delivery>;
 
@@ -95,6 +107,7 @@ class RoomManager {
     std::string userId;
     std::string nick;
     bool inLobby = false;
+    LobbyFilter lobbyFilter;
     std::string room;  // empty when in no room
     int actor = 0;
     double tokens = 0;
@@ -105,7 +118,11 @@ class RoomManager {
   void Handle(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
   void OnHello(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
   void OnNick(Session& s, const ClientMessage& m, Outbox& out);
-  void OnLobbyJoin(Session& s, Outbox& out);
+  void OnLobbyJoin(Session& s, const ClientMessage& m, Outbox& out);
+  void SendList(Session& s, Outbox& out);
+  void RefreshLobby(const Now& now, Outbox& out);
+  // Empty when the room's lobby-visible values are within their limit.
+  std::string_view CheckLobbyValues(const RoomOptions& options, const ValueMap& values) const;
   void OnCreate(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
   void OnJoin(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
   void OnJoinRandom(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
@@ -148,6 +165,10 @@ class RoomManager {
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
   std::unordered_set<std::uint64_t> lobby_;
   std::set<std::string> listDirty_;   // rooms whose lobby entry changed
+  LobbyDirectory directory_;
+  std::int64_t nextRefreshMs_ = 0;
+  std::uint64_t refreshedVersion_ = 0;
+  std::uint64_t listStamp_ = 0;
   std::set<std::string> timed_;       // rooms with a pending time to live
   std::deque<std::pair<std::int64_t, std::uint64_t>> greeting_;  // (connected at, session), oldest first
   RoomLedger ledger_;

@@ -44,6 +44,7 @@ Now RoomServer::Clock() const {
 
 void RoomServer::Start() {
   if (ticker_.joinable()) return;
+  lobby_.Start();
   stopping_ = false;
   ticker_ = std::thread([this] { TickLoop(); });
 }
@@ -55,6 +56,7 @@ void RoomServer::Stop() {
   }
   tickWake_.notify_all();
   if (ticker_.joinable()) ticker_.join();
+  lobby_.Stop();
 }
 
 void RoomServer::TickLoop() {
@@ -93,11 +95,13 @@ void RoomServer::Flush(std::unique_lock<std::mutex>& lock, Outbox& out) {
     return;
   }
   std::vector<Outgoing> sends;
+  std::vector<std::pair<std::shared_ptr<net::WebSocketConnection>, std::shared_ptr<const LobbyQuery>>> lists;
   sends.reserve(out.size());
   for (auto& d : out) {
     auto it = connections_.find(d.session);
     if (it == connections_.end()) continue;
-    sends.push_back({it->second, std::move(d.frame), d.close});
+    if (d.list) lists.emplace_back(it->second, std::move(d.list));
+    else sends.push_back({it->second, std::move(d.frame), d.close});
   }
   // Take the send lock before letting go of the state lock, so frames leave in
   // the order the manager made them.
@@ -107,6 +111,8 @@ void RoomServer::Flush(std::unique_lock<std::mutex>& lock, Outbox& out) {
     if (s.frame) s.connection->Send(std::move(s.frame));
     if (s.close) s.connection->Close();
   }
+  // Lists leave after what was made before them (the lobby.joined answer).
+  for (auto& [connection, query] : lists) lobby_.Post(std::move(connection), std::move(query));
 }
 
 void RoomServer::OnOpen(const std::shared_ptr<net::WebSocketConnection>& connection) {
@@ -128,6 +134,7 @@ void RoomServer::OnClose(const std::shared_ptr<net::WebSocketConnection>& connec
   std::unique_lock lock(mutex_);
   manager_.Disconnect(connection->Id(), Clock(), out);
   connections_.erase(connection->Id());
+  lobby_.Forget(connection->Id());
   if (!reason.empty()) {
     engine::Debug::Write(engine::LogSeverity::Verbose, "rooms connection closed id=" + std::to_string(connection->Id()) +
                                                            " reason=" + std::string(reason));

@@ -4,7 +4,8 @@
 // frames are built under it and sent after it is released, in the order they
 // were made (a second lock hands the order over), so no lock is held while
 // sockets are written and per-room order holds even with several threads.
-// A ticker thread drives the times to live.
+// A ticker thread drives the times to live; the lobby's lists are rendered
+// and sent by a LobbySender, off both locks.
 
 #include <atomic>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/net/WebSocketHandler.h"
+#include "platform/rooms/server/LobbySender.h"
 #include "platform/rooms/server/RoomManager.h"
 
 namespace rooms {
@@ -60,6 +62,7 @@ class RoomServer : public net::WebSocketHandler {
   RoomManager manager_;
   std::unordered_map<std::uint64_t, std::shared_ptr<net::WebSocketConnection>> connections_;
   std::mutex sendMutex_;
+  LobbySender lobby_;
 
   std::thread ticker_;
   std::mutex tickMutex_;

@@ -85,6 +85,9 @@ class RoomClientTest : public ::testing::Test {
     options.ticketSecret = kSecret;
     options.tickMs = 10;
     options.limits.maxMessageBytes = 4096;
+    options.limits.lobbyRefreshMs = 20;
+    options.limits.maxRoomsPerAccount = 1000;
+    options.limits.maxAccountBytes = 16u << 20;
     rooms_ = std::make_shared<RoomServer>(options);
     rooms_->Start();
     net::HttpServerOptions http;
@@ -238,6 +241,54 @@ TEST_F(RoomClientTest, LobbyListsRoomsAndJoinRandomUsesTheFilter) {
   owner->LeaveRoom();
   seeker->LeaveRoom();
   ASSERT_TRUE(WaitUntil([&] { return watcher->RoomList().empty(); }));
+}
+
+// Hundreds of rooms showing the lobby all they may, more than one client
+// message would hold: every lobby join gets its page and the count of all,
+// and a room's members keep their round trip meanwhile.
+TEST_F(RoomClientTest, ALobbyOfHundredsOfLargeRoomsAnswersEveryJoinWhileARoomPlaysOn) {
+  constexpr int kMakers = 5, kRoomsEach = 80;
+  for (int m = 0; m < kMakers; ++m) {
+    Client& maker = Connect("maker" + std::to_string(m));
+    for (int i = 0; i < kRoomsEach; ++i) {
+      RoomOptions o = TableOptions(4, 0, 60000);
+      for (int k = 0; k < 14; ++k) {  // 1.2 MB in all, more than a client takes in one message
+        std::string key = "p" + std::to_string(k);
+        o.customProperties[key] = Value(std::string(200, static_cast<char>('a' + k)));
+        o.lobbyProperties.push_back(key);
+      }
+      ASSERT_TRUE(maker->CreateRoom("r" + std::to_string(m) + "-" + std::to_string(i), o));
+      ASSERT_TRUE(WaitUntil([&] { return maker->InRoom(); }));
+      ASSERT_TRUE(maker->LeaveRoom());
+      ASSERT_TRUE(WaitUntil([&] { return maker->State() == ClientState::ConnectedToMaster; }));
+    }
+  }
+  Client& a = Create("ana", "mesa", TableOptions(2));
+  Join("bia", "mesa");
+  std::vector<Client*> lobby;
+  for (int i = 0; i < 20; ++i) {
+    Client& w = Connect("w" + std::to_string(i));
+    ASSERT_TRUE(w->JoinLobby());
+    lobby.push_back(&w);
+  }
+  std::vector<double> trips;
+  for (int i = 0; i < 20; ++i) {
+    auto sent = std::chrono::steady_clock::now();
+    std::string line = "event 1 {\"i\":" + std::to_string(i) + "} from 1";
+    ASSERT_TRUE(a->RaiseEvent(1, Value(i), Target::All));
+    ASSERT_TRUE(WaitUntil([&] { return a.recorder->Has(line); }));
+    trips.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+  }
+  ASSERT_TRUE(WaitUntil([&] {
+    return std::all_of(lobby.begin(), lobby.end(), [](Client* w) { return (*w)->RoomListTotal() == kMakers * kRoomsEach + 1; });  // and mesa
+  }));
+  for (auto* w : lobby) {
+    EXPECT_FALSE((*w)->RoomList().empty());
+    EXPECT_LE((*w)->RoomList().size(), 50u);
+    EXPECT_EQ(w->recorder->disconnects, 0);
+  }
+  std::sort(trips.begin(), trips.end());
+  EXPECT_LT(trips.back(), 1000.0) << "median " << trips[trips.size() / 2] << " ms";
 }
 
 TEST_F(RoomClientTest, CutMasterGoesInactiveThenComesBackOrIsDroppedAfterItsTimeToLive) {

@@ -133,8 +133,9 @@ class RoomHarness {
   void Collect(Outbox& out) {
     for (auto& d : out) {
       if (d.close) closed.insert(d.session);
-      if (!d.frame) continue;
-      auto v = boost::json::parse(*d.frame);
+      auto frame = d.list ? d.list->Render() : d.frame;
+      if (!frame) continue;
+      auto v = boost::json::parse(*frame);
       inbox[d.session].push_back(v.as_object());
     }
   }

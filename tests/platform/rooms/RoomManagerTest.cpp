@@ -411,6 +411,91 @@ TEST(RoomManagerTest, LimitsAnswerWithErrorsAndFloodersAreCut) {
   EXPECT_EQ(h.closed.count(a), 0u);
 }
 
+// Hundreds of rooms, each showing the lobby all it may: a lobby join gets a
+// first page within the message limit, newest first, with the count of all,
+// and it is rendered off the rooms' lock (the manager hands out a query).
+TEST(RoomManagerTest, ALobbyOfHundredsOfLargeRoomsGetsABoundedFirstPageBuiltOffTheLock) {
+  RoomLimits limits;
+  limits.maxRoomsPerAccount = 1000;
+  limits.maxAccountBytes = 16u << 20;
+  limits.messageBurst = 1e6;
+  RoomHarness h(limits);
+  auto host = h.Login("host");
+  for (int i = 0; i < 300; ++i) {
+    RoomOptions o = Options(4, 0, 5 * 60 * 1000);
+    o.customProperties = {{"modalidade", Value(i % 3 + 1)}};
+    o.lobbyProperties = {"modalidade"};
+    for (int k = 0; k < 15; ++k) {
+      std::string key = "p" + std::to_string(k);
+      o.customProperties[key] = Value(std::string(240, 'a' + k));
+      o.lobbyProperties.push_back(key);
+    }
+    h.Create(host, "r" + std::to_string(i), o);
+    h.Leave(host);
+  }
+  h.Take(host);
+  h.Advance(50);
+
+  auto watcher = h.Login("vera");
+  ClientMessage lobby;
+  lobby.op = ClientOp::LobbyJoin;
+  Outbox out;
+  h.manager.Receive(watcher, ClientCodec::Encode(lobby), false, h.now, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_FALSE(out[1].frame);  // not built under the lock
+  ASSERT_TRUE(out[1].list);
+  auto frame = out[1].list->Render();
+  EXPECT_LE(frame->size(), limits.maxListBytes);
+  auto page = boost::json::parse(*frame).as_object();
+  EXPECT_EQ(page.at("total").as_int64(), 300);
+  const auto& rooms = page.at("rooms").as_array();
+  ASSERT_FALSE(rooms.empty());
+  EXPECT_LE(rooms.size(), limits.maxListRooms);
+  EXPECT_EQ(rooms[0].at("name").as_string(), "r299");
+  EXPECT_EQ(rooms[1].at("name").as_string(), "r298");
+
+  // A filter and a smaller page; the count is of what matches.
+  lobby.filter = {{"modalidade", Value(2)}};
+  lobby.listLimit = 3;
+  h.Send(watcher, lobby);
+  auto filtered = h.First(watcher, "rooms");
+  EXPECT_EQ(filtered.at("total").as_int64(), 100);
+  std::vector<std::string> names;
+  for (const auto& r : filtered.at("rooms").as_array()) names.emplace_back(r.at("name").as_string());
+  EXPECT_EQ(names, (Types{"r298", "r295", "r292"}));
+
+  // Another room of the filter: one fresh list at the next refresh, none when nothing changed.
+  RoomOptions o = Options(4);
+  o.customProperties = {{"modalidade", Value(2)}};
+  o.lobbyProperties = {"modalidade"};
+  h.Create(host, "novo", o);
+  h.Advance(limits.lobbyRefreshMs);
+  auto fresh = h.First(watcher, "rooms");
+  EXPECT_EQ(fresh.at("total").as_int64(), 101);
+  EXPECT_EQ(fresh.at("rooms").as_array()[0].at("name").as_string(), "novo");
+  h.Advance(limits.lobbyRefreshMs);
+  EXPECT_TRUE(h.Types(watcher).empty());
+}
+
+TEST(RoomManagerTest, LobbyVisibleValuesHaveASizeLimitOfTheirOwn) {
+  RoomHarness h;
+  auto a = h.Login("ana");
+  RoomOptions o = Options(4);
+  o.lobbyProperties = {"player"};
+  o.customProperties = {{"player", Value(std::string(300, 'x'))}};
+  h.Create(a, "mesa", o);
+  EXPECT_EQ(Code(h.First(a, "error")), "limit_lobby_value");
+  o.customProperties = {{"player", Value("Zé")}, {"hidden", Value(std::string(2000, 'x'))}};
+  h.Create(a, "mesa", o);  // a large value the lobby does not see is fine
+  EXPECT_EQ(h.Types(a), Types{"joined"});
+  ClientMessage props;
+  props.op = ClientOp::Props;
+  props.properties = {{"player", Value(std::string(300, 'x'))}};
+  h.Send(a, props);
+  EXPECT_EQ(Code(h.First(a, "error")), "limit_lobby_value");
+  EXPECT_EQ(h.manager.FindRoom("mesa")->options.customProperties.at("player"), Value("Zé"));
+}
+
 // One account making rooms that linger after it leaves, and kept objects in
 // other rooms: refused at its caps, and what the server holds stays bounded.
 TEST(RoomManagerTest, ARetentionAttackByOneAccountIsRefusedAtItsCaps) {
