@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 
 #include "apps/cli/CommandLine.h"
+#include "apps/truco-server/SecretFile.h"
 #include "apps/truco-server/ServerMetrics.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/net/HttpServer.h"
@@ -126,7 +127,21 @@ int main(int argc, char** argv) {
   cloud::BackendOptions backendOptions;
   AddBackendLimitFlags(app, backendOptions);
 #endif
+  std::string roomsSecretFile, identitySecretFile, operatorKeyFile;
+  app.add_option("--rooms-secret-file", roomsSecretFile, "read the rooms secret from this file")
+      ->envname("TRUCO_ROOMS_SECRET_FILE");
+  app.add_option("--identity-secret-file", identitySecretFile, "read the identity secret from this file")
+      ->envname("TRUCO_IDENTITY_SECRET_FILE");
+  app.add_option("--operator-key-file", operatorKeyFile, "read the operator key from this file")
+      ->envname("TRUCO_OPERATOR_KEY_FILE");
   if (int status = truco::CommandLine::Parse(app, argc, argv); status >= 0) return status;
+  {
+    std::string secretError;
+    if (!truco::SecretFile::Read("rooms-secret", roomsSecretFile, &roomsSecret, &secretError) ||
+        !truco::SecretFile::Read("identity-secret", identitySecretFile, &identitySecret, &secretError) ||
+        !truco::SecretFile::Read("operator-key", operatorKeyFile, &operatorKey, &secretError))
+      return truco::CommandLine::UsageError(app, secretError);
+  }
 
   bool runRooms = roomsOnly || !backendOnly;
   bool runBackend = backendOnly || !roomsOnly;

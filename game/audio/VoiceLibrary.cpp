@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/engine/core/AssetDirectory.h"
 #include "platform/engine/core/Debug.h"
 
 namespace truco {
@@ -26,11 +27,7 @@ std::vector<engine::AudioClipPtr>* ListFor(VoiceData& v, const std::string& line
 }  // namespace
 
 std::filesystem::path VoiceLibrary::Folder() {
-  if (const char* assets = std::getenv("TRUCO_ASSETS_DIR"); assets && *assets)
-    return std::filesystem::path(assets) / "voices";
-  if (const char* source = std::getenv("TRUCO_SOURCE_DIR"); source && *source)
-    return std::filesystem::path(source) / "assets" / "voices";
-  return std::filesystem::path("assets") / "voices";
+  return engine::AssetDirectory::Path() / "voices";
 }
 
 std::vector<VoiceData> VoiceLibrary::Load(const std::filesystem::path& folder, const std::string& prefix) {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/engine/core/AssetDirectory.h"
+
 namespace truco {
 namespace {
 
@@ -34,11 +36,7 @@ bool IsPlainName(std::string_view name) {
 
 std::filesystem::path Resources::Root() {
   if (!Override().empty()) return Override();
-  if (const char* assets = std::getenv("TRUCO_ASSETS_DIR"); assets && *assets)
-    return std::filesystem::path(assets) / "resources";
-  if (const char* source = std::getenv("TRUCO_SOURCE_DIR"); source && *source)
-    return std::filesystem::path(source) / "assets" / "resources";
-  return std::filesystem::path("assets") / "resources";
+  return engine::AssetDirectory::Path() / "resources";
 }
 
 void Resources::SetRoot(const std::filesystem::path& root) { Override() = root; }

@@ -14,11 +14,8 @@
 #include "platform/cloud/server/Crypto.h"
 #include "platform/cloud/server/SeedData.h"
 #include "platform/cloud/server/SignedTokenVerifier.h"
+#include "platform/engine/core/AssetDirectory.h"
 #include "platform/engine/core/Debug.h"
-
-#ifndef TRUCO_BACKEND_SEED
-#define TRUCO_BACKEND_SEED "assets/backend/seed.json"
-#endif
 
 namespace cloud {
 namespace json = boost::json;
@@ -65,10 +62,7 @@ void BackendService::SampleDatabaseClock() {
 bool BackendService::Start(std::string* error) {
   seed_ = std::make_unique<SeedData>();
   std::string seedFile = options_.seedFile;
-  if (seedFile.empty()) {
-    // Run from a checkout: the repository's seed, else the one the build knows.
-    seedFile = std::filesystem::exists("assets/backend/seed.json") ? "assets/backend/seed.json" : TRUCO_BACKEND_SEED;
-  }
+  if (seedFile.empty()) seedFile = (engine::AssetDirectory::Path() / "backend" / "seed.json").string();
   if (!seed_->Load(seedFile, error)) return false;
 
   db_ = Database::Create(options_.databaseUrl, options_.dataDir, error);

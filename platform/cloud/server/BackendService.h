@@ -28,7 +28,7 @@ class SeedData;
 struct BackendOptions {
   std::string dataDir = "./data";
   std::string databaseUrl;  // empty: SQLite in dataDir
-  std::string seedFile;     // empty: assets/backend/seed.json of this checkout
+  std::string seedFile;     // empty: backend/seed.json of the assets (engine::AssetDirectory)
   std::string roomsSecret;  // signs room tickets
   // Signs social credentials (see SignedTokenVerifier); empty refuses them.
   std::string identitySecret;

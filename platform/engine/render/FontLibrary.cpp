@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/engine/core/AssetDirectory.h"
+
 namespace engine {
 namespace {
 
@@ -30,23 +32,8 @@ bool HasFonts(const std::filesystem::path& dir) {
 }  // namespace
 
 std::string FontLibrary::AssetsDirectory() {
-  if (const char* env = std::getenv("TRUCO_ASSETS_DIR"); env && *env && HasFonts(env)) return env;
-  std::vector<std::filesystem::path> candidates;
-  if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path dir(base);
-    SDL_free(base);
-    for (int up = 0; up < 5; ++up) {
-      candidates.push_back(dir / "assets");
-      candidates.push_back(dir / "share" / "truco" / "assets");
-      dir = dir.parent_path().parent_path() == dir ? dir : dir.parent_path();
-    }
-  }
-#ifdef TRUCO_SOURCE_ASSETS
-  candidates.push_back(TRUCO_SOURCE_ASSETS);
-#endif
-  for (auto& c : candidates)
-    if (HasFonts(c)) return c.string();
-  return {};
+  const auto dir = engine::AssetDirectory::Path();
+  return HasFonts(dir) ? dir.string() : std::string();
 }
 
 FontLibrary::FontLibrary() {

@@ -40,8 +40,7 @@ class FontLibrary {
   GlyphBitmap RasterizeOutlined(std::string_view text, int pixelSize, bool bold, int outline,
                                 const std::uint8_t fill[4], const std::uint8_t stroke[4]);
 
-  // The assets directory: TRUCO_ASSETS_DIR, else next to the program or
-  // above it, else the source tree's.
+  // engine::AssetDirectory, when it holds the fonts; else empty.
   static std::string AssetsDirectory();
 
  private:
