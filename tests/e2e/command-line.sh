@@ -24,8 +24,9 @@ set +e
 "$sim" --players 7 2>"$work/err"; [ $? -eq 2 ] && grep -q -- --players "$work/err" || fail "truco-sim --players 7"
 "$server" --log-level loud 2>"$work/err"; [ $? -eq 2 ] && grep -q -- --log-level "$work/err" || fail "truco-server --log-level"
 set -e
-"$server" --help | grep -q "port INT=8080" || fail "the server's --help shows no default port"
-"$sim" --help | grep -q "matches INT=" || fail "truco-sim's --help shows no default"
+# Whole texts, not piped into grep -q: pipefail would see the writer's SIGPIPE.
+[[ "$("$server" --help)" == *"port INT=8080"* ]] || fail "the server's --help shows no default port"
+[[ "$("$sim" --help)" == *"matches INT="* ]] || fail "truco-sim's --help shows no default"
 
 # The data directory: $XDG_DATA_HOME/truco-server, else ~/.local/share, or
 # systemd's state directory; never the current directory.

@@ -11,8 +11,9 @@ trap 'stop_server; rm -rf "$work"' EXIT
 (cd "$build" && cpack -G DEB -B "$work/pkg" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >"$work/cpack.log" 2>&1) \
   || { cat "$work/cpack.log" >&2; fail "cpack"; }
 deb=$(ls "$work"/pkg/truco_*.deb)
-dpkg-deb --info "$deb" | grep -q "Depends:.*libsdl2" || fail "the package names no dependencies"
-dpkg-deb --info "$deb" | grep -q "postinst" || fail "no postinst (the service's user)"
+info=$(dpkg-deb --info "$deb")  # whole, not piped into grep -q (pipefail would see SIGPIPE)
+grep -q "Depends:.*libsdl2" <<<"$info" || fail "the package names no dependencies"
+grep -q "postinst" <<<"$info" || fail "no postinst (the service's user)"
 root="$work/root"
 dpkg -x "$deb" "$root"
 prefix=$(dirname "$(dirname "$(find "$root" -path '*/bin/truco-server')")")
@@ -39,13 +40,14 @@ get() {  # path [header]: prints the status line and body
   cat <&3
   exec 3<&-
 }
-get /health | head -1 | grep -q " 200 " || fail "/health: $(get /health)"
-get /v1/stats | head -1 | grep -q " 403 " || fail "/v1/stats answered without the key"
-get /v1/stats "Authorization: Bearer k3y-from-a-file" | head -1 | grep -q " 200 " || fail "the key file was not read"
+status() { get "$@" | head -1; }
+[[ "$(status /health)" == *" 200 "* ]] || fail "/health: $(get /health)"
+[[ "$(status /v1/stats)" == *" 403 "* ]] || fail "/v1/stats answered without the key"
+[[ "$(status /v1/stats "Authorization: Bearer k3y-from-a-file")" == *" 200 "* ]] || fail "the key file was not read"
 stop_server
 
 out=$(TRUCO_DATA_DIR="$work/client" "$prefix/bin/truco" --headless --autoplay --seed 7 --no-log-file 2>"$work/client.err") \
   || { cat "$work/client.err" >&2; fail "the installed game did not play"; }
-echo "$out" | tail -n1 | grep -q "^result=\(win\|lose\) " || fail "no result line: $out"
+[[ "$(tail -n1 <<<"$out")" =~ ^result=(win|lose)\  ]] || fail "no result line: $out"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "the programs wrote into the working directory"
 echo ok
