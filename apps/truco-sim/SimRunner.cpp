@@ -4,23 +4,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
+#include "game/match/EngineRandomSource.h"
+#include "game/match/MatchObserverSink.h"
 #include "game/match/MatchScene.h"
 #include "game/match/TrucoController.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Random.h"
 
 namespace truco {
 
 std::string SimRunner::Validate(const SimOptions& o) {
   if (o.matches < 1) return "--matches must be at least 1";
-  if (o.players < 1 || o.players > 3) return "--players must be 1, 2 or 3";
-  if (o.variant < 1 || o.variant > 3) return "--variant must be 1, 2 or 3";
-  if (o.bestOf != 1 && o.bestOf != 3 && o.bestOf != 5) return "--best-of must be 1, 3 or 5";
+  if (!MatchConfig::ValidQntPlayers(o.players)) return "--players must be 1, 2 or 3";
+  if (!MatchConfig::ValidModalidade(o.variant)) return "--variant must be 1, 2 or 3";
+  if (!MatchConfig::ValidMelhorDe(o.bestOf)) return "--best-of must be 1, 3 or 5";
   if (o.jobs < 1 || o.jobs > 256) return "--jobs must be between 1 and 256";
-  const int deckSize = o.variant == 2 ? 24 : 40;
+  const int deckSize = MatchConfig::DeckSize(o.variant);
   for (const auto& deal : o.deals) {
     if (int(deal.size()) < deckSize)
       return "--deal: every ordering needs " + std::to_string(deckSize) + " entries for this variant";
@@ -63,6 +69,37 @@ std::uint64_t SimRunner::MatchSeed(std::uint64_t seed, int matchIndex) {
 }
 
 MatchOutcome SimRunner::RunMatch(const SimOptions& o, int matchIndex) {
+  return o.engine ? RunEngineMatch(o, matchIndex) : RunStateMatch(o, matchIndex);
+}
+
+MatchOutcome SimRunner::RunStateMatch(const SimOptions& o, int matchIndex) {
+  MatchConfig config;
+  config.modalidade = o.variant;
+  config.qntPlayers = o.players;
+  config.melhorDe = o.bestOf;
+  std::vector<DeckOrdering> forced;
+  for (const auto& deal : o.deals) {
+    DeckOrdering d;
+    d.size = std::uint8_t(config.DeckSize());
+    for (int i = 0; i < d.size && i < int(deal.size()); ++i) d.order[i] = std::uint8_t(deal[i]);
+    forced.push_back(d);
+  }
+  SimObserver observer(matchIndex + 1, o.bestOf, o.events);
+  MatchObserverSink sink(observer);
+  engine::Random generator(MatchSeed(o.seed, matchIndex));
+  EngineRandomSource random(generator);
+  OfflineTable table(config, random);
+  table.forcedOrderings = forced;
+  table.sink = &sink;
+  // A match is a few hundred hands at the very most; far beyond that it hangs.
+  for (long steps = 0; steps < 2000000 && table.Step(); ++steps) {
+  }
+  if (table.refusals()) observer.Broken("a seat's choice was refused by the rules");
+  observer.Finish(table.state.IsOver());
+  return {observer.counts, std::move(observer.events)};
+}
+
+MatchOutcome SimRunner::RunEngineMatch(const SimOptions& o, int matchIndex) {
   SimObserver observer(matchIndex + 1, o.bestOf, o.events);
   const std::uint64_t errorsBefore = engine::Debug::ErrorCount();
   bool finished = false;
@@ -132,6 +169,35 @@ void TakeFrames(std::string& buffer, std::vector<MatchOutcome>& outcomes, int& d
 std::vector<MatchOutcome> SimRunner::RunAll(const SimOptions& o, const std::function<void(int)>& progress) {
   std::vector<MatchOutcome> outcomes(o.matches);
   const int jobs = std::min(o.jobs, o.matches);
+  if (!o.engine && jobs > 1) {
+    // The pure state shares nothing between matches: one thread per job,
+    // each taking the next match; progress is reported from the caller's
+    // thread only, under the lock.
+    std::atomic<int> next{0};
+    std::mutex lock;
+    int done = 0;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < jobs; ++w)
+      threads.emplace_back([&] {
+        for (int i = next++; i < o.matches; i = next++) {
+          MatchOutcome out = RunStateMatch(o, i);
+          std::lock_guard guard(lock);
+          outcomes[i] = std::move(out);
+          done++;
+        }
+      });
+    int reported = 0;
+    while (progress) {
+      {
+        std::lock_guard guard(lock);
+        if (done != reported) progress(reported = done);
+        if (reported == o.matches) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (auto& t : threads) t.join();
+    return outcomes;
+  }
   if (jobs <= 1) {
     for (int i = 0; i < o.matches; ++i) {
       outcomes[i] = RunMatch(o, i);

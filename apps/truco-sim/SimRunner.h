@@ -1,9 +1,12 @@
 #pragma once
-// Plays whole offline matches headless on the virtual clock, as fast as the
-// machine allows: one engine per match, seat 1 played by the automatic
-// player through the controls, card movements landing at once unless the
-// run is timed. Matches are independent (match i's seed comes from the run's
-// seed and i), so spreading them over processes changes nothing but speed.
+// Plays whole offline matches headless, as fast as the machine allows. By
+// default on the pure match state (the bot rules for every seat, the
+// automatic local player's choices for seat 1), spread over threads; with
+// `engine`, through the match screen's controller and controls on the
+// virtual clock, one engine per match and worker processes for `jobs`, card
+// movements landing at once unless the run is timed. Both give the same
+// events for the same options. Matches are independent (match i's seed comes
+// from the run's seed and i), so spreading them changes nothing but speed.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +26,7 @@ struct SimOptions {
   int jobs = 1;
   bool timed = false;
   bool events = false;
+  bool engine = false;  // through the controller and screens instead of the pure state
   std::vector<std::vector<int>> deals;  // forced orderings of each match's first hands
   double frameSeconds = 0.1;            // game time per frame
 };
@@ -40,9 +44,12 @@ class SimRunner {
   static bool ParseDeals(const std::string& text, std::vector<std::vector<int>>& out, std::string& error);
   static std::uint64_t MatchSeed(std::uint64_t seed, int matchIndex);
 
-  // One match, in this process.
+  // One match, in this process: on the pure state, or through the engine.
   static MatchOutcome RunMatch(const SimOptions& options, int matchIndex);
-  // Every match, spread over `jobs` processes; outcomes in match order.
+  static MatchOutcome RunStateMatch(const SimOptions& options, int matchIndex);
+  static MatchOutcome RunEngineMatch(const SimOptions& options, int matchIndex);
+  // Every match, spread over `jobs` threads (processes with `engine`);
+  // outcomes in match order.
   // `progress` is called with the number of matches done so far.
   static std::vector<MatchOutcome> RunAll(const SimOptions& options,
                                           const std::function<void(int)>& progress = {});

@@ -28,16 +28,19 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--best-of", o.bestOf, "games per match: 1, 3 or 5")->capture_default_str();
   app.add_option("--seed", o.seed, "seed of the run; the same seed gives the same results")->capture_default_str();
-  app.add_option("--jobs", o.jobs, "worker processes")->capture_default_str();
+  app.add_option("--jobs", o.jobs, "worker threads (worker processes with --engine)")->capture_default_str();
   app.add_option("--deal", deals, "forced deck orderings of the first hands: \"O1;O2;...\", each comma-separated");
   app.add_flag("--events", o.events, "print one line per event (docs/sim-events.md)");
   app.add_flag("--json", json, "print the statistics as one JSON object");
-  app.add_flag("--timed", o.timed, "keep the card movements' timing");
+  app.add_flag("--timed", o.timed, "keep the card movements' timing (runs --engine)");
+  app.add_flag("--engine", o.engine, "play through the match screen's controller instead of the pure state");
   app.add_option("--frame", o.frameSeconds, "game seconds per frame in fast mode")->capture_default_str();
-  // Off by default: many worker processes would all append to one file.
+  // Off by default: many workers would all append to one file.
   std::string logFile;
   app.add_option("--log-file", logFile, "also append the log's warnings and errors to this file");
   if (int status = truco::CommandLine::Parse(app, argc, argv); status >= 0) return status;
+  // Only the controller has card movements to time.
+  if (o.timed) o.engine = true;
 
   std::string error;
   if (!deals.empty() && !SimRunner::ParseDeals(deals, o.deals, error)) {

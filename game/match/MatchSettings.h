@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "game/match/rules/MatchConfig.h"
+
 namespace truco {
 
 // What the local store says about the local team (avatars are partner
@@ -24,6 +26,8 @@ struct MatchSettings {
   int qntPlayers = 3;  // per team
   int melhorDe = 3;
   int modalidade = 1;
+  // The table as the rules play it.
+  MatchConfig Config() const { return {.modalidade = modalidade, .qntPlayers = qntPlayers, .melhorDe = melhorDe}; }
   int campanha = 0;  // 0 ordinary, 2 cup
   LocalTeamProfile localProfile;
   // Size of the partner picture list (ordinary opponents are drawn below it).

@@ -13,8 +13,9 @@ namespace truco {
 namespace {
 
 // The recorded replays: for a fixed table of settings and seeds (and a few
-// forced deals), a digest of the whole --events text. Any change in what a
-// match does shows up here. To record again after an intended change, run
+// forced deals), a digest of the whole --events text, which the pure state
+// and the controller's path must both give. Any change in what a match does
+// shows up here. To record again after an intended change, run
 // this test with TRUCO_RECORD_SIM_DIGESTS=1 and say in the commit why.
 struct Row {
   int players = 1, variant = 1, bestOf = 1, matches = 1;
@@ -53,8 +54,9 @@ std::vector<Row> ReadRows(std::string& header) {
   return rows;
 }
 
-std::string RowEvents(const Row& r) {
+std::string RowEvents(const Row& r, bool engine) {
   SimOptions o;
+  o.engine = engine;
   o.players = r.players;
   o.variant = r.variant;
   o.bestOf = r.bestOf;
@@ -80,13 +82,15 @@ TEST(SimDigests, EveryRecordedRunReplaysExactly) {
   ASSERT_FALSE(rows.empty()) << "no rows in " << FixturePath();
   const bool record = std::getenv("TRUCO_RECORD_SIM_DIGESTS") != nullptr;
   for (Row& r : rows) {
-    const std::string digest = Fnv1a(RowEvents(r));
+    const std::string digest = Fnv1a(RowEvents(r, false));
     if (record) {
       r.digest = digest;
       continue;
     }
-    EXPECT_EQ(digest, r.digest) << "players=" << r.players << " variant=" << r.variant << " best-of=" << r.bestOf
-                                << " seed=" << r.seed << " deal=" << r.deal;
+    for (bool engine : {false, true})
+      EXPECT_EQ(engine ? Fnv1a(RowEvents(r, true)) : digest, r.digest)
+          << (engine ? "engine" : "state") << " players=" << r.players << " variant=" << r.variant
+          << " best-of=" << r.bestOf << " seed=" << r.seed << " deal=" << r.deal;
   }
   if (record) {
     std::ofstream out(FixturePath());

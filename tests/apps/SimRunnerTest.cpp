@@ -49,8 +49,14 @@ TEST(SimReplay, SameSeedSameEventsWhateverTheTimingOrJobs) {
   coarse.frameSeconds = 0.5;
   EXPECT_EQ(Events(coarse), fast);
   SimOptions jobs = o;
-  jobs.jobs = 2;
+  jobs.jobs = 3;
   EXPECT_EQ(Events(jobs), fast);
+  // The controller's path, alone and in worker processes, tells the same story.
+  SimOptions engine = o;
+  engine.engine = true;
+  EXPECT_EQ(Events(engine), fast);
+  engine.jobs = 2;
+  EXPECT_EQ(Events(engine), fast);
   SimOptions other = o;
   other.seed = 78;
   EXPECT_NE(Events(other), fast);
@@ -58,6 +64,7 @@ TEST(SimReplay, SameSeedSameEventsWhateverTheTimingOrJobs) {
   SimOptions timed = o;
   timed.matches = 1;
   timed.timed = true;
+  timed.engine = true;
   SimOptions one = o;
   one.matches = 1;
   EXPECT_EQ(Events(timed), Events(one));

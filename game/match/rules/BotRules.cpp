@@ -572,8 +572,15 @@ int BotRules::GetGoodCardsCountFromMyTeam(std::span<const SeatCards> seats, int 
 }
 
 std::vector<bool> BotRules::CheckBotsCards(std::span<const SeatCards> seats, int jogadorComecou) {
-  const int n = int(seats.size());
-  std::vector<bool> aggressive(n);
+  const std::array<bool, 6> flags = Aggressiveness(seats.first(std::min<size_t>(seats.size(), 6)), jogadorComecou);
+  std::vector<bool> out(seats.size());
+  for (size_t i = 0; i < seats.size(); ++i) out[i] = i < 6 ? flags[i] : seats[i].botAgressivo;
+  return out;
+}
+
+std::array<bool, 6> BotRules::Aggressiveness(std::span<const SeatCards> seats, int jogadorComecou) {
+  const int n = int(std::min<size_t>(seats.size(), 6));
+  std::array<bool, 6> aggressive{};
   for (int i = 0; i < n; ++i) aggressive[i] = seats[i].botAgressivo;
   if (n == 2) {
     aggressive[0] = aggressive[1] = true;
@@ -587,10 +594,11 @@ std::vector<bool> BotRules::CheckBotsCards(std::span<const SeatCards> seats, int
   const int start = ((jogadorComecou % n) + n) % n;
   for (int team = 1; team <= 2; ++team) {
     // The team's seats in this hand's playing order.
-    std::vector<int> order;
+    std::array<int, 3> order{};
+    int members = 0;
     for (int k = 0; k < n; ++k) {
       const int i = (start + k) % n;
-      if ((i % 2 == 0 ? 1 : 2) == team) order.push_back(i);
+      if ((i % 2 == 0 ? 1 : 2) == team) order[members++] = i;
     }
     const int first = order[0];
     if (n == 4) {
@@ -604,7 +612,7 @@ std::vector<bool> BotRules::CheckBotsCards(std::span<const SeatCards> seats, int
       continue;
     }
     bool changed = false;
-    for (size_t k = 1; k < order.size(); ++k) {
+    for (int k = 1; k < members; ++k) {
       if (good(order[k]) > good(first)) {
         aggressive[order[k]] = true;
         aggressive[first] = false;

@@ -88,6 +88,8 @@ class BotRules {
   // The same with the previous flags given apart (they replace the seats').
   static std::vector<bool> CheckBotsCards(std::span<const SeatCards> seats, int jogadorComecou,
                                           std::span<const bool> current);
+  // The same without allocating, for up to six seats (the state's hot path).
+  static std::array<bool, 6> Aggressiveness(std::span<const SeatCards> seats, int jogadorComecou);
 
   // --- auxiliary checks ----------------------------------------------------
   static int CheckPlayerAction(const BotView& view);

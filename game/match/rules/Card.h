@@ -48,6 +48,7 @@ struct Card {
   std::string GetCardStr() const;
   // Same rank and suit, whatever the deal fields say.
   bool SameFace(const Card& other) const { return Number == other.Number && Suit == other.Suit; }
+  bool operator==(const Card&) const = default;
 
   // Parses the text form; value is set to the rank. Nothing for bad text.
   static std::optional<Card> FromString(std::string_view text);

@@ -1,0 +1,40 @@
+#include "game/match/rules/OfflineTable.h"
+
+#include <numeric>
+
+namespace truco {
+
+OfflineTable::OfflineTable(const MatchConfig& config, RandomSource& random) : state(config), random_(random) {}
+
+DeckOrdering OfflineTable::Shuffle(int deckSize, RandomSource& random) {
+  DeckOrdering o;
+  o.size = std::uint8_t(deckSize);
+  std::iota(o.order.begin(), o.order.begin() + deckSize, std::uint8_t(0));
+  for (int k = deckSize; k >= 2; --k) std::swap(o.order[random.Range(0, k)], o.order[k - 1]);
+  return o;
+}
+
+TrucoAction OfflineTable::NextAction() {
+  const int seat = state.CurrentSeat();
+  if (seat == kChanceSeat) {
+    DeckOrdering o = Shuffle(state.config.DeckSize(), random_);
+    if (forcedUsed_ < forcedOrderings.size()) o = forcedOrderings[forcedUsed_++];
+    return TrucoAction::MakeDeal(o);
+  }
+  if (seat == 1) return SeatChoices::AutoLocal(state, local, random_);
+  return SeatChoices::Bot(state, seat, random_);
+}
+
+bool OfflineTable::Step() {
+  if (state.IsOver()) return false;
+  const TrucoEvents events = state.Apply(NextAction(), random_);
+  if (!events.ok()) {
+    refusals_++;
+    return false;
+  }
+  if (sink)
+    for (const TrucoEvent& e : events) sink->OnEvent(e, state);
+  return !state.IsOver();
+}
+
+}  // namespace truco

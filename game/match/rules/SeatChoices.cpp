@@ -1,0 +1,90 @@
+#include "game/match/rules/SeatChoices.h"
+
+#include "game/match/rules/BotRules.h"
+
+namespace truco {
+
+namespace {
+
+// The card at `viewIndex` of a BotView built from the state is the seat's
+// hand card at the same index.
+TrucoAction PlayIndex(const TrucoState& s, int seat, int viewIndex) {
+  const TrucoSeat& hand = s.seats[seat - 1];
+  if (viewIndex < 0 || viewIndex >= hand.cardCount) viewIndex = 0;
+  return TrucoAction::Make(TrucoAction::PlayCard, seat, hand.pCards[viewIndex].idCard);
+}
+
+bool PlaysSpecialHand(const TrucoState& s, int team) {
+  return BotRules::BotAnswerDecide11Hand(false, s.GoodCardsOfTeam(team), s.config.qntPlayers);
+}
+
+}  // namespace
+
+TrucoAction SeatChoices::Bot(const TrucoState& s, int seat, RandomSource& random) {
+  const int team = TrucoState::TeamOf(seat);
+  switch (s.phase) {
+    case TrucoPhase::SpecialHand:
+      // A bot with the person in its team plays; the person decides.
+      return TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, team == 1 || PlaysSpecialHand(s, team) ? 1 : 0);
+    case TrucoPhase::TrucoAnswer:
+      // The person's partners leave the answer to the person (the highest counts).
+      return TrucoAction::Make(TrucoAction::AnswerTruco, seat,
+                               team == 1 ? 0 : BotRules::CheckPedidoTruco(s.MakeBotView(seat)));
+    case TrucoPhase::Play: {
+      const BotView view = s.MakeBotView(seat, random.Range(0, 100));
+      const TurnDecision d = BotRules::DecideTurn(view);
+      if (d.kind == TurnDecision::CallTruco)
+        return TrucoAction::Make(TrucoState::IsHumanPartner(seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco,
+                                 seat);
+      return PlayIndex(s, seat, d.card);
+    }
+    default:
+      return {};
+  }
+}
+
+TrucoAction SeatChoices::AutoLocal(const TrucoState& s, LocalMemory& memory, RandomSource& random) {
+  constexpr int seat = 1;
+  switch (s.phase) {
+    case TrucoPhase::SpecialHand:
+      return TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, PlaysSpecialHand(s, 1) ? 1 : 0);
+    case TrucoPhase::TrucoAnswer: {
+      const BotView view = s.MakeBotView(seat);
+      const int answer = BotRules::CheckPedidoTruco(view);
+      // A hand with the zap or the copas manilha raises when it may.
+      if (answer == 1 && s.trucoId < 3 && BotRules::MyBestCard(view) >= 22)
+        return TrucoAction::Make(TrucoAction::AnswerTruco, seat, 2);
+      return TrucoAction::Make(TrucoAction::AnswerTruco, seat, answer == 1 ? 1 : 0);
+    }
+    case TrucoPhase::ProposalAnswer:
+      return TrucoAction::Make(TrucoAction::AnswerProposal, seat,
+                               BotRules::MyBestCard(s.MakeBotView(seat)) >= 12 ? 1 : 0);
+    case TrucoPhase::Play: {
+      const long key = long(s.handNumber) * 4 + s.FinishedTricks();
+      if (key != memory.turnKey) {
+        memory.turnKey = key;
+        memory.trucoConsidered = false;
+      }
+      BotView view = s.MakeBotView(seat);
+      view.podeTrucar = memory.trucoConsidered ? 2 : 0;
+      view.trucoChecado = memory.trucoConsidered;
+      CardChoice choice = BotRules::ChooseCard(view);
+      if (choice.kind == CardChoice::TrucoCheck) {
+        view.trucoRandom = random.Range(0, 100);
+        const bool call = !memory.trucoConsidered && view.trucoRandom <= choice.chance && s.CanCallTruco(seat) &&
+                          BotRules::CheckCanTrucar(view, choice.chance);
+        memory.trucoConsidered = true;
+        if (call) return TrucoAction::Make(TrucoAction::CallTruco, seat);
+        view.podeTrucar = 2;
+        view.trucoChecado = true;
+        choice = BotRules::ChooseCard(view);
+        if (choice.kind != CardChoice::Play) choice.card = 0;
+      }
+      return PlayIndex(s, seat, choice.card);
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace truco

@@ -1,0 +1,480 @@
+#include "game/match/rules/TrucoState.h"
+
+#include <algorithm>
+
+#include "game/match/rules/BotRules.h"
+#include "game/match/rules/CardStrength.h"
+#include "game/match/rules/MatchRules.h"
+
+namespace truco {
+
+namespace {
+
+// Natural order of each variant's deck (suit-major), built once.
+struct NaturalDeck {
+  std::array<Card, kMaxDeckSize> cards{};
+  int size = 0;
+};
+
+const NaturalDeck& Natural(int modalidade) {
+  static const std::array<NaturalDeck, 4> decks = [] {
+    std::array<NaturalDeck, 4> out{};
+    for (int m = PAULISTA_SUJO; m <= MINEIRO; ++m) {
+      NaturalDeck& d = out[m];
+      for (int suit = OUROS; suit <= PAUS; ++suit)
+        for (int number = QUATRO; number <= TRES; ++number) {
+          const bool inDeck = m == PAULISTA_LIMPO ? number >= DAMA : (number < OITO || number > DEZ);
+          if (!inDeck) continue;
+          Card c;
+          c.Number = ValorDaCartaEnum(number);
+          c.Suit = NaipeEnum(suit);
+          c.value = number;
+          d.cards[d.size++] = c;
+        }
+    }
+    return out;
+  }();
+  return decks[MatchConfig::ValidModalidade(modalidade) ? modalidade : 0];
+}
+
+TrucoEvents Refused(const char* why) {
+  TrucoEvents e;
+  e.error = why;
+  return e;
+}
+
+}  // namespace
+
+TrucoState::TrucoState(const MatchConfig& c) : config(c) { tentoPartida = BaseHandValue(c.modalidade); }
+
+bool TrucoState::OrderedDeck(int modalidade, const DeckOrdering& ordering, std::array<Card, kMaxDeckSize>& out) {
+  const NaturalDeck& natural = Natural(modalidade);
+  const int n = natural.size;
+  if (n == 0 || ordering.size != n) return false;
+  for (int i = 0; i < n; ++i)
+    if (ordering.order[i] >= n) return false;
+  out = natural.cards;
+  for (int i = 0; i < n; ++i) std::swap(out[i], out[ordering.order[i]]);
+  return true;
+}
+
+const Card* TrucoState::HandCard(int seat, int idCard) const {
+  if (seat < 1 || seat > SeatCount()) return nullptr;
+  const TrucoSeat& s = SeatAt(seat);
+  for (int i = 0; i < s.cardCount; ++i)
+    if (s.pCards[i].idCard == idCard) return &s.pCards[i];
+  return nullptr;
+}
+
+int TrucoState::CurrentSeat() const {
+  switch (phase) {
+    case TrucoPhase::Deal:
+    case TrucoPhase::HandOver: return kChanceSeat;
+    case TrucoPhase::SpecialHand: return FirstUndecided();
+    case TrucoPhase::Play: return jogadorDaVez;
+    case TrucoPhase::TrucoAnswer: return FirstUnanswered();
+    case TrucoPhase::ProposalAnswer: return 1;
+    case TrucoPhase::MatchOver: return -1;
+  }
+  return -1;
+}
+
+int TrucoState::FirstUndecided() const {
+  for (int s = 1; s <= SeatCount(); ++s)
+    if (TeamOf(s) == teamOnze && SeatAt(s).decide11Hand < 0) return s;
+  return -1;
+}
+
+int TrucoState::FirstUnanswered() const {
+  const int team = trucoTeam == 1 ? 2 : 1;
+  for (int s = 1; s <= SeatCount(); ++s)
+    if (TeamOf(s) == team && SeatAt(s).pedidoTruco < 0) return s;
+  return -1;
+}
+
+bool TrucoState::CanCallTruco(int seat) const {
+  return phase == TrucoPhase::Play && seat == jogadorDaVez && timeVencedor == -1 &&
+         ScoreAllowsTruco(config.modalidade, time01Point, time02Point) && trucoTeam != TeamOf(seat) && trucoId <= 3;
+}
+
+bool TrucoState::CanCover(int seat) const {
+  return phase == TrucoPhase::Play && seat == 1 && jogadorDaVez == 1 && !time01cobriu && FinishedTricks() >= 1;
+}
+
+TrucoActions TrucoState::LegalActions(int seat) const {
+  TrucoActions out;
+  switch (phase) {
+    case TrucoPhase::Play: {
+      if (seat != jogadorDaVez) break;
+      const TrucoSeat& s = SeatAt(seat);
+      for (int i = 0; i < s.cardCount; ++i) out.Add(TrucoAction::Make(TrucoAction::PlayCard, seat, s.pCards[i].idCard));
+      if (CanCover(seat))
+        for (int i = 0; i < s.cardCount; ++i)
+          out.Add(TrucoAction::Make(TrucoAction::PlayCard, seat, s.pCards[i].idCard, true));
+      if (CanCallTruco(seat))
+        out.Add(TrucoAction::Make(IsHumanPartner(seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco, seat));
+      break;
+    }
+    case TrucoPhase::TrucoAnswer:
+      if (seat < 1 || seat > SeatCount() || TeamOf(seat) == trucoTeam || SeatAt(seat).pedidoTruco >= 0) break;
+      out.Add(TrucoAction::Make(TrucoAction::AnswerTruco, seat, 0));
+      out.Add(TrucoAction::Make(TrucoAction::AnswerTruco, seat, 1));
+      if (trucoId < 3) out.Add(TrucoAction::Make(TrucoAction::AnswerTruco, seat, 2));
+      break;
+    case TrucoPhase::ProposalAnswer:
+      if (seat != 1) break;
+      out.Add(TrucoAction::Make(TrucoAction::AnswerProposal, seat, 1));
+      out.Add(TrucoAction::Make(TrucoAction::AnswerProposal, seat, 0));
+      break;
+    case TrucoPhase::SpecialHand:
+      if (seat < 1 || seat > SeatCount() || TeamOf(seat) != teamOnze || SeatAt(seat).decide11Hand >= 0) break;
+      out.Add(TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, 1));
+      out.Add(TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, 0));
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+bool TrucoState::IsLegal(const TrucoAction& a) const {
+  if (a.kind == TrucoAction::Deal) {
+    std::array<Card, kMaxDeckSize> deck;
+    return (phase == TrucoPhase::Deal || phase == TrucoPhase::HandOver) && a.seat == kChanceSeat &&
+           OrderedDeck(config.modalidade, a.ordering, deck);
+  }
+  for (const TrucoAction& legal : LegalActions(a.seat)) {
+    if (legal.kind != a.kind) continue;
+    if (a.kind == TrucoAction::PlayCard ? legal.card == a.card && legal.covered == a.covered
+                                        : legal.answer == a.answer)
+      return true;
+  }
+  return false;
+}
+
+TrucoEvents TrucoState::Apply(const TrucoAction& a, RandomSource& random) {
+  if (!IsLegal(a)) return Refused(a.kind == TrucoAction::Deal ? "not a valid deal now" : "not a legal action now");
+  TrucoEvents events;
+  switch (a.kind) {
+    case TrucoAction::Deal: DealCards(a.ordering, events); break;
+    case TrucoAction::PlayCard: PlayCard(a, random, events); break;
+    case TrucoAction::CallTruco: Call(a.seat, events); break;
+    case TrucoAction::ProposeTruco:
+      proposer = a.seat;
+      SeatAt(a.seat).trucoChecado = true;
+      phase = TrucoPhase::ProposalAnswer;
+      break;
+    case TrucoAction::AnswerProposal: {
+      const int partner = proposer;
+      proposer = 0;
+      phase = TrucoPhase::Play;
+      if (a.answer == 1) Call(partner, events);
+      break;
+    }
+    case TrucoAction::AnswerTruco:
+      SeatAt(a.seat).pedidoTruco = a.answer;
+      if (FirstUnanswered() < 0) ResolveAnswers(events);
+      break;
+    case TrucoAction::DecideSpecialHand: DecideSpecial(a, events); break;
+  }
+  return events;
+}
+
+// --- the deal -------------------------------------------------------------------
+
+void TrucoState::DealCards(const DeckOrdering& ordering, TrucoEvents& events) {
+  std::array<Card, kMaxDeckSize> deck;
+  OrderedDeck(config.modalidade, ordering, deck);
+  cardWinning = Card{};
+  rodadasCount = 0;
+  vencedoresRodada = {};
+  tentoPartida = BaseHandValue(config.modalidade);
+  trucoId = 0;
+  trucoTeam = 0;
+  rodada = 0;
+  timeVencedor = -1;
+  teamOnze = 0;
+  proposer = 0;
+  tableCount = 0;
+  handNumber++;
+  const int n = SeatCount();
+  manilhaGame = deck[0];
+  for (int s = 0; s < n; ++s) {
+    seats[s].cardCount = 0;
+    seats[s].pedidoTruco = -1;
+    seats[s].decide11Hand = -1;
+  }
+  for (int pass = 0; pass < 3; ++pass)
+    for (int p = 0; p < n; ++p) {
+      Card card = deck[1 + pass * n + p];
+      card.idCard = pass;
+      card.idPlayer = p + 1;
+      card.teamWinning = TeamOf(p + 1);
+      card.value = CardStrength(card, manilhaGame, config.modalidade);
+      seats[p].pCards[seats[p].cardCount++] = card;
+    }
+  events.Add(TrucoEvent::Dealt).hand = std::int8_t(handNumber);
+  const bool team1 = MeetsSpecialHandThreshold(time01Point, config.modalidade);
+  const bool team2 = MeetsSpecialHandThreshold(time02Point, config.modalidade);
+  if (team1 != team2) {
+    // Both at the threshold: the hand is played at its base value, without calls.
+    teamOnze = team1 ? 1 : 2;
+    events.Add(TrucoEvent::SpecialOffered).team = std::int8_t(teamOnze);
+    phase = TrucoPhase::SpecialHand;
+    return;
+  }
+  StartGame();
+}
+
+void TrucoState::StartGame() {
+  cardWinning = Card{};
+  jogadorComecou = jogadorComecou >= SeatCount() - 1 ? 0 : jogadorComecou + 1;
+  jogadorDaVez = jogadorComecou + 1;
+  UpdateAggressiveness();
+  phase = TrucoPhase::Play;
+}
+
+void TrucoState::UpdateAggressiveness() {
+  const int n = SeatCount();
+  std::array<SeatCards, kMaxSeats> hands{};
+  for (int i = 0; i < n; ++i) {
+    hands[i].cardCount = seats[i].cardCount;
+    for (int k = 0; k < seats[i].cardCount; ++k) hands[i].cards[k] = seats[i].pCards[k].value;
+    hands[i].botAgressivo = seats[i].botAgressivo;
+  }
+  const std::array<bool, kMaxSeats> flags =
+      BotRules::Aggressiveness(std::span<const SeatCards>(hands.data(), size_t(n)), jogadorComecou);
+  for (int i = 0; i < n; ++i) seats[i].botAgressivo = flags[i];
+}
+
+void TrucoState::DecideSpecial(const TrucoAction& a, TrucoEvents& events) {
+  SeatAt(a.seat).decide11Hand = a.answer;
+  TrucoEvent& d = events.Add(TrucoEvent::SpecialDecision);
+  d.seat = a.seat;
+  d.play = a.answer == 1;
+  if (FirstUndecided() >= 0) return;
+  bool play = true;
+  int refused = 0;
+  for (int s = 1; s <= SeatCount(); ++s) {
+    if (TeamOf(s) != teamOnze || SeatAt(s).decide11Hand == 1) continue;
+    play = false;
+    if (!refused) refused = s;
+  }
+  TrucoEvent& r = events.Add(TrucoEvent::SpecialResult);
+  r.team = std::int8_t(teamOnze);
+  r.play = play;
+  for (int s = 0; s < SeatCount(); ++s) seats[s].decide11Hand = -1;
+  if (play) {
+    tentoPartida = SpecialHandValue(config.qntPlayers, config.modalidade);
+    StartGame();
+    return;
+  }
+  // Refused: the rivals score the base value and the lead does not move.
+  timeVencedor = TeamOf(refused) == 1 ? 2 : 1;
+  ScoreHand(events);
+}
+
+// --- cards and tricks ---------------------------------------------------------------
+
+bool TrucoState::CoverDraw(const Card& card, bool cobrirCarta, RandomSource& random) {
+  // A bot hides a losing card face down at most once per team and trick, from
+  // the second trick on: half the time, always when stronger than DAMA.
+  const int r = random.Range(0, 2);
+  const bool local = card.idPlayer == 1;
+  if (local) return cobrirCarta;
+  if ((r == 1 || card.value > 8) && FinishedTricks() >= 1) {
+    bool& covered = card.teamWinning == 2 ? time02cobriu : time01cobriu;
+    if (!covered) {
+      covered = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TrucoState::PlayCard(const TrucoAction& a, RandomSource& random, TrucoEvents& events) {
+  TrucoSeat& s = SeatAt(a.seat);
+  int at = 0;
+  while (s.pCards[at].idCard != a.card) ++at;
+  Card card = s.pCards[at];
+  for (int i = at; i + 1 < s.cardCount; ++i) s.pCards[i] = s.pCards[i + 1];
+  s.cardCount--;
+  s.pCards[s.cardCount] = Card{};
+  s.trucoChecado = false;
+
+  bool cobrirCarta = false;
+  if (a.covered) {
+    cobrirCarta = true;
+    time01cobriu = true;
+    card.value = 0;
+  }
+  if (cardWinning.value < card.value) {
+    cardWinning = card;
+  } else if (cardWinning.value == card.value && card.teamWinning != cardWinning.teamWinning) {
+    cardWinning.teamWinning = 0;
+  } else {
+    cobrirCarta = CoverDraw(card, cobrirCarta, random);
+  }
+  TrucoEvent& e = events.Add(TrucoEvent::Played);
+  e.hand = std::int8_t(handNumber);
+  e.trick = std::int8_t(FinishedTricks() + 1);
+  e.seat = a.seat;
+  e.card = card;
+  e.covered = cobrirCarta;
+  listCardsOnTableCard[tableCount] = card;
+  coveredOnTable[tableCount] = cobrirCarta;
+  tableCount++;
+
+  rodada += 1;
+  jogadorDaVez = jogadorDaVez >= SeatCount() ? 1 : jogadorDaVez + 1;
+  if (rodada >= SeatCount()) EndTrick(events);
+}
+
+void TrucoState::EndTrick(TrucoEvents& events) {
+  const int team = cardWinning.teamWinning;
+  vencedoresRodada[rodadasCount++] = std::int8_t(team);
+  TrucoEvent& t = events.Add(TrucoEvent::TrickEnded);
+  t.hand = std::int8_t(handNumber);
+  t.trick = rodadasCount;
+  t.team = std::int8_t(team);
+  t.seat = std::int8_t(team ? cardWinning.idPlayer : 0);
+  // The trick's winner leads the next; after a tie, the hand's leader.
+  jogadorDaVez = team ? cardWinning.idPlayer : jogadorComecou + 1;
+  const std::array<int, 3> tricks = {vencedoresRodada[0], vencedoresRodada[1], vencedoresRodada[2]};
+  const HandDecision decision = DecideHand(std::span<const int>(tricks.data(), size_t(rodadasCount)));
+  if (decision.winner >= 0) {
+    timeVencedor = decision.winner;
+    ScoreHand(events);
+    return;
+  }
+  rodada = 0;
+  time01cobriu = time02cobriu = false;
+  tableCount = 0;
+  cardWinning = Card{};
+  UpdateAggressiveness();
+}
+
+void TrucoState::ScoreHand(TrucoEvents& events) {
+  if (timeVencedor == 1) time01Point += tentoPartida;
+  if (timeVencedor == 2) time02Point += tentoPartida;
+  TrucoEvent& h = events.Add(TrucoEvent::HandEnded);
+  h.hand = std::int8_t(handNumber);
+  h.winner = std::int8_t(timeVencedor);
+  h.value = std::int16_t(tentoPartida);
+  h.team1 = std::int16_t(time01Point);
+  h.team2 = std::int16_t(time02Point);
+  phase = TrucoPhase::HandOver;
+  const int ended = GameWinner(time01Point, time02Point);
+  if (!ended) return;
+  vencedoresJogos[jogosCount++] = std::int8_t(ended);
+  TrucoEvent& g = events.Add(TrucoEvent::GameEnded);
+  g.game = jogosCount;
+  g.winner = std::int8_t(ended);
+  g.team1 = std::int16_t(time01Point);
+  g.team2 = std::int16_t(time02Point);
+  std::array<int, 5> games{};
+  for (int i = 0; i < jogosCount; ++i) games[i] = vencedoresJogos[i];
+  matchWinner = MatchWinner(std::span<const int>(games.data(), size_t(jogosCount)), config.melhorDe);
+  if (matchWinner) {
+    int team1 = 0;
+    for (int i = 0; i < jogosCount; ++i) team1 += vencedoresJogos[i] == 1;
+    TrucoEvent& m = events.Add(TrucoEvent::MatchEnded);
+    m.winner = std::int8_t(matchWinner);
+    m.team1 = std::int16_t(team1);
+    m.team2 = std::int16_t(jogosCount - team1);
+    phase = TrucoPhase::MatchOver;
+    return;
+  }
+  time01Point = 0;
+  time02Point = 0;
+}
+
+// --- truco ------------------------------------------------------------------------
+
+void TrucoState::Call(int seat, TrucoEvents& events) {
+  trucoTeam = TeamOf(seat);
+  SeatAt(seat).trucoChecado = true;
+  TrucoEvent& e = events.Add(TrucoEvent::TrucoCalled);
+  e.seat = std::int8_t(seat);
+  e.level = std::int8_t(trucoId);
+  OpenAnswers();
+}
+
+void TrucoState::OpenAnswers() {
+  for (int s = 0; s < SeatCount(); ++s) seats[s].pedidoTruco = -1;
+  phase = TrucoPhase::TrucoAnswer;
+}
+
+void TrucoState::ResolveAnswers(TrucoEvents& events) {
+  // The team's highest answer counts; among equals, the last seat's.
+  const int team = trucoTeam == 1 ? 2 : 1;
+  int seat = 0, answer = -1;
+  for (int s = 1; s <= SeatCount(); ++s)
+    if (TeamOf(s) == team && SeatAt(s).pedidoTruco >= answer) {
+      answer = SeatAt(s).pedidoTruco;
+      seat = s;
+    }
+  TrucoEvent& e = events.Add(TrucoEvent::TrucoAnswered);
+  e.seat = std::int8_t(seat);
+  e.answer = std::int8_t(answer);
+  if (answer == 0) {
+    e.level = std::int8_t(trucoId);
+    e.value = std::int16_t(tentoPartida);
+    timeVencedor = trucoTeam;
+    ScoreHand(events);
+    return;
+  }
+  // Accepting, or raising (the raised-from level counts as accepted).
+  trucoId += 1;
+  tentoPartida = TrucoValueAfter(trucoId, config.modalidade, tentoPartida);
+  e.level = std::int8_t(trucoId);
+  e.value = std::int16_t(tentoPartida);
+  if (answer == 1) {
+    phase = TrucoPhase::Play;
+    return;
+  }
+  trucoTeam = team;
+  TrucoEvent& c = events.Add(TrucoEvent::TrucoCalled);
+  c.seat = std::int8_t(seat);
+  c.level = std::int8_t(trucoId);
+  OpenAnswers();
+}
+
+// --- views ----------------------------------------------------------------------------
+
+BotView TrucoState::MakeBotView(int seat, int trucoRandom) const {
+  BotView v;
+  const TrucoSeat& s = SeatAt(seat);
+  v.cardCount = s.cardCount;
+  for (int i = 0; i < s.cardCount; ++i) v.cards[i] = s.pCards[i].value;
+  v.seatNumber = seat;
+  v.qntPlayers = config.qntPlayers;
+  v.modalidade = config.modalidade;
+  v.cardWinningValue = cardWinning.value;
+  v.cardWinningTeam = cardWinning.teamWinning;
+  v.rodada = rodada;
+  v.jogadorDaVez = jogadorDaVez;
+  v.tricksDone = FinishedTricks();
+  v.firstTrickTeam = rodadasCount ? vencedoresRodada[0] : 0;
+  v.trucoId = trucoId;
+  v.trucoTeam = trucoTeam;
+  v.time01Point = time01Point;
+  v.time02Point = time02Point;
+  v.podeTrucar = 0;
+  v.trucoChecado = s.trucoChecado;
+  v.botAgressivo = s.botAgressivo;
+  v.trucoRandom = trucoRandom;
+  return v;
+}
+
+int TrucoState::GoodCardsOfTeam(int team) const {
+  int good = 0;
+  for (int s = 1; s <= SeatCount(); ++s) {
+    if (TeamOf(s) != team) continue;
+    const TrucoSeat& seat = SeatAt(s);
+    for (int i = 0; i < seat.cardCount; ++i) good += seat.pCards[i].value >= 12;
+  }
+  return good;
+}
+
+}  // namespace truco
