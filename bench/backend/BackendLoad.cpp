@@ -137,8 +137,11 @@ int main(int argc, char** argv) {
   } else {
     for (int c = 0; c < clients; ++c) states[c].token = signIn("user" + run + "_" + std::to_string(c));
     if (scenarioName == "currency") {
-      scenario = {"POST", "/v1/currency/add", true, [](ClientState&) {
-                    return json::object{{"currency", "GO"}, {"amount", 1}, {"reason", "load"}};
+      // With a change id, as the game sends it.
+      scenario = {"POST", "/v1/currency/add", true, [&](ClientState& s) {
+                    return json::object{{"currency", "GO"}, {"amount", 1}, {"reason", "load"},
+                                        {"changeId", "l" + std::to_string(&s - states.data()) + "_" +
+                                                         std::to_string(s.counter++)}};
                   }};
     } else if (scenarioName == "purchase") {
       scenario = {"POST", "/v1/inventory/purchase", true, [](ClientState&) {

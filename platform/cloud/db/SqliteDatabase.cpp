@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <unordered_map>
 
 #include "platform/cloud/db/Schema.h"
 
@@ -34,14 +36,74 @@ void ExecPlain(sqlite3* db, const char* sql) {
   }
 }
 
+// The open batch this thread last ran work in, of which database. A request
+// runs on one thread from CommitMark to AfterCommit, so this tells whether
+// the request touched the batch (and must read on the writer, and wait for
+// its commit before replying).
+struct Touched {
+  const void* db = nullptr;
+  std::uint64_t batch = 0;
+};
+thread_local Touched tlsTouched;
+
+int ReaderCount(int asked) {
+  if (asked > 0) return asked;
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores, 1, 16);
+}
+
 }  // namespace
+
+struct SqliteDatabase::Connection {
+  sqlite3* db = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements;
+
+  ~Connection() {
+    for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
+    if (db) sqlite3_close(db);
+  }
+
+  sqlite3_stmt* Prepare(std::string_view sql) {
+    auto it = statements.find(std::string(sql));
+    if (it != statements.end()) return it->second;
+    const std::string text = ToSqlitePlaceholders(sql);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           nullptr) != SQLITE_OK) {
+      throw SqlError(std::string(sqlite3_errmsg(db)) + " in: " + text);
+    }
+    statements.emplace(std::string(sql), stmt);
+    return stmt;
+  }
+};
+
+const std::vector<const char*>& SqliteDatabase::ConnectionPragmas() {
+  static const std::vector<const char*> pragmas = {
+      "PRAGMA foreign_keys=ON",
+      "PRAGMA cache_size=-65536",  // 64 MiB of pages kept
+      "PRAGMA temp_store=MEMORY",
+  };
+  return pragmas;
+}
+
+const std::vector<const char*>& SqliteDatabase::WriterPragmas() {
+  static const std::vector<const char*> pragmas = {
+      "PRAGMA journal_mode=WAL",
+      // In WAL mode NORMAL survives a crash of the server; only a power cut
+      // can lose the last commits.
+      "PRAGMA synchronous=NORMAL",
+      "PRAGMA wal_autocheckpoint=0",  // the checkpointer's job
+      "PRAGMA journal_size_limit=67108864",
+  };
+  return pragmas;
+}
 
 class SqliteDatabase::Session : public SqlSession {
  public:
-  explicit Session(SqliteDatabase& owner) : owner_(owner) {}
+  explicit Session(Connection& connection) : connection_(connection) {}
 
   SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params) override {
-    sqlite3_stmt* stmt = owner_.Prepare(sql);
+    sqlite3_stmt* stmt = connection_.Prepare(sql);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     for (size_t i = 0; i < params.size(); ++i) {
@@ -54,7 +116,7 @@ class SqliteDatabase::Session : public SqlSession {
       } else {
         rc = sqlite3_bind_null(stmt, index);
       }
-      if (rc != SQLITE_OK) throw SqlError(sqlite3_errmsg(owner_.db_));
+      if (rc != SQLITE_OK) throw SqlError(sqlite3_errmsg(connection_.db));
     }
     SqlResult result;
     const int columns = sqlite3_column_count(stmt);
@@ -62,7 +124,7 @@ class SqliteDatabase::Session : public SqlSession {
       const int rc = sqlite3_step(stmt);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) {
-        std::string message = sqlite3_errmsg(owner_.db_);
+        std::string message = sqlite3_errmsg(connection_.db);
         sqlite3_reset(stmt);
         throw SqlError(message);
       }
@@ -80,13 +142,13 @@ class SqliteDatabase::Session : public SqlSession {
       }
       result.rows.push_back(std::move(row));
     }
-    result.affected = sqlite3_changes(owner_.db_);
+    result.affected = sqlite3_changes(connection_.db);
     sqlite3_reset(stmt);
     return result;
   }
 
  private:
-  SqliteDatabase& owner_;
+  Connection& connection_;
 };
 
 SqliteDatabase::SqliteDatabase(std::string path, SqliteOptions options)
@@ -95,35 +157,31 @@ SqliteDatabase::SqliteDatabase(std::string path, SqliteOptions options)
 SqliteDatabase::~SqliteDatabase() { Close(); }
 
 bool SqliteDatabase::Open(std::string* error) {
+  const bool inMemory = path_ == ":memory:";
   {
     std::lock_guard lock(mutex_);
-    if (path_ != ":memory:") {
+    if (!inMemory) {
       std::error_code ec;
       const auto parent = std::filesystem::path(path_).parent_path();
       if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     }
-    if (sqlite3_open_v2(path_.c_str(), &db_,
+    writer_ = std::make_unique<Connection>();
+    if (sqlite3_open_v2(path_.c_str(), &writer_->db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
-      if (error) *error = "cannot open " + path_ + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
-      sqlite3_close(db_);
-      db_ = nullptr;
+      if (error) *error = "cannot open " + path_ + ": " + (writer_->db ? sqlite3_errmsg(writer_->db) : "out of memory");
+      writer_.reset();
       return false;
     }
+    db_ = writer_->db;
     try {
       // Another process on the same file waits up to 5 s instead of failing.
       sqlite3_busy_timeout(db_, 5000);
-      ExecPlain(db_, "PRAGMA journal_mode=WAL");
-      // In WAL mode NORMAL survives a crash of the server; only a power cut can
-      // lose the last commits.
-      ExecPlain(db_, "PRAGMA synchronous=NORMAL");
-      ExecPlain(db_, "PRAGMA foreign_keys=ON");
-      ExecPlain(db_, "PRAGMA cache_size=-65536");  // 64 MiB of pages kept
-      ExecPlain(db_, "PRAGMA temp_store=MEMORY");
-      if (path_ != ":memory:") {
-        ExecPlain(db_, "PRAGMA wal_autocheckpoint=0");  // the checkpointer's job
-        ExecPlain(db_, "PRAGMA journal_size_limit=67108864");
+      for (const char* pragma : WriterPragmas()) {
+        // An in-memory database has no WAL to tune.
+        if (!inMemory || std::string_view(pragma).find("wal") == std::string_view::npos) ExecPlain(db_, pragma);
       }
+      for (const char* pragma : ConnectionPragmas()) ExecPlain(db_, pragma);
     } catch (const SqlError& e) {
       if (error) *error = e.what();
       return false;
@@ -135,7 +193,8 @@ bool SqliteDatabase::Open(std::string* error) {
     if (error) *error = std::string("migration failed: ") + e.what();
     return false;
   }
-  if (path_ != ":memory:") {
+  if (!inMemory) {
+    if (!OpenReaders(error)) return false;
     if (sqlite3_open_v2(path_.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
       if (error) *error = "cannot open " + path_ + " for checkpoints";
@@ -158,6 +217,58 @@ bool SqliteDatabase::Open(std::string* error) {
     checkpointer_ = std::thread([this] { RunCheckpoints(); });
   }
   return true;
+}
+
+bool SqliteDatabase::OpenReaders(std::string* error) {
+  std::vector<std::unique_ptr<Connection>> opened;
+  for (int i = 0; i < ReaderCount(options_.readers); ++i) {
+    auto reader = std::make_unique<Connection>();
+    if (sqlite3_open_v2(path_.c_str(), &reader->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      if (error) *error = "cannot open " + path_ + " for reading";
+      return false;
+    }
+    sqlite3_busy_timeout(reader->db, 5000);
+    try {
+      for (const char* pragma : ConnectionPragmas()) ExecPlain(reader->db, pragma);
+      // A reader never writes: a statement that would is refused, not run.
+      ExecPlain(reader->db, "PRAGMA query_only=ON");
+    } catch (const SqlError& e) {
+      if (error) *error = std::string("cannot set up a reader of ") + path_ + ": " + e.what();
+      return false;
+    }
+    opened.push_back(std::move(reader));
+  }
+  std::lock_guard lock(readersMutex_);
+  readers_ = std::move(opened);
+  idleReaders_.clear();
+  for (auto& reader : readers_) idleReaders_.push_back(reader.get());
+  return true;
+}
+
+void SqliteDatabase::CloseReaders() {
+  std::unique_lock lock(readersMutex_);
+  // Reads in flight finish first: their connections come back to the pool.
+  readerFree_.wait(lock, [&] { return idleReaders_.size() == readers_.size(); });
+  idleReaders_.clear();
+  readers_.clear();
+}
+
+SqliteDatabase::Connection* SqliteDatabase::AcquireReader() {
+  std::unique_lock lock(readersMutex_);
+  if (readers_.empty()) return nullptr;
+  readerFree_.wait(lock, [&] { return !idleReaders_.empty(); });
+  Connection* reader = idleReaders_.back();
+  idleReaders_.pop_back();
+  return reader;
+}
+
+void SqliteDatabase::ReleaseReader(Connection* reader) {
+  {
+    std::lock_guard lock(readersMutex_);
+    idleReaders_.push_back(reader);
+  }
+  readerFree_.notify_all();
 }
 
 void SqliteDatabase::RunCheckpoints() {
@@ -214,36 +325,43 @@ void SqliteDatabase::Close() {
     if (db_ && batchOpen_) CommitBatchLocked(&waiting, &error);
   }
   for (CommitDone& done : waiting) done(error);
+  CloseReaders();
   StopCheckpoints();
   std::lock_guard lock(mutex_);
-  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-  statements_.clear();
-  if (db_) sqlite3_close(db_);
+  writer_.reset();
   db_ = nullptr;
 }
 
-sqlite3_stmt* SqliteDatabase::Prepare(std::string_view sql) {
-  auto it = statements_.find(std::string(sql));
-  if (it != statements_.end()) return it->second;
-  const std::string text = ToSqlitePlaceholders(sql);
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v3(db_, text.c_str(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
-                         &stmt, nullptr) != SQLITE_OK) {
-    throw SqlError(std::string(sqlite3_errmsg(db_)) + " in: " + text);
-  }
-  statements_.emplace(std::string(sql), stmt);
-  return stmt;
+bool SqliteDatabase::ReadsOnWriter() const {
+  const std::uint64_t open = openBatch_.load();
+  return open != 0 && tlsTouched.db == this && tlsTouched.batch == open;
 }
 
 void SqliteDatabase::Read(const std::function<void(SqlSession&)>& work) {
-  if (schedule_) {
-    if (RunInBatch(work, false)) schedule_();
+  Connection* reader = ReadsOnWriter() ? nullptr : AcquireReader();
+  if (!reader) {
+    if (schedule_) {
+      if (RunInBatch(work, false)) schedule_();
+      return;
+    }
+    std::lock_guard lock(mutex_);
+    if (!db_) throw SqlError("database is not open");
+    Session session(*writer_);
+    work(session);
     return;
   }
-  std::lock_guard lock(mutex_);
-  if (!db_) throw SqlError("database is not open");
-  Session session(*this);
-  work(session);
+  // One snapshot for the whole read: what it sees was committed before it began.
+  Session session(*reader);
+  try {
+    session.Exec("BEGIN", {});
+    work(session);
+    session.Exec("COMMIT", {});
+  } catch (...) {
+    if (!sqlite3_get_autocommit(reader->db)) sqlite3_exec(reader->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    ReleaseReader(reader);
+    throw;
+  }
+  ReleaseReader(reader);
 }
 
 void SqliteDatabase::DeferCommits(std::function<void()> schedule) {
@@ -259,14 +377,16 @@ bool SqliteDatabase::RunInBatch(const std::function<void(SqlSession&)>& work, bo
   {
     std::lock_guard lock(mutex_);
     if (!db_) throw SqlError("database is not open");
-    Session session(*this);
+    Session session(*writer_);
     if (!batchOpen_) {
       session.Exec("BEGIN IMMEDIATE", {});
       batchOpen_ = true;
       batchWritten_ = false;
       ++batchId_;
+      openBatch_ = batchId_;
       opened = true;
     }
+    tlsTouched = {this, batchId_};
     try {
       if (write) session.Exec("SAVEPOINT job", {});
       work(session);
@@ -286,6 +406,7 @@ bool SqliteDatabase::RunInBatch(const std::function<void(SqlSession&)>& work, bo
         failedBatch_ = batchId_;
         failedError_ = std::string("transaction lost: ") + sqlite3_errmsg(db_);
         batchOpen_ = false;
+        openBatch_ = 0;
         batchWritten_ = false;
         lost.swap(waiting_);
         lostError = failedError_;
@@ -317,7 +438,7 @@ void SqliteDatabase::Flush() {
 
 void SqliteDatabase::CommitBatchLocked(std::vector<CommitDone>* waiting, std::string* error) {
   try {
-    Session(*this).Exec("COMMIT", {});
+    Session(*writer_).Exec("COMMIT", {});
   } catch (const std::exception& e) {
     *error = e.what();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -325,6 +446,7 @@ void SqliteDatabase::CommitBatchLocked(std::vector<CommitDone>* waiting, std::st
     failedError_ = *error;
   }
   batchOpen_ = false;
+  openBatch_ = 0;
   batchWritten_ = false;
   waiting->swap(waiting_);
 }
@@ -338,9 +460,12 @@ void SqliteDatabase::AfterCommit(std::uint64_t mark, CommitDone done) {
   std::string error;
   {
     std::lock_guard lock(mutex_);
-    if (failedBatch_ != 0 && failedBatch_ >= mark) {
+    // A request that never ran in a batch since its mark read committed data
+    // on a reader: nothing to wait for, nothing it saw can be lost.
+    const bool touched = tlsTouched.db == this && tlsTouched.batch >= mark;
+    if (touched && failedBatch_ != 0 && failedBatch_ >= mark) {
       error = failedError_;
-    } else if (batchOpen_ && batchWritten_ && batchId_ >= mark) {
+    } else if (touched && batchOpen_ && batchWritten_ && batchId_ >= mark) {
       waiting_.push_back(std::move(done));
       return;
     }
@@ -399,7 +524,7 @@ void SqliteDatabase::RunBatch(const std::vector<Job*>& batch) {
     }
   };
   if (!db_) return failAll(std::make_exception_ptr(SqlError("database is not open")));
-  Session session(*this);
+  Session session(*writer_);
   try {
     session.Exec("BEGIN IMMEDIATE", {});
   } catch (...) {

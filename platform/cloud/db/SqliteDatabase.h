@@ -1,14 +1,17 @@
 #pragma once
-// SQLite engine: one connection in WAL mode, transactions taken one at a time
-// (BEGIN IMMEDIATE under a mutex), prepared statements kept per SQL text.
-// One writer at a time is what SQLite allows anyway; on one machine it is
-// fast enough that a pool would only add lock waits. Transactions are
-// committed together (group commit), each inside its own savepoint so one
-// that fails is rolled back alone, and the commit's WAL write is shared:
-// those that arrive from other threads while one runs or, with DeferCommits,
-// all those of one turn of the server's event loop. WAL checkpoints (the
-// copy back into the main file, with its fsync) run on a thread of their own
-// over a second connection, so no request waits for the disk.
+// SQLite engine in WAL mode: one writer connection, on which transactions are
+// taken one at a time (BEGIN IMMEDIATE under a mutex), and a pool of reader
+// connections beside it, each read in a snapshot of its own, so reads never
+// wait for the writer nor for each other. One writer at a time is what SQLite
+// allows anyway. Prepared statements are kept per connection and SQL text.
+// Transactions are committed together (group commit), each inside its own
+// savepoint so one that fails is rolled back alone, and the commit's WAL
+// write is shared: those that arrive from other threads while one runs or,
+// with DeferCommits, all those of one turn of the server's event loop. A
+// thread that wrote into the open batch reads on the writer until it is
+// committed, so a request sees its own writes. WAL checkpoints (the copy
+// back into the main file, with its fsync) run on a thread of their own over
+// a connection of their own, so no request waits for the disk.
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +21,6 @@
 #include <mutex>
 #include <thread>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/cloud/db/Database.h"
@@ -33,6 +35,9 @@ struct SqliteOptions {
   std::chrono::milliseconds checkpointEvery{200};
   // Past this many frames (about 64 MiB of 4 KiB pages) the WAL starts over.
   int restartWalFrames = 16384;
+  // Reader connections; 0: one per hardware thread (at most 16). An
+  // in-memory database has none: it reads on the writer.
+  int readers = 0;
 };
 
 class SqliteDatabase : public Database {
@@ -56,8 +61,14 @@ class SqliteDatabase : public Database {
   // One pass of the checkpointer, at once; returns the frames copied back.
   int Checkpoint();
 
+  // The pragmas every connection is opened with, and the writer's own; the
+  // raw baseline of bench/backend opens its file with the same.
+  static const std::vector<const char*>& ConnectionPragmas();
+  static const std::vector<const char*>& WriterPragmas();
+
  private:
   class Session;
+  struct Connection;
   struct Job;
   void RunBatch(const std::vector<Job*>& batch);
   // Runs work in the open batch (opening it first); true when it opened it.
@@ -65,20 +76,32 @@ class SqliteDatabase : public Database {
   void CommitBatchLocked(std::vector<CommitDone>* waiting, std::string* error);
   void RestartWalLocked();
 
-  sqlite3_stmt* Prepare(std::string_view sql);
+  // True when this thread wrote into the batch still open: its reads must
+  // see that work, which only the writer can show before the commit.
+  bool ReadsOnWriter() const;
+  Connection* AcquireReader();
+  void ReleaseReader(Connection* reader);
+  bool OpenReaders(std::string* error);
+  void CloseReaders();
   void RunCheckpoints();
   void StopCheckpoints();
 
   std::string path_;
   SqliteOptions options_;
   std::mutex mutex_;
-  sqlite3* db_ = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+  std::unique_ptr<Connection> writer_;
+  sqlite3* db_ = nullptr;  // the writer's handle
+
+  std::mutex readersMutex_;
+  std::condition_variable readerFree_;
+  std::vector<std::unique_ptr<Connection>> readers_;
+  std::vector<Connection*> idleReaders_;
 
   // The open batch of deferred commits, under mutex_. Batches are numbered
   // from 1; the last one whose commit failed is kept with its error.
   std::function<void()> schedule_;
   bool batchOpen_ = false;
+  std::atomic<std::uint64_t> openBatch_{0};  // batchId_ while open, else 0
   bool batchWritten_ = false;
   std::uint64_t batchId_ = 0;
   std::uint64_t failedBatch_ = 0;

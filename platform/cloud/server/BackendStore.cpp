@@ -5,6 +5,7 @@
 
 #include "platform/cloud/api/ApiError.h"
 #include "platform/cloud/server/Crypto.h"
+#include "platform/cloud/server/StoreStatements.h"
 
 namespace cloud {
 namespace {
@@ -50,17 +51,6 @@ I NextLinkSeq(SqlSession& s, const std::string& playerId) {
   return r.rows[0].Int(0) + 1;
 }
 
-// 16 hex digits: the creation time in milliseconds, then 20 random bits (a
-// clash within one millisecond takes another draw). Ids in creation order keep
-// a new account's rows at the end of every index on account_id, so sign-ups
-// committed together share those pages instead of dirtying one each. Player
-// ids are public handles (boards, public data), not secrets.
-std::string NewAccountId(I now) {
-  char stamp[16];
-  std::snprintf(stamp, sizeof stamp, "%011llX", static_cast<unsigned long long>(now) & 0xFFFFFFFFFFFULL);
-  return stamp + Crypto::RandomHex(3).substr(0, 5);
-}
-
 constexpr const char* kBoardColumns =
     "SELECT s.account_id, a.display_name, a.avatar_url, s.value FROM statistics s "
     "JOIN accounts a ON a.id = s.account_id WHERE s.name = $1 AND s.version = $2 "
@@ -90,13 +80,23 @@ std::string_view IdentityKindName(IdentityKind kind) {
 
 BackendStore::BackendStore(Database& db, const SeedData& seed) : db_(db), seed_(seed) {}
 
+// 16 hex digits: the creation time in milliseconds, then 20 random bits (a
+// clash within one millisecond takes another draw). Ids in creation order keep
+// a new account's rows at the end of every index on account_id, so sign-ups
+// committed together share those pages instead of dirtying one each. Player
+// ids are public handles (boards, public data), not secrets.
+std::string BackendStore::NewAccountId(I now) {
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%011llX", static_cast<unsigned long long>(now) & 0xFFFFFFFFFFFULL);
+  return stamp + Crypto::RandomHex(3).substr(0, 5);
+}
+
 SignIn BackendStore::SignInWith(IdentityKind kind, const std::string& externalId, bool create,
                                 const std::string& tokenHash, I sessionExpiresAt, I now) {
   const std::string kindName(IdentityKindName(kind));
   return Run(db_, [&](SqlSession& s) {
     SignIn result;
-    SqlResult found = s.Exec("SELECT account_id FROM identities WHERE kind = $1 AND external_id = $2",
-                             {kindName, externalId});
+    SqlResult found = s.Exec(statements::kFindIdentity, {kindName, externalId});
     if (!found.Empty()) {
       result.playerId = found.rows[0].Text(0);
     } else {
@@ -104,39 +104,30 @@ SignIn BackendStore::SignInWith(IdentityKind kind, const std::string& externalId
       std::string id;
       for (int attempt = 0;; ++attempt) {
         id = NewAccountId(now);
-        if (s.Exec("INSERT INTO accounts (id, created_at) VALUES ($1, $2) ON CONFLICT (id) DO NOTHING", {id, now})
-                .affected == 1) {
+        if (s.Exec(statements::kInsertAccount, {id, now}).affected == 1) {
           break;
         }
         if (attempt == 8) throw ApiError(ErrorCode::ServiceUnavailable, "Try again");
       }
-      SqlResult linked = s.Exec(
-          "INSERT INTO identities (kind, external_id, account_id, linked_at, linked_seq) "
-          "VALUES ($1, $2, $3, $4, 1) ON CONFLICT (kind, external_id) DO NOTHING",
-          {kindName, externalId, id, now});
+      SqlResult linked = s.Exec(statements::kInsertIdentity, {kindName, externalId, id, now});
       if (linked.affected == 0) {
         // Another sign-in created this identity's account at the same moment.
         s.Exec("DELETE FROM accounts WHERE id = $1", {id});
-        found = s.Exec("SELECT account_id FROM identities WHERE kind = $1 AND external_id = $2",
-                       {kindName, externalId});
+        found = s.Exec(statements::kFindIdentity, {kindName, externalId});
         if (found.Empty()) throw ApiError(ErrorCode::ServiceUnavailable, "Try again");
         result.playerId = found.rows[0].Text(0);
       } else {
         for (const CurrencyInfo& c : seed_.Currencies()) {
-          s.Exec("INSERT INTO balances (account_id, currency, amount) VALUES ($1, $2, $3)",
-                 {id, c.code, c.initialBalance});
+          s.Exec(statements::kInsertBalance, {id, c.code, c.initialBalance});
           if (c.initialBalance != 0) {
-            s.Exec("INSERT INTO ledger (account_id, currency, delta, balance, reason, created_at) "
-                   "VALUES ($1, $2, $3, $3, 'initial', $4)",
-                   {id, c.code, c.initialBalance, now});
+            s.Exec(statements::kInsertInitialLedger, {id, c.code, c.initialBalance, now});
           }
         }
         result.playerId = id;
         result.created = true;
       }
     }
-    s.Exec("INSERT INTO sessions (token_hash, account_id, expires_at) VALUES ($1, $2, $3)",
-           {tokenHash, result.playerId, sessionExpiresAt});
+    s.Exec(statements::kInsertSession, {tokenHash, result.playerId, sessionExpiresAt});
     return result;
   });
 }
@@ -269,10 +260,7 @@ BackendStore::BalanceChange BackendStore::ChangeBalance(const std::string& playe
     if (!changeId.empty()) {
       // Claimed first, as a purchase is: a retry arriving while the first
       // attempt runs waits here for it and then finds it.
-      SqlResult claimed = s.Exec(
-          "INSERT INTO currency_changes (account_id, change_id, currency, delta, created_at) "
-          "VALUES ($1, $2, $3, $4, $5) ON CONFLICT (account_id, change_id) DO NOTHING",
-          {playerId, changeId, currency, delta, now});
+      SqlResult claimed = s.Exec(statements::kClaimChange, {playerId, changeId, currency, delta, now});
       if (claimed.affected == 0) {
         SqlResult before = s.Exec(
             "SELECT currency, delta FROM currency_changes WHERE account_id = $1 AND change_id = $2",
@@ -288,8 +276,7 @@ BackendStore::BalanceChange BackendStore::ChangeBalance(const std::string& playe
       }
     }
     SqlResult r = delta >= 0
-        ? s.Exec("UPDATE balances SET amount = amount + $1 WHERE account_id = $2 AND currency = $3 "
-                 "RETURNING amount", {delta, playerId, currency})
+        ? s.Exec(statements::kAddBalance, {delta, playerId, currency})
         : s.Exec("UPDATE balances SET amount = amount - $1 WHERE account_id = $2 AND currency = $3 "
                  "AND amount >= $1 RETURNING amount", {-delta, playerId, currency});
     if (r.Empty()) {
@@ -299,8 +286,7 @@ BackendStore::BalanceChange BackendStore::ChangeBalance(const std::string& playe
       throw ApiError(ErrorCode::InsufficientFunds, "Insufficient funds");
     }
     result.balance = r.rows[0].Int(0);
-    s.Exec("INSERT INTO ledger (account_id, currency, delta, balance, reason, created_at) "
-           "VALUES ($1, $2, $3, $4, $5, $6)", {playerId, currency, delta, result.balance, reason, now});
+    s.Exec(statements::kInsertLedger, {playerId, currency, delta, result.balance, reason, now});
     return result;
   });
 }
@@ -366,8 +352,7 @@ PurchaseResult BackendStore::Purchase(const std::string& playerId, const std::st
       throw ApiError(ErrorCode::InsufficientFunds, "Insufficient funds");
     }
     result.balance = paid.rows[0].Int(0);
-    s.Exec("INSERT INTO ledger (account_id, currency, delta, balance, reason, created_at) "
-           "VALUES ($1, $2, $3, $4, $5, $6)",
+    s.Exec(statements::kInsertLedger,
            {playerId, currency, -price, result.balance, "purchase " + item.itemId + " " + purchaseId, now});
     // Items with uses stack on one instance per item id.
     SqlResult stack;

@@ -99,6 +99,9 @@ class BackendStore {
  public:
   BackendStore(Database& db, const SeedData& seed);
 
+  // A new player id, in creation order (see the definition).
+  static std::string NewAccountId(std::int64_t now);
+
   // Finds the account of an identity, or creates it (with the seed's starting
   // balances) when create is set; AccountNotFound otherwise. Stores a session
   // under tokenHash in the same transaction.

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <stdexcept>
 
 namespace cloud {
@@ -95,13 +97,49 @@ TEST_F(SqliteDatabaseTest, DeferredWorkIsCommittedTogetherAndRepliesThatSawItWai
   EXPECT_EQ(answered, (std::vector<std::string>{"a", "b", "read"}));
   EXPECT_EQ(AccountsSeenOutside(), 2);
 
-  // A batch that only read holds no reply back.
+  // A read that follows no write of its own goes to a reader: it opens no
+  // batch and holds no reply back.
   mark = db.CommitMark();
   db.Read([](SqlSession& s) { s.Exec("SELECT COUNT(*) FROM accounts"); });
   db.AfterCommit(mark, answer("read only"));
   EXPECT_EQ(answered.back(), "read only");
-  EXPECT_EQ(scheduled_, 2);
+  EXPECT_EQ(scheduled_, 1);
   db.Flush();
+}
+
+TEST_F(SqliteDatabaseTest, ReadsOfOtherThreadsSeeOnlyCommittedWorkAndNeitherWaitForTheWriterNorForTheCommit) {
+  SqliteDatabase& db = Open(true, SqliteOptions{.readers = 2});
+  db.Transact([](SqlSession& s) { AddAccount(s, "A"); });
+  db.Flush();
+  db.Transact([](SqlSession& s) { AddAccount(s, "B"); });  // open, not committed
+  std::int64_t own = 0;
+  db.Read([&](SqlSession& s) { own = s.Exec("SELECT COUNT(*) FROM accounts").rows[0].Int(0); });
+  EXPECT_EQ(own, 2) << "the writing thread reads its own work";
+
+  std::vector<std::int64_t> seen;
+  std::vector<std::string> answers;
+  std::vector<std::thread> readers;
+  std::mutex mutex;
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      const std::uint64_t mark = db.CommitMark();
+      std::int64_t n = 0;
+      db.Read([&](SqlSession& s) { n = s.Exec("SELECT COUNT(*) FROM accounts").rows[0].Int(0); });
+      db.AfterCommit(mark, [&, n](const std::string& error) {
+        std::lock_guard lock(mutex);
+        seen.push_back(n);
+        answers.push_back(error);
+      });
+    });
+  }
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(seen, (std::vector<std::int64_t>(4, 1))) << "only A is committed";
+  EXPECT_EQ(answers.size(), 4u) << "answered before the batch's commit";
+  db.Flush();
+  EXPECT_THROW(db.Read([](SqlSession& s) { s.Exec("INSERT INTO accounts (id, created_at) VALUES ('X', 1)"); }),
+               SqlError)
+      << "a read that writes is refused on a reader";
+  EXPECT_EQ(AccountsSeenOutside(), 2);
 }
 
 TEST_F(SqliteDatabaseTest, FailedWorkIsRolledBackAloneAndAFailedCommitFailsEveryReplyThatDependsOnIt) {
