@@ -21,6 +21,9 @@ void AddBackendLimitFlags(CLI::App& app, cloud::BackendOptions& options) {
   app.add_option("--support-max-bytes", options.support.maxTotalBytes,
                  "total size of the stored support messages in bytes")
       ->envname("TRUCO_SUPPORT_MAX_BYTES")->check(positive);
+  app.add_option("--database-pool", options.postgresPoolSize,
+                 "PostgreSQL connections (0: one per hardware thread)")
+      ->envname("TRUCO_DATABASE_POOL")->check(CLI::Range(0, 1024));
   app.add_option("--support-field-bytes", options.maxSupportFieldBytes, "longest support form field in bytes")
       ->envname("TRUCO_SUPPORT_FIELD_BYTES")->check(positive);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The backend's limits as truco-server flags, each with its environment
-// variable; docs/backend-api.md lists them with the error each one gives.
+// The backend's limits and its database pool as truco-server flags, each
+// with its environment variable; docs/backend-api.md lists the limits with
+// the error each one gives.
 
 namespace CLI {
 class App;

@@ -21,6 +21,10 @@ class SqlSession {
  public:
   virtual ~SqlSession() = default;
   virtual SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+  // A statement whose result the work does not read: an engine may hold it
+  // back and send it with the next one (a round trip less on PostgreSQL).
+  // Its failure fails the next Exec or the transaction.
+  virtual void ExecLater(std::string_view sql, const std::vector<SqlValue>& params = {}) { Exec(sql, params); }
 };
 
 enum class SqlDialect { Sqlite, Postgres };
@@ -64,8 +68,9 @@ class Database {
 
   // "sqlite:PATH", "postgresql://..." / "postgres://..." or an empty URL for
   // SQLite in dataDir/backend.sqlite3. Null with *error set for other schemes.
+  // poolSize: PostgreSQL's connections (0: one per hardware thread).
   static std::unique_ptr<Database> Create(const std::string& url, const std::string& dataDir,
-                                          std::string* error);
+                                          std::string* error, int poolSize = 0);
 };
 
 }  // namespace cloud

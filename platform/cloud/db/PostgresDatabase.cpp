@@ -1,86 +1,180 @@
 #include "platform/cloud/db/PostgresDatabase.h"
 
-#include <pqxx/pqxx>
+#include <libpq-fe.h>
 
+#include <algorithm>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/cloud/db/Schema.h"
 
-namespace pqxx {
+namespace cloud {
+namespace {
 
-// Lets a vector of SqlValue go through make_dynamic_params; the monostate is NULL.
-template <>
-struct string_traits<cloud::SqlValue> {
-  static constexpr const char* name() noexcept { return "cloud::SqlValue"; }
-  static constexpr bool has_null() noexcept { return true; }
-  static bool is_null(const cloud::SqlValue& v) { return std::holds_alternative<std::monostate>(v); }
-  static cloud::SqlValue null() { return std::monostate{}; }
-  static void from_string(const char* str, cloud::SqlValue& v) { v = std::string(str); }
-  static std::string to_string(const cloud::SqlValue& v) {
-    if (const auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
-    if (const auto* s = std::get_if<std::string>(&v)) return *s;
-    return {};
-  }
+// A failure the whole work may be run again for: the server chose this
+// transaction as a serialisation or deadlock victim, or the connection broke.
+class RetryableError : public SqlError {
+ public:
+  using SqlError::SqlError;
 };
 
-}  // namespace pqxx
+int DefaultPoolSize() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 64); }
 
-namespace cloud {
+}  // namespace
 
-// A pool slot; its connection is (re)made on first use after a failure.
-struct PostgresDatabase::Connection {
-  std::unique_ptr<pqxx::connection> conn;
-  std::unordered_map<std::string, std::string> prepared;  // SQL text -> statement name
+// One pooled connection in pipeline mode. Statements are queued as they come
+// and sent when a result is needed (Exec) or at the end (Finish): libpq keeps
+// them in its output buffer until then.
+class PostgresDatabase::Connection {
+ public:
+  ~Connection() { Drop(); }
 
   void Ensure(const std::string& url) {
-    if (conn && conn->is_open()) return;
-    prepared.clear();
-    conn = std::make_unique<pqxx::connection>(url);
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
+    Drop();
+    conn_ = PQconnectdb(url.c_str());
+    if (PQstatus(conn_) != CONNECTION_OK) {
+      // libpq's messages name the host and user, never the password.
+      const std::string message = PQerrorMessage(conn_);
+      Drop();
+      throw RetryableError("cannot connect: " + message);
+    }
+    if (PQenterPipelineMode(conn_) != 1) {
+      const std::string message = PQerrorMessage(conn_);
+      Drop();
+      throw SqlError("pipeline mode refused: " + message);
+    }
   }
+
   void Drop() {
-    conn.reset();
-    prepared.clear();
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    prepared_.clear();
+    queued_ = 0;
   }
+
+  // Queues sql (prepared on first use) with its parameters.
+  void Queue(std::string_view sql, const std::vector<SqlValue>& params) {
+    std::string key(sql);
+    auto it = prepared_.find(key);
+    if (it == prepared_.end()) {
+      const std::string name = "s" + std::to_string(prepared_.size());
+      if (PQsendPrepare(conn_, name.c_str(), key.c_str(), 0, nullptr) != 1) Fail("prepare");
+      ++queued_;
+      it = prepared_.emplace(std::move(key), name).first;
+    }
+    std::vector<std::string> texts(params.size());
+    std::vector<const char*> values(params.size(), nullptr);
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+        texts[i] = std::to_string(*n);
+        values[i] = texts[i].c_str();
+      } else if (const auto* s = std::get_if<std::string>(&params[i])) {
+        values[i] = s->c_str();
+      }
+    }
+    // The texts are copied into libpq's buffer here.
+    if (PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(), nullptr,
+                            nullptr, 0) != 1) {
+      Fail("send");
+    }
+    ++queued_;
+  }
+
+  void QueuePlain(const char* sql) {
+    if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) Fail("send");
+    ++queued_;
+  }
+
+  // Sends everything queued and reads the results; returns the last one's.
+  // The first failure is thrown once the pipeline has been read to its end.
+  SqlResult Sync() {
+    if (queued_ == 0) return {};
+    if (PQpipelineSync(conn_) != 1) Fail("sync");
+    SqlResult last;
+    std::string error;
+    std::string state;
+    for (; queued_ > 0; --queued_) {
+      PGresult* result = PQgetResult(conn_);
+      if (!result) Fail("read");
+      const ExecStatusType status = PQresultStatus(result);
+      if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+        if (error.empty()) last = Convert(result);
+      } else if (status != PGRES_PIPELINE_ABORTED && error.empty()) {
+        error = PQresultErrorMessage(result);
+        const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        state = code ? code : "";
+      }
+      PQclear(result);
+      PGresult* end = PQgetResult(conn_);  // each query's results end with a null
+      if (end) {
+        PQclear(end);
+        Fail("read");
+      }
+    }
+    PGresult* sync = PQgetResult(conn_);
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    if (sync) PQclear(sync);
+    if (!synced) Fail("sync");
+    if (!error.empty()) {
+      if (state == "40001" || state == "40P01") throw RetryableError(error);
+      throw SqlError(error);
+    }
+    return last;
+  }
+
+  // Queued statements that fail are forgotten with the connection.
+  bool Broken() const { return !conn_ || PQstatus(conn_) != CONNECTION_OK; }
+
+ private:
+  static SqlResult Convert(PGresult* r) {
+    SqlResult out;
+    const char* affected = PQcmdTuples(r);
+    out.affected = affected && *affected ? std::stoll(affected) : 0;
+    const int rows = PQntuples(r);
+    const int columns = PQnfields(r);
+    out.rows.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+      SqlRow row;
+      row.cells.reserve(columns);
+      for (int c = 0; c < columns; ++c) {
+        if (PQgetisnull(r, i, c)) row.cells.emplace_back(std::monostate{});
+        else row.cells.emplace_back(std::string(PQgetvalue(r, i, c), PQgetlength(r, i, c)));
+      }
+      out.rows.push_back(std::move(row));
+    }
+    return out;
+  }
+
+  [[noreturn]] void Fail(const char* what) {
+    const std::string message = std::string(what) + ": " + (conn_ ? PQerrorMessage(conn_) : "no connection");
+    Drop();
+    throw RetryableError(message);
+  }
+
+  PGconn* conn_ = nullptr;
+  std::unordered_map<std::string, std::string> prepared_;  // SQL text -> statement name
+  int queued_ = 0;  // results still to read
 };
 
 class PostgresDatabase::Session : public SqlSession {
  public:
-  Session(Connection& connection, pqxx::transaction_base& work) : connection_(connection), work_(work) {}
+  explicit Session(Connection& connection) : connection_(connection) {}
 
   SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params) override {
-    std::string key(sql);
-    auto it = connection_.prepared.find(key);
-    if (it == connection_.prepared.end()) {
-      const std::string name = "s" + std::to_string(connection_.prepared.size());
-      connection_.conn->prepare(name, key);
-      it = connection_.prepared.emplace(key, name).first;
-    }
-    pqxx::result r = work_.exec_prepared(it->second, pqxx::prepare::make_dynamic_params(params));
-    SqlResult result;
-    result.affected = static_cast<std::int64_t>(r.affected_rows());
-    result.rows.reserve(r.size());
-    for (const auto& row : r) {
-      SqlRow out;
-      out.cells.reserve(row.size());
-      for (const auto& field : row) {
-        if (field.is_null()) {
-          out.cells.emplace_back(std::monostate{});
-        } else {
-          out.cells.emplace_back(std::string(field.c_str(), field.size()));
-        }
-      }
-      result.rows.push_back(std::move(out));
-    }
-    return result;
+    connection_.Queue(sql, params);
+    return connection_.Sync();
+  }
+  void ExecLater(std::string_view sql, const std::vector<SqlValue>& params) override {
+    connection_.Queue(sql, params);
   }
 
  private:
   Connection& connection_;
-  pqxx::transaction_base& work_;
 };
 
 PostgresDatabase::PostgresDatabase(std::string url, int poolSize)
-    : url_(std::move(url)), poolSize_(poolSize < 1 ? 1 : poolSize) {}
+    : url_(std::move(url)), poolSize_(poolSize > 0 ? poolSize : DefaultPoolSize()) {}
 
 PostgresDatabase::~PostgresDatabase() { Close(); }
 
@@ -103,7 +197,6 @@ bool PostgresDatabase::Open(std::string* error) {
     });
     return true;
   } catch (const std::exception& e) {
-    // libpq's messages name the host and user, never the password.
     if (error) *error = std::string("postgres: ") + e.what();
     Close();
     return false;
@@ -133,34 +226,40 @@ void PostgresDatabase::Release(std::unique_ptr<Connection> connection) {
   available_.notify_one();
 }
 
-void PostgresDatabase::Transact(const std::function<void(SqlSession&)>& work) { Run<pqxx::work>(work); }
+void PostgresDatabase::Transact(const std::function<void(SqlSession&)>& work) { Run(work, true); }
 
-void PostgresDatabase::Read(const std::function<void(SqlSession&)>& work) { Run<pqxx::nontransaction>(work); }
+// Each statement on its own: no transaction around them, a round trip less.
+void PostgresDatabase::Read(const std::function<void(SqlSession&)>& work) { Run(work, false); }
 
-template <class Txn>
-void PostgresDatabase::Run(const std::function<void(SqlSession&)>& work) {
+void PostgresDatabase::Run(const std::function<void(SqlSession&)>& work, bool transaction) {
   constexpr int kAttempts = 4;
   for (int attempt = 1;; ++attempt) {
     std::unique_ptr<Connection> connection = Acquire();
     try {
       connection->Ensure(url_);
-      {
-        Txn txn(*connection->conn);
-        Session session(*connection, txn);
+      Session session(*connection);
+      if (transaction) connection->QueuePlain("BEGIN");  // sent with the first statement
+      try {
         work(session);
-        txn.commit();
+        if (transaction) connection->QueuePlain("COMMIT");
+        connection->Sync();  // what is still queued, and the commit
+      } catch (...) {
+        if (!connection->Broken()) {
+          // Whatever is still queued goes with the rollback, its results dropped.
+          connection->QueuePlain("ROLLBACK");
+          try {
+            connection->Sync();
+          } catch (const SqlError&) {
+            connection->Drop();
+          }
+        }
+        throw;
       }
       Release(std::move(connection));
       return;
-    } catch (const pqxx::broken_connection& e) {
-      connection->Drop();
+    } catch (const RetryableError& e) {
       Release(std::move(connection));
       if (attempt >= kAttempts) throw SqlError(e.what());
-    } catch (const pqxx::sql_error& e) {
-      Release(std::move(connection));
-      const std::string state = e.sqlstate();
-      const bool retry = state == "40001" || state == "40P01";
-      if (!retry || attempt >= kAttempts) throw SqlError(e.what());
     } catch (...) {
       Release(std::move(connection));
       throw;

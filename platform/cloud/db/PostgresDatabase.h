@@ -1,9 +1,12 @@
 #pragma once
-// PostgreSQL engine over libpqxx: a fixed pool of connections, each with its
-// statements prepared on first use. Transactions run at READ COMMITTED; the
+// PostgreSQL engine over libpq in pipeline mode: a pool of connections (one
+// per core by default), each with its statements prepared on first use.
+// Statements whose results the work does not read (ExecLater) travel with the
+// next one, BEGIN with the first and COMMIT with the last, so a sign-up takes
+// four round trips, not eight. Transactions run at READ COMMITTED; the
 // service's writes are single conditional statements (a balance only falls
 // when it covers the amount), which is enough there, and a serialisation
-// failure or deadlock is retried a few times.
+// failure, deadlock or broken connection is retried a few times.
 
 #include <condition_variable>
 #include <memory>
@@ -17,7 +20,8 @@ namespace cloud {
 
 class PostgresDatabase : public Database {
  public:
-  explicit PostgresDatabase(std::string url, int poolSize = 8);
+  // poolSize 0: one connection per hardware thread.
+  explicit PostgresDatabase(std::string url, int poolSize = 0);
   ~PostgresDatabase() override;
 
   bool Open(std::string* error) override;
@@ -26,12 +30,13 @@ class PostgresDatabase : public Database {
   void Transact(const std::function<void(SqlSession&)>& work) override;
   void Read(const std::function<void(SqlSession&)>& work) override;
 
+  int PoolSize() const { return poolSize_; }
+
  private:
-  struct Connection;
+  class Connection;
   class Session;
 
-  template <class Txn>
-  void Run(const std::function<void(SqlSession&)>& work);
+  void Run(const std::function<void(SqlSession&)>& work, bool transaction);
   std::unique_ptr<Connection> Acquire();
   void Release(std::unique_ptr<Connection> connection);
 

@@ -65,7 +65,7 @@ bool BackendService::Start(std::string* error) {
   if (seedFile.empty()) seedFile = (engine::AssetDirectory::Path() / "backend" / "seed.json").string();
   if (!seed_->Load(seedFile, error)) return false;
 
-  db_ = Database::Create(options_.databaseUrl, options_.dataDir, error);
+  db_ = Database::Create(options_.databaseUrl, options_.dataDir, error, options_.postgresPoolSize);
   if (!db_) return false;
   if (!db_->Open(error)) return false;
   if (options_.schedule) {

@@ -59,7 +59,8 @@ struct BackendOptions {
   bool followDatabaseClock = false;
   // Null: a SignedTokenVerifier with identitySecret.
   std::shared_ptr<IdentityVerifier> verifier;
-  int postgresPoolSize = 8;
+  // PostgreSQL connections; 0: one per hardware thread.
+  int postgresPoolSize = 0;
   // Runs a task on the transport's threads after the requests already waiting
   // there (truco-server passes HttpServer::Post). Set, SQLite commits the work
   // of each turn of the transport's loop at once (see Database::DeferCommits),

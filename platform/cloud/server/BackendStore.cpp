@@ -118,16 +118,16 @@ SignIn BackendStore::SignInWith(IdentityKind kind, const std::string& externalId
         result.playerId = found.rows[0].Text(0);
       } else {
         for (const CurrencyInfo& c : seed_.Currencies()) {
-          s.Exec(statements::kInsertBalance, {id, c.code, c.initialBalance});
+          s.ExecLater(statements::kInsertBalance, {id, c.code, c.initialBalance});
           if (c.initialBalance != 0) {
-            s.Exec(statements::kInsertInitialLedger, {id, c.code, c.initialBalance, now});
+            s.ExecLater(statements::kInsertInitialLedger, {id, c.code, c.initialBalance, now});
           }
         }
         result.playerId = id;
         result.created = true;
       }
     }
-    s.Exec(statements::kInsertSession, {tokenHash, result.playerId, sessionExpiresAt});
+    s.ExecLater(statements::kInsertSession, {tokenHash, result.playerId, sessionExpiresAt});
     return result;
   });
 }
@@ -286,7 +286,7 @@ BackendStore::BalanceChange BackendStore::ChangeBalance(const std::string& playe
       throw ApiError(ErrorCode::InsufficientFunds, "Insufficient funds");
     }
     result.balance = r.rows[0].Int(0);
-    s.Exec(statements::kInsertLedger, {playerId, currency, delta, result.balance, reason, now});
+    s.ExecLater(statements::kInsertLedger, {playerId, currency, delta, result.balance, reason, now});
     return result;
   });
 }
@@ -352,8 +352,8 @@ PurchaseResult BackendStore::Purchase(const std::string& playerId, const std::st
       throw ApiError(ErrorCode::InsufficientFunds, "Insufficient funds");
     }
     result.balance = paid.rows[0].Int(0);
-    s.Exec(statements::kInsertLedger,
-           {playerId, currency, -price, result.balance, "purchase " + item.itemId + " " + purchaseId, now});
+    s.ExecLater(statements::kInsertLedger,
+                {playerId, currency, -price, result.balance, "purchase " + item.itemId + " " + purchaseId, now});
     // Items with uses stack on one instance per item id.
     SqlResult stack;
     if (item.uses) {
@@ -370,13 +370,13 @@ PurchaseResult BackendStore::Purchase(const std::string& playerId, const std::st
     } else {
       result.instance.instanceId = Crypto::RandomHex(8);
       result.instance.remainingUses = item.uses;
-      s.Exec("INSERT INTO inventory (instance_id, account_id, item_id, remaining_uses, created_at) "
-             "VALUES ($1, $2, $3, $4, $5)",
-             {result.instance.instanceId, playerId, item.itemId, Value(item.uses), now});
+      s.ExecLater("INSERT INTO inventory (instance_id, account_id, item_id, remaining_uses, created_at) "
+                  "VALUES ($1, $2, $3, $4, $5)",
+                  {result.instance.instanceId, playerId, item.itemId, Value(item.uses), now});
     }
     result.instance.itemId = item.itemId;
-    s.Exec("UPDATE purchases SET instance_id = $1 WHERE account_id = $2 AND purchase_id = $3",
-           {result.instance.instanceId, playerId, purchaseId});
+    s.ExecLater("UPDATE purchases SET instance_id = $1 WHERE account_id = $2 AND purchase_id = $3",
+                {result.instance.instanceId, playerId, purchaseId});
     return result;
   });
 }
@@ -406,11 +406,11 @@ void BackendStore::SetStatistics(const std::string& playerId, const std::vector<
   RunVoid(db_, [&](SqlSession& s) {
     for (const StatisticValue& v : values) {
       // updated_at only moves when the value does, so a tie keeps its order.
-      s.Exec("INSERT INTO statistics (name, version, account_id, value, updated_at) VALUES ($1, $2, $3, $4, $5) "
-             "ON CONFLICT (name, version, account_id) DO UPDATE SET value = excluded.value, "
-             "updated_at = CASE WHEN statistics.value = excluded.value THEN statistics.updated_at "
-             "ELSE excluded.updated_at END",
-             {v.name, v.version, playerId, v.value, now});
+      s.ExecLater("INSERT INTO statistics (name, version, account_id, value, updated_at) VALUES ($1, $2, $3, $4, $5) "
+                  "ON CONFLICT (name, version, account_id) DO UPDATE SET value = excluded.value, "
+                  "updated_at = CASE WHEN statistics.value = excluded.value THEN statistics.updated_at "
+                  "ELSE excluded.updated_at END",
+                  {v.name, v.version, playerId, v.value, now});
     }
   });
 }
@@ -518,8 +518,8 @@ void BackendStore::UnlinkAndroid(const std::string& playerId) {
 
 void BackendStore::AddEvent(const std::string& playerId, const std::string& name, const std::string& body, I now) {
   RunVoid(db_, [&](SqlSession& s) {
-    s.Exec("INSERT INTO events (account_id, name, body, created_at) VALUES ($1, $2, $3, $4)",
-           {playerId, name, body, now});
+    s.ExecLater("INSERT INTO events (account_id, name, body, created_at) VALUES ($1, $2, $3, $4)",
+                {playerId, name, body, now});
   });
 }
 

@@ -6,6 +6,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/cloud/api/ApiError.h"
+#include "platform/cloud/db/Database.h"
 #include "tests/platform/cloud/BackendFixture.h"
 
 namespace cloud::testing {
@@ -211,7 +213,40 @@ TEST_P(BackendEconomy, ConcurrentPurchasesNeverOverdrawNorLoseAPayment) {
   EXPECT_EQ(inv["items"].at(0).at("remainingUses").as_int64(), 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, BackendEconomy, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+TEST_P(BackendEconomy, AStatementHeldBackThatFailsTakesItsWholeTransactionWithIt) {
+  std::string error;
+  std::unique_ptr<Database> db = Database::Create(databaseUrl_, tempDir_, &error, 2);
+  ASSERT_TRUE(db && db->Open(&error)) << error;
+  auto count = [&] {
+    std::int64_t n = -1;
+    db->Read([&](SqlSession& s) { n = s.Exec("SELECT COUNT(*) FROM accounts WHERE id LIKE 'held%'").rows.at(0).Int(0); });
+    return n;
+  };
+  const char* insert = "INSERT INTO accounts (id, created_at) VALUES ($1, 1)";
+  EXPECT_THROW(db->Transact([&](SqlSession& s) {
+                 s.Exec(insert, {std::string("held1")});
+                 s.ExecLater(insert, {std::string("held1")});  // a duplicate, refused at the commit
+               }),
+               SqlError);
+  EXPECT_THROW(db->Transact([&](SqlSession& s) {
+                 s.ExecLater(insert, {std::string("held2")});
+                 throw ApiError(ErrorCode::InsufficientFunds, "refused after a statement held back");
+               }),
+               ApiError);
+  EXPECT_EQ(count(), 0);
+  // The connections carry on.
+  for (int i = 0; i < 4; ++i) {
+    db->Transact([&](SqlSession& s) {
+      s.ExecLater(insert, {"held" + std::to_string(10 + 2 * i)});
+      s.ExecLater(insert, {"held" + std::to_string(11 + 2 * i)});
+    });
+  }
+  EXPECT_EQ(count(), 8);
+  db->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BackendEconomy,
+                         ::testing::Values(Engine::Sqlite, Engine::Postgres, Engine::SqliteServer), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, BackendNoGrants, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tests/platform/cloud/BackendFixture.h"
 
+#include <boost/asio/post.hpp>
+
 #include <ctime>
 #include <filesystem>
 
@@ -32,7 +34,12 @@ std::int64_t UtcMs(int year, int month, int day, int hour, int minute, int secon
 }
 
 std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
-  return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+  switch (info.param) {
+    case Engine::Sqlite: return "Sqlite";
+    case Engine::Postgres: return "Postgres";
+    case Engine::SqliteServer: return "SqliteServer";
+  }
+  return "Unknown";
 }
 
 void BackendFixture::SetUp() {
@@ -70,6 +77,10 @@ void BackendFixture::SetUp() {
   options.operatorKey = kOperatorKey;
   options.roomsSecret = kRoomsSecret;
   options.clock = [this] { return now_.load(); };
+  if (GetParam() == Engine::SqliteServer) {
+    flushers_ = std::make_unique<boost::asio::thread_pool>(2);
+    options.schedule = [this](std::function<void()> task) { boost::asio::post(*flushers_, std::move(task)); };
+  }
   Configure(options);
   service_ = std::make_unique<BackendService>(options);
   std::string error;
@@ -78,6 +89,7 @@ void BackendFixture::SetUp() {
 
 void BackendFixture::TearDown() {
   if (service_) service_->Stop();
+  if (flushers_) flushers_->join();
   service_.reset();
   std::error_code ec;
   std::filesystem::remove_all(tempDir_, ec);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/json.hpp>
 #include <memory>
 #include <string>
@@ -13,7 +14,9 @@
 
 namespace cloud::testing {
 
-enum class Engine { Sqlite, Postgres };
+// SqliteServer: SQLite with commits grouped as truco-server groups them
+// (deferred, flushed from other threads), for the concurrency tests.
+enum class Engine { Sqlite, Postgres, SqliteServer };
 
 struct Reply {
   int status = 0;
@@ -50,6 +53,7 @@ class BackendFixture : public ::testing::TestWithParam<Engine> {
                           const std::string& secret = kIdentitySecret);
 
   std::atomic<std::int64_t> now_{0};
+  std::unique_ptr<boost::asio::thread_pool> flushers_;
   std::unique_ptr<BackendService> service_;
   std::string databaseUrl_;
   std::string tempDir_;
