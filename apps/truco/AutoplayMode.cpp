@@ -25,6 +25,7 @@ int AutoplayMode::Run(const AutoplayModeOptions& options) {
   engine::Engine engine(std::move(engineOptions));
   ClientServices services(engine);
   auto screens = ClientScreens::RegisterAll(engine.scenes());
+  screens->matchOptions.debugTools = options.debug;
   AutoplayResult result = AutoplayRun::Play(engine, *screens, options.match);
   engine::KeyValueStore::Default().Save();
   if (!result.finished) {

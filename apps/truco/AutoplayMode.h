@@ -17,6 +17,7 @@ struct AutoplayModeOptions {
   std::string screenshotPath;
   int width = 1920, height = 1080;
   std::string logPath;  // empty: the log goes to stderr only
+  bool debug = false;   // the match's debug overlay
 };
 
 class AutoplayMode {

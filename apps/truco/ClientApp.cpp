@@ -9,6 +9,7 @@
 #include "apps/truco/ClientServices.h"
 #include "apps/truco/ClientStartup.h"
 #include "game/art/ArtLibrary.h"
+#include "game/screens/GameScreens.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render/FrameLoop.h"
 #include "platform/engine/render/Screenshot.h"
@@ -47,7 +48,7 @@ int ClientApp::RunScreenshot() {
   ClientStartup startup({.logPath = options_.logPath, .headless = true});
   engine::Engine engine(engine::EngineOptions{});
   ClientServices services(engine);
-  ClientScreens::RegisterAll(engine.scenes());
+  ClientScreens::RegisterAll(engine.scenes())->matchOptions.debugTools = options_.debug;
   if (!LoadFirstScreen(engine, options_.screen)) return 2;
   std::string error;
   auto device = engine::SdlRenderDevice::CreateOffscreen(options_.width, options_.height, &error);
@@ -71,7 +72,7 @@ int ClientApp::RunHeadless() {
   ClientStartup startup({.logPath = options_.logPath, .headless = true});
   engine::Engine engine(engine::EngineOptions{});
   ClientServices services(engine);
-  ClientScreens::RegisterAll(engine.scenes());
+  ClientScreens::RegisterAll(engine.scenes())->matchOptions.debugTools = options_.debug;
   if (!LoadFirstScreen(engine, options_.screen)) return 2;
   long frames = options_.frames > 0 ? options_.frames : 600;
   for (long i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step(1.0 / 60);
@@ -85,7 +86,7 @@ int ClientApp::RunWindow() {
   engineOptions.clock = std::make_unique<engine::RealClock>();
   engine::Engine engine(std::move(engineOptions));
   ClientServices services(engine);
-  ClientScreens::RegisterAll(engine.scenes());
+  ClientScreens::RegisterAll(engine.scenes())->matchOptions.debugTools = options_.debug;
   if (!LoadFirstScreen(engine, options_.screen)) return 2;
   std::string error;
   engine::WindowOptions window;

@@ -19,6 +19,7 @@ struct ClientOptions {
   // screen settles (Start, layout, fades; the match deals its cards).
   double settleSeconds = 0.05;
   std::string logPath;  // empty: the log goes to stderr only
+  bool debug = false;   // the match's debug overlay (refused in release builds)
 };
 
 class ClientApp {

@@ -1,5 +1,5 @@
 // truco: the game client.
-//   truco [--server URL]                   a window
+//   truco [--server URL] [--debug]         a window (--debug: the match's debug overlay)
 //   truco --headless [--frames N]          no window, virtual clock
 //   truco --screenshot F.png [--screen NAME] [--size WxH] [--wait S]
 //   truco --headless --autoplay [--players N] [--variant V] [--best-of B] [--seed S] [--screenshot F.png]
@@ -14,6 +14,7 @@
 #include "apps/truco/ClientApp.h"
 #include "apps/truco/ClientStartup.h"
 #include "game/backend/BackendMatchRewards.h"
+#include "game/match/TrucoDebug.h"
 #include "game/state/ServiceAddress.h"
 #include "platform/engine/store/DataDirectory.h"
 #include "platform/engine/store/DataDirectoryLock.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", dataDir, "where the store and the log live (default $TRUCO_DATA_DIR or XDG)");
   app.add_option("--log-file", logFile, "append the log here (default <data dir>/truco.log)");
   app.add_flag("--no-log-file", noLogFile, "log to stderr only");
+  app.add_flag("--debug", options.debug, "show the match's debug overlay (not in release builds)");
   if (int status = truco::CommandLine::Parse(app, argc, argv); status >= 0) return status;
   // A won match's rewards reach the account when signed in; signed out they
   // stay on the device alone.
@@ -63,6 +65,9 @@ int main(int argc, char** argv) {
   if (!server.empty() && !truco::ServiceAddress::Set(server)) {
     return truco::CommandLine::UsageError(app, "--server wants http://host:port or https://host:port");
   }
+  if (options.debug && truco::TrucoDebug::releaseBuild()) {
+    return truco::CommandLine::UsageError(app, "--debug is not available in a release build");
+  }
   if (!dataDir.empty()) engine::DataDirectory::SetOverride(dataDir);
   // One client per data directory: a second would overwrite the first's store.
   const engine::DataDirectoryLock lock(engine::DataDirectory::Path());
@@ -79,6 +84,7 @@ int main(int argc, char** argv) {
     play.width = options.width;
     play.height = options.height;
     play.logPath = options.logPath;
+    play.debug = options.debug;
     return truco::AutoplayMode::Run(play);
   }
   return truco::ClientApp(options).Run();

@@ -37,8 +37,9 @@ class MatchContext {
   engine::Random rulesRandom;
   engine::Random looksRandom{0x7a11ce5ULL};
   MatchRewardSink rewards;
-  // Set by the debug overlay's forced results: the local player may then
-  // tap a card at any time in the trick.
+  // The debug overlay shows (TrucoDebug::Allowed); its forced results set
+  // autoResult: the local player may then tap a card at any time in the trick.
+  bool debugTools = false;
   bool autoResult = false;
 };
 

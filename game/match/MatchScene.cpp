@@ -5,6 +5,7 @@
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/TrucoController.h"
+#include "game/match/TrucoDebug.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Canvas.h"
 
@@ -28,6 +29,7 @@ MatchScene MatchScene::Build(const MatchSceneOptions& options) {
 
   TrucoController& tc = *s.trucoController;
   s.context = std::make_shared<MatchContext>(options.settings ? *options.settings : DesafiosController::MenuSettings());
+  s.context->debugTools = TrucoDebug::Allowed(options.debugTools);
   tc.context = s.context;
   tc.desafiosController = s.desafiosController;
   tc.interfaceController = s.interfaceController;

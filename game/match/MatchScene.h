@@ -34,6 +34,9 @@ struct MatchSceneOptions {
   std::vector<std::vector<int>> forcedOrderings;
   // Seat 1 played by an automatic player through the controls.
   bool autoPlayer = false;
+  // The debug overlay asked for (the client's --debug); a debug build shows
+  // it anyway, a release build never.
+  bool debugTools = false;
   // Seed of the rules' draws; unset, the controller takes one from the engine.
   std::optional<std::uint64_t> rulesSeed;
 };

@@ -33,7 +33,15 @@ bool TrucoDebug::releaseBuild() {
 #endif
 }
 
-bool TrucoDebug::ShownInThisBuild() { return !releaseBuild() && (developmentBuild || !mobilePlatform); }
+bool TrucoDebug::debugBuild() {
+#ifdef NDEBUG
+  return false;
+#else
+  return true;
+#endif
+}
+
+bool TrucoDebug::Allowed(bool requested, bool debug, bool release) { return !release && (requested || debug); }
 
 TrucoDebug* TrucoDebug::Build(engine::Object* parent) {
   engine::Object* root = engine::Object::Create("TrucoDebug", parent);
@@ -56,7 +64,7 @@ engine::Task TrucoDebug::WaitForTable() {
     TrucoController* tc = Controller();
     return tc && !tc->players.empty();
   });
-  const bool shown = ShownInThisBuild();
+  const bool shown = Controller()->context->debugTools;
   SetShown(shown);
   if (!shown) co_return;
   autoWin->AddListener([this] { OnButtonAutoWin(); });

@@ -3,9 +3,9 @@
 // controller's main counters and buttons that force the match result, put a
 // team one hand from the special hand, or add single points. Forced results
 // act through the normal flow: the next judged trick finds the hand decided,
-// the next deal finds the match decided. Shown only where testing happens
-// (development builds, or any build that is not for a phone) and never in a
-// release build. Main thread only.
+// the next deal finds the match decided. Shown only where testing happens:
+// in a debug build, or when the client runs with --debug; never in a release
+// build, whatever it is asked. Main thread only.
 
 #include <string>
 
@@ -33,11 +33,12 @@ class TrucoDebug : public engine::Component {
   engine::Button* lose = nullptr;
   TrucoController* trucoController = nullptr;  // found on first use when unset
 
-  // Where the overlay may show; the release flag always hides it.
-  inline static bool developmentBuild = true;
-  inline static bool mobilePlatform = false;
   static bool releaseBuild();
-  static bool ShownInThisBuild();
+  static bool debugBuild();
+  // Whether a match shows the overlay: asked for (--debug) or else a debug
+  // build; never with the release flag.
+  static bool Allowed(bool requested, bool debugBuild, bool releaseBuild);
+  static bool Allowed(bool requested) { return Allowed(requested, debugBuild(), releaseBuild()); }
 
   // Builds the overlay's elements (text and six named buttons) under `parent`.
   static TrucoDebug* Build(engine::Object* parent);

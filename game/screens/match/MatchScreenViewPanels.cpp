@@ -162,6 +162,7 @@ void MatchScreenView::BuildHud() {
     PlaceButton(debugButtons[i], {(i % 3 - 1) * 88.f, i < 3 ? -22.f : -62.f}, {84, 36},
                 i % 2 == 0 ? MatchColors::Blue() : MatchColors::Red(), 16);
   TrucoDebug* d = trucoDebug;
+  if (!scene.context || !scene.context->debugTools) return;
   trucoDebug->win->AddListener([d] { d->OnButtonWinRodada(); });
   trucoDebug->lose->AddListener([d] { d->OnButtonLoseRodada(); });
 }

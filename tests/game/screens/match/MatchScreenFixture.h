@@ -38,6 +38,7 @@ struct TableSettings {
   std::uint64_t seed = 1;
   bool autoPlayer = false;
   bool fastMode = false;
+  bool debugTools = false;  // the client's --debug
 };
 
 class MatchScreenFixture {
@@ -46,6 +47,7 @@ class MatchScreenFixture {
     options_.settings = MatchSettings{.qntPlayers = s.qntPlayers, .melhorDe = s.melhorDe, .modalidade = s.modalidade};
     options_.autoPlayer = s.autoPlayer;
     options_.fastMode = s.fastMode;
+    options_.debugTools = s.debugTools;
     auto& scenes = engine_.scenes();
     scenes.RegisterScene("GameMenu", [](engine::Scene&) { engine::Object::Create("MenuStandIn"); });
     scenes.RegisterScene("GameScene", [this](engine::Scene&) {

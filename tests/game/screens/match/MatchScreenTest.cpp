@@ -26,7 +26,9 @@ void ScriptBots(MatchScreenFixture& f, const std::vector<std::deque<std::string>
 }
 
 std::unique_ptr<MatchScreenFixture> TwoAgainstTwo(std::uint64_t seed = 3) {
-  auto f = std::make_unique<MatchScreenFixture>(TableSettings{.qntPlayers = 2, .melhorDe = 1, .seed = seed});
+  // With the debug overlay, which some cases use to reach eleven.
+  auto f = std::make_unique<MatchScreenFixture>(
+      TableSettings{.qntPlayers = 2, .melhorDe = 1, .seed = seed, .debugTools = true});
   // Dealt before the table exists, so it is set first.
   f->scene.trucoController->forcedOrderings = {MatchHarness::OrderingFor(1, "QUATRO-OUROS", kHands2x2)};
   EXPECT_TRUE(f->RunUntil([&] { return f->TableReady(); }));
@@ -278,7 +280,7 @@ TEST(MatchScreen, AWaitingLineGivesWayToANotice) {
 
 TEST(MatchScreen, ForcedWinEndsOnTheEndPanelAndRematchStartsAgain) {
   if (TrucoDebug::releaseBuild()) GTEST_SKIP() << "forces the result through the debug overlay";
-  MatchScreenFixture f({.qntPlayers = 1, .melhorDe = 3, .seed = 5});
+  MatchScreenFixture f({.qntPlayers = 1, .melhorDe = 3, .seed = 5, .debugTools = true});
   TrucoDebug& debug = *f.view->trucoDebug;
   ASSERT_TRUE(f.RunUntil([&] { return f.LocalTurn(); }));
   f.Tap(debug.autoWin);
@@ -306,25 +308,35 @@ TEST(MatchScreen, ForcedWinEndsOnTheEndPanelAndRematchStartsAgain) {
 namespace truco::testing {
 namespace {
 
+// The overlay forces wins that pay: asked for (--debug) or in a debug build,
+// never with the release flag, whatever else the build says.
 TEST(MatchScreen, DebugOverlayOnlyWhereTestingHappens) {
   struct Case {
-    bool development, mobile, shown;
-  } cases[] = {{true, true, true}, {false, false, true}, {false, true, false}};
-  for (const Case& c : cases) {
-    TrucoDebug::developmentBuild = c.development;
-    TrucoDebug::mobilePlatform = c.mobile;
-    MatchScreenFixture f({.qntPlayers = 1});
-    ASSERT_TRUE(f.RunUntil([&] { return f.TableReady(); }));
+    bool requested, debugBuild, releaseBuild, allowed;
+  } cases[] = {{false, false, false, false}, {true, false, false, true}, {false, true, false, true},
+               {true, true, true, false},    {true, false, true, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(TrucoDebug::Allowed(c.requested, c.debugBuild, c.releaseBuild), c.allowed)
+        << c.requested << c.debugBuild << c.releaseBuild;
+
+  for (bool requested : {false, true}) {
+    MatchScreenFixture f({.qntPlayers = 1, .debugTools = requested});
+    const bool shown = TrucoDebug::Allowed(requested);
+    EXPECT_EQ(f.scene.context->debugTools, shown);
+    ASSERT_TRUE(f.RunUntil([&] { return f.LocalTurn(); }));
     f.Frames(2);
     TrucoDebug& debug = *f.view->trucoDebug;
-    EXPECT_EQ(debug.autoWin->gameObject()->activeInHierarchy(), c.shown && !TrucoDebug::releaseBuild());
-    EXPECT_EQ(debug.gameObject()->Find("Back")->activeSelf(), c.shown && !TrucoDebug::releaseBuild());
-    if (debug.debugText->gameObject()->activeInHierarchy()) {
-      EXPECT_NE(debug.debugText->text.find("\n trucoId=0"), std::string::npos);
+    EXPECT_EQ(debug.gameObject()->Find("Back")->activeSelf(), shown);
+    const int before = f.tc().time01Point;
+    for (engine::Button* b : {debug.autoWin, debug.autoLose, debug.autoOnzeSelf, debug.win}) {
+      EXPECT_EQ(b->gameObject()->activeInHierarchy(), shown);
+      f.Tap(b);
     }
+    // Hidden, the presses reach nothing: no score moves, no result is forced.
+    EXPECT_EQ(f.tc().time01Point != before, shown);
+    EXPECT_EQ(f.scene.context->autoResult, shown);
+    if (shown) EXPECT_NE(debug.debugText->text.find("\n trucoId=0"), std::string::npos);
   }
-  TrucoDebug::developmentBuild = true;
-  TrucoDebug::mobilePlatform = false;
 }
 
 }  // namespace
