@@ -12,6 +12,7 @@
 #include "game/screens/UiSprites.h"
 #include "game/screens/menu/OfflineGameController.h"
 #include "game/state/Prefs.h"
+#include "game/util/FormatterUtils.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/GridLayoutGroup.h"
@@ -134,7 +135,9 @@ void TopBar(Object* canvas) {
     icon->sprite = ArtLibrary::Shared().Icon(c.icon);
     icon->preserveAspect = true;
     icon->gameObject()->rectTransform().anchoredPosition = {-80, 0};
-    engine::Text* value = UiBuilder::Label(pill, "Value", std::to_string(c.value), 38, {150, 70}, UiColors::Cream(), true);
+    // Coins read as amounts do ("25.000").
+    const std::string shown = c.icon == IconKind::Coin ? FormatterUtils::ToStringNumber(c.value) : std::to_string(c.value);
+    engine::Text* value = UiBuilder::Label(pill, "Value", shown, 38, {150, 70}, UiColors::Cream(), true);
     value->alignment = engine::TextAnchor::MiddleLeft;
     value->gameObject()->rectTransform().anchoredPosition = {35, 0};
   }

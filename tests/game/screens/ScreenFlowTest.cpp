@@ -10,6 +10,7 @@
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingCurtain.h"
 #include "game/screens/QMTools.h"
+#include "game/state/Prefs.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
@@ -92,6 +93,14 @@ TEST_F(ScreenFlowTest, LoadingCurtainDoesNotHideAScreenThatNeverGetsReady) {
   EXPECT_TRUE(LoadingCurtain::IsShowing());
   h.StepSeconds(0.2);
   EXPECT_FALSE(LoadingCurtain::IsShowing());
+}
+
+TEST_F(ScreenFlowTest, TheMenuShowsTheCoinsAsAnAmount) {
+  Prefs::SetCreditos(1234567);
+  Prefs::SetExperience(1500);
+  StartApplication();
+  EXPECT_EQ(h.TextOf("MenuCanvas/Coins/Value"), "1.234.567");
+  EXPECT_EQ(h.TextOf("MenuCanvas/Experience/Value"), "1500");
 }
 
 TEST_F(ScreenFlowTest, UnknownTargetLeadsToTheMenu) {
