@@ -1,6 +1,7 @@
 #include "apps/truco/ClientScreens.h"
 
 #include "apps/truco/ArtGalleryScreen.h"
+#include "game/backend/BackendMatchRewards.h"
 #include "game/screens/GameScreens.h"
 #include "platform/engine/core/SceneManager.h"
 #ifdef TRUCO_HAVE_MATCH_VIEW
@@ -14,7 +15,8 @@ std::shared_ptr<GameScreens> ClientScreens::RegisterAll(engine::SceneManager& sc
 #ifdef TRUCO_HAVE_MATCH_VIEW
   looks = MatchScreenView::Looks();
 #endif
-  auto screens = GameScreens::Register(scenes, std::move(looks));
+  // A won match pays on the device and, signed in, on the account.
+  auto screens = GameScreens::Register(scenes, std::move(looks), MatchRewards(BackendMatchRewards::Seams()));
   // Review screens come after the game's, so the game's places stay as they are.
   scenes.RegisterScene(ArtGalleryScreen::Definition());
   return screens;

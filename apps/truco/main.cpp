@@ -13,7 +13,6 @@
 #include "apps/truco/AutoplayMode.h"
 #include "apps/truco/ClientApp.h"
 #include "apps/truco/ClientStartup.h"
-#include "game/backend/BackendMatchRewards.h"
 #include "game/match/TrucoDebug.h"
 #include "game/state/ServiceAddress.h"
 #include "platform/engine/store/DataDirectory.h"
@@ -48,9 +47,6 @@ int main(int argc, char** argv) {
   app.add_flag("--no-log-file", noLogFile, "log to stderr only");
   app.add_flag("--debug", options.debug, "show the match's debug overlay (not in release builds)");
   if (int status = truco::CommandLine::Parse(app, argc, argv); status >= 0) return status;
-  // A won match's rewards reach the account when signed in; signed out they
-  // stay on the device alone.
-  truco::BackendMatchRewards::Install();
   if (!size.empty()) {
     int w = 0, h = 0;
     if (std::sscanf(size.c_str(), "%dx%d", &w, &h) != 2 || w < 16 || h < 16 || w > 8192 || h > 8192) {

@@ -3,14 +3,15 @@
 // "GO", the weekly score to the statistic "Leaderboard" and the experience to
 // the user-data key "descPoints". Each façade sends nothing while signed out,
 // so an offline player's rewards stay on the device alone. The application
-// installs it once at start. Main thread only.
+// composes its screens with these. Main thread only.
+
+#include "game/economy/MatchRewards.h"
 
 namespace truco {
 
 class BackendMatchRewards {
  public:
-  static void Install();
-  static void Uninstall();
+  static MatchRewards::Seams Seams();
 };
 
 }  // namespace truco

@@ -5,20 +5,20 @@
 
 namespace truco {
 
-MatchRewards::Balances MatchRewards::Pay(int goldBonus, int descBonus) {
+MatchRewards::Balances MatchRewards::Pay(int goldBonus, int descBonus) const {
   Balances before;
   before.coinsBefore = Prefs::GetCreditos();
-  if (addCurrency) addCurrency(goldBonus);
+  if (seams_.addCurrency) seams_.addCurrency(goldBonus);
   Prefs::SetCreditos(before.coinsBefore + goldBonus);
 
   before.experienceBefore = Prefs::GetExperience();
   Prefs::SetExperience(before.experienceBefore + descBonus);
   Prefs::AddScore(descBonus);
-  if (uploadScore) uploadScore(Prefs::GetScore());
-  if (uploadExperience) uploadExperience(Prefs::GetExperience());
+  if (seams_.uploadScore) seams_.uploadScore(Prefs::GetScore());
+  if (seams_.uploadExperience) seams_.uploadExperience(Prefs::GetExperience());
   // Rewards are worth a save of their own: a crash after the end panel keeps them.
   engine::KeyValueStore::Default().SaveSoon();
-  if (showGainCoins) showGainCoins(goldBonus);
+  if (seams_.showGainCoins) seams_.showGainCoins(goldBonus);
   return before;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 // The store side of a match's result: a win's coins, experience and weekly
 // score are added to the local store at once (so the local values always
-// include the reward) and then handed to the backend seams, which a later
-// part of the game connects; unset seams do nothing. Also the count of
-// finished matches and the mark of a won cup match.
+// include the reward) and then handed to the seams the application composes
+// it with (the backend, the coins popup); unset seams do nothing. Also the
+// count of finished matches.
 
 #include <functional>
-
 
 namespace truco {
 
@@ -15,20 +14,27 @@ class MatchRewards {
   static constexpr const char* kGamesFinishedKey = "GamesFinished";
 
   // Backend and popup seams, each given the amount or the new total.
-  inline static std::function<void(int amount)> addCurrency;        // currency "GO"
-  inline static std::function<void(int score)> uploadScore;         // the weekly leaderboard
-  inline static std::function<void(int experience)> uploadExperience;  // setting "descPoints"
-  inline static std::function<void(int amount)> showGainCoins;      // the coins popup
+  struct Seams {
+    std::function<void(int amount)> addCurrency;        // currency "GO"
+    std::function<void(int score)> uploadScore;         // the weekly leaderboard
+    std::function<void(int experience)> uploadExperience;  // setting "descPoints"
+    std::function<void(int amount)> showGainCoins;      // the coins popup
+  };
 
   struct Balances {
     int coinsBefore = 0;
     int experienceBefore = 0;
   };
 
+  explicit MatchRewards(Seams seams = {}) : seams_(std::move(seams)) {}
+
   // Pays a reward; returns the coins and experience from before it.
-  static Balances Pay(int goldBonus, int descBonus);
+  Balances Pay(int goldBonus, int descBonus) const;
   static void CountFinishedMatch();
   static int FinishedMatches();
+
+ private:
+  Seams seams_;
 };
 
 }  // namespace truco

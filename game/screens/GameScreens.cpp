@@ -71,11 +71,12 @@ void BuildPlaceholder(const std::string& title, const std::string& line) {
   back->gameObject()->rectTransform().anchoredPosition = {0, -170};
 }
 
-// A match screen's results go to the local store and its backend seams.
-MatchRewardSink Rewards() {
+// A match screen's results go to the local store and the seams the screens
+// were composed with.
+MatchRewardSink Rewards(const MatchRewards& rewards) {
   MatchRewardSink sink;
-  sink.pay = [](int gold, int desc) {
-    MatchRewards::Balances before = MatchRewards::Pay(gold, desc);
+  sink.pay = [rewards](int gold, int desc) {
+    MatchRewards::Balances before = rewards.Pay(gold, desc);
     return MatchRewardSink::Balances{before.coinsBefore, before.experienceBefore};
   };
   sink.matchFinished = [] { MatchRewards::CountFinishedMatch(); };
@@ -91,7 +92,7 @@ void GameScreens::BuildMatchScreen() {
   EnsureApplicationImages();
   OfflineGameController::LoadLocalTeamProfile();
   MatchScene scene = MatchScene::Build(matchOptions);
-  if (scene.context) scene.context->rewards = Rewards();
+  if (scene.context) scene.context->rewards = Rewards(rewards_);
   if (looks_.dress) looks_.dress(scene);
   // Seen only once the table is dressed and drawn.
   engine::Ref<DesafiosController> table(scene.desafiosController);
@@ -99,8 +100,9 @@ void GameScreens::BuildMatchScreen() {
   lastMatch_ = scene;
 }
 
-std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes, MatchScreenLooks looks) {
-  auto screens = std::make_shared<GameScreens>(std::move(looks));
+std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes, MatchScreenLooks looks,
+                                                   MatchRewards rewards) {
+  auto screens = std::make_shared<GameScreens>(std::move(looks), std::move(rewards));
   QMTools::applicationIsQuitting = false;
   QMTools::RegisterTemplate();
   scenes.RegisterScene("LoadingScene", BuildLoadingScene);

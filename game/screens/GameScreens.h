@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "game/economy/MatchRewards.h"
 #include "game/match/MatchScene.h"
 #include "game/screens/MatchScreenLooks.h"
 #include "platform/engine/core/SceneManager.h"
@@ -32,10 +33,13 @@ class GameScreens {
   static constexpr int kBadConnection = 5;
 
   // Registers the six screens (and the templates they use) with `scenes`,
-  // which keeps what is returned alive as long as the screens.
-  static std::shared_ptr<GameScreens> Register(engine::SceneManager& scenes, MatchScreenLooks looks = {});
+  // which keeps what is returned alive as long as the screens. Matches are
+  // drawn by `looks` and pay through `rewards`.
+  static std::shared_ptr<GameScreens> Register(engine::SceneManager& scenes, MatchScreenLooks looks = {},
+                                               MatchRewards rewards = MatchRewards());
 
-  explicit GameScreens(MatchScreenLooks looks) : looks_(std::move(looks)) {}
+  GameScreens(MatchScreenLooks looks, MatchRewards rewards)
+      : looks_(std::move(looks)), rewards_(std::move(rewards)) {}
 
   // Options of the next match screens (the automatic player, fast mode).
   MatchSceneOptions matchOptions;
@@ -46,6 +50,7 @@ class GameScreens {
   void BuildMatchScreen();
 
   MatchScreenLooks looks_;
+  MatchRewards rewards_;
   MatchScene lastMatch_;
 };
 

@@ -173,8 +173,6 @@ engine::Object* GameMenuScreen::ChooserCard(Object* parent, int partnerId, bool 
 
 OfflineGameController* GameMenuScreen::Build() {
   CheckStoreDefaults();
-  OfflineGameController::loadScreen = [](const std::string& name) { QMTools::LoadScene(name); };
-  OfflineGameController::makeChooserCard = ChooserCard;
   Object* canvas = UiBuilder::Layer("MenuCanvas", 0);
   Object* background = Object::Create("Background", canvas);
   background->rectTransform().Stretch();
@@ -189,6 +187,8 @@ OfflineGameController* GameMenuScreen::Build() {
   panel->rectTransform().anchoredPosition = {0, -70};
   panel->SetActive(false);
   auto* c = panel->AddComponent<OfflineGameController>();
+  c->loadScreen = [](const std::string& name) { QMTools::LoadScene(name); };
+  c->makeChooserCard = ChooserCard;
 
   UiBuilder::Label(panel, "Heading", "Partida offline", 46, {800, 70}, UiColors::Cream(), true)
       ->gameObject()->rectTransform().anchoredPosition = {0, 355};

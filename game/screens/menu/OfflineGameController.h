@@ -32,11 +32,11 @@ namespace truco {
 class OfflineGameController : public engine::Component {
  public:
   // Opens a screen through the loading screen; unset, loads it directly.
-  inline static std::function<void(const std::string&)> loadScreen;
+  std::function<void(const std::string&)> loadScreen;
   // Makes the card of one partner in the chooser: a pressable object named
   // "perfil_<id>"; unset, a plain picture button.
   using CardFactory = std::function<engine::Object*(engine::Object* parent, int partnerId, bool chosen)>;
-  inline static CardFactory makeChooserCard;
+  CardFactory makeChooserCard;
 
   std::array<engine::Image*, 3> imgQntPlayers{};
   std::array<engine::Image*, 3> imgQntRounds{};

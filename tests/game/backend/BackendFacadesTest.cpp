@@ -92,7 +92,6 @@ class BackendFacades : public ::testing::Test {
   }
 
   void TearDown() override {
-    BackendMatchRewards::Uninstall();  // also after a test that stopped half-way
     BackendManager::Disconnect();
     if (server_) server_->Stop();
     if (service_) service_->Stop();
@@ -349,14 +348,14 @@ TEST_F(BackendFacades, LeaderboardDataAndOwnPlace) {
 }
 
 TEST_F(BackendFacades, AWonMatchPaysOnTheDeviceAndOnTheAccount) {
-  BackendMatchRewards::Install();
-  MatchRewards::Pay(50, 5);  // signed out: the device alone
+  const MatchRewards rewards(BackendMatchRewards::Seams());
+  rewards.Pay(50, 5);  // signed out: the device alone
   EXPECT_EQ(Prefs::GetCreditos(), 50);
   SignInGuest("win7_Game");
   Prefs::SetCreditos(BackendManager::loginData.currency);
   Prefs::SetExperience(10);
   Prefs::SetScore(0);
-  MatchRewards::Pay(50, 5);
+  rewards.Pay(50, 5);
   EXPECT_EQ(BackendManager::Client()->CallsInFlight(), 3u);  // coins, score, experience
   ASSERT_TRUE(Settle());
 
