@@ -5,6 +5,7 @@
 
 #include "game/match/InterfaceController.h"
 #include "game/match/TrucoController.h"
+#include "game/match/rules/MatchConfig.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/menu/OfflineGameController.h"
 #include "game/state/Prefs.h"
@@ -31,9 +32,9 @@ std::string AutoplayResult::Line() const {
 }
 
 std::string AutoplayRun::Validate(const AutoplayOptions& o) {
-  if (o.players < 1 || o.players > 3) return "--players must be 1, 2 or 3";
-  if (o.variant < 1 || o.variant > 3) return "--variant must be 1, 2 or 3";
-  if (o.bestOf != 1 && o.bestOf != 3 && o.bestOf != 5) return "--best-of must be 1, 3 or 5";
+  if (!MatchConfig::ValidQntPlayers(o.players)) return "--players must be 1, 2 or 3";
+  if (!MatchConfig::ValidModalidade(o.variant)) return "--variant must be 1, 2 or 3";
+  if (!MatchConfig::ValidMelhorDe(o.bestOf)) return "--best-of must be 1, 3 or 5";
   if (!(o.frameSeconds > 0) || !(o.maxSeconds > 0)) return "frame and time limits must be positive";
   return {};
 }

@@ -6,6 +6,7 @@
 #include "game/economy/ImagesParceiros.h"
 #include "game/economy/Itens.h"
 #include "game/match/DesafiosController.h"
+#include "game/match/rules/MatchConfig.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/ComponentExtensions.h"
 #include "platform/engine/core/Debug.h"
@@ -22,17 +23,23 @@ using engine::Object;
 
 namespace {
 
-int OneOf(int value, std::initializer_list<int> allowed, int fallback) {
-  for (int a : allowed)
-    if (a == value) return value;
-  return fallback;
-}
+// A stored value no match can be played with reads as the first choice.
+int Playable(int value, bool valid) { return valid ? value : 1; }
 
 }  // namespace
 
-int OfflineGameController::StoredPlayers() { return OneOf(Prefs::GetQtnPlayers(), {1, 2, 3}, 1); }
-int OfflineGameController::StoredMelhorDe() { return OneOf(Prefs::GetMelhorDe(), {1, 3, 5}, 1); }
-int OfflineGameController::StoredModalidade() { return OneOf(Prefs::GetModalidade(), {1, 2, 3}, 1); }
+int OfflineGameController::StoredPlayers() {
+  const int v = Prefs::GetQtnPlayers();
+  return Playable(v, MatchConfig::ValidQntPlayers(v));
+}
+int OfflineGameController::StoredMelhorDe() {
+  const int v = Prefs::GetMelhorDe();
+  return Playable(v, MatchConfig::ValidMelhorDe(v));
+}
+int OfflineGameController::StoredModalidade() {
+  const int v = Prefs::GetModalidade();
+  return Playable(v, MatchConfig::ValidModalidade(v));
+}
 
 engine::SpritePtr OfflineGameController::PartnerPortrait(int index) {
   if (ImagesParceiros* images = ImagesParceiros::instance())
