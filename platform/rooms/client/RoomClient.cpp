@@ -124,6 +124,16 @@ bool RoomClient::IsConnectedAndReady() const {
 
 bool RoomClient::Connect(const std::string& url, const std::string& ticket, const std::string& nickName) {
   if (state_ != ClientState::Disconnected) return false;
+  ticket_ = ticket;
+  nickName_ = nickName;
+  disconnectRequested_ = false;
+  redirecting_ = false;
+  if (!OpenSocket(url)) return false;
+  state_ = ClientState::Connecting;
+  return true;
+}
+
+bool RoomClient::OpenSocket(const std::string& url) {
   ++generation_;
   std::uint64_t generation = generation_;
   auto link = link_;
@@ -149,9 +159,6 @@ bool RoomClient::Connect(const std::string& url, const std::string& ticket, cons
   socketOptions.connectTimeout = std::chrono::milliseconds(options_.connectTimeoutMs);
   socketOptions.idleTimeout = std::chrono::milliseconds(options_.idleTimeoutMs);
   socket_ = std::make_unique<net::WebSocketClient>(io_, socketOptions, std::move(handlers));
-  ticket_ = ticket;
-  nickName_ = nickName;
-  disconnectRequested_ = false;
   authFailed_ = false;
   opened_ = false;
   if (!socket_->Connect(url)) {
@@ -159,8 +166,34 @@ bool RoomClient::Connect(const std::string& url, const std::string& ticket, cons
     engine::Debug::LogWarning("RoomClient bad url=" + url);
     return false;
   }
-  state_ = ClientState::Connecting;
+  url_ = url;
   return true;
+}
+
+void RoomClient::FollowRedirect(const json::object& o) {
+  const std::string url = TextField(o, "url");
+  const std::string op = TextField(o, "op");
+  ClientMessage request = pendingJoin_;
+  if (op == "join" || op == "rejoin") {
+    // A random join comes back as the room it found there.
+    if (request.op == ClientOp::JoinRandom) request.op = ClientOp::Join;
+    request.roomName = TextField(o, "name");
+  }
+  pendingJoin_ = request;
+  ++redirects_;
+  engine::Debug::Write(engine::LogSeverity::Verbose, "RoomClient redirected op=" + op + " node=" + TextField(o, "node"));
+  // The old socket goes quietly: its close belongs to an older generation.
+  if (socket_) socket_->Close();
+  auto old = std::move(socket_);
+  if (!OpenSocket(url)) {
+    state_ = ClientState::Disconnected;
+    pendingJoinRid_ = 0;
+    Notify([&](RoomClientListener& l) { l.OnJoinRoomFailed("redirect_failed", "bad node address"); });
+    Notify([&](RoomClientListener& l) { l.OnDisconnected(DisconnectCause::ConnectFailed, "bad node address"); });
+    return;
+  }
+  redirecting_ = true;
+  state_ = ClientState::Connecting;
 }
 
 void RoomClient::Disconnect() {
@@ -194,6 +227,15 @@ void RoomClient::OnSocketClosed(std::uint64_t generation, const std::string& rea
   else if (!opened_) cause = DisconnectCause::ConnectFailed;
   else if (reason.empty()) cause = DisconnectCause::ServerClosed;
   else cause = DisconnectCause::ConnectionLost;
+  if (redirecting_) {
+    redirecting_ = false;
+    const ClientOp op = pendingJoinOp_;
+    Notify([&](RoomClientListener& l) {
+      if (op == ClientOp::Create) l.OnCreateRoomFailed("redirect_failed", "the room's server cannot be reached");
+      else if (op == ClientOp::JoinRandom) l.OnJoinRandomFailed("redirect_failed", "the room's server cannot be reached");
+      else l.OnJoinRoomFailed("redirect_failed", "the room's server cannot be reached");
+    });
+  }
   state_ = ClientState::Disconnected;
   ClearRoom();
   roomList_.clear();
@@ -276,7 +318,11 @@ bool RoomClient::SendJoin(ClientMessage message) {
   if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
   message.rid = nextRid_++;
   pendingJoinRid_ = message.rid;
-  pendingJoinOp_ = message.op;
+  if (!redirecting_) {
+    pendingJoinOp_ = message.op;
+    redirects_ = 0;
+  }
+  pendingJoin_ = message;
   if (!SendMessage(std::move(message))) return false;
   state_ = ClientState::Joining;
   return true;
@@ -485,7 +531,23 @@ void RoomClient::HandleMessage(const json::object& o) {
     nickName_ = TextField(o, "nick");
     if (state_ == ClientState::Authenticating) {
       state_ = ClientState::ConnectedToMaster;
+      if (redirecting_) {
+        SendJoin(pendingJoin_);
+        redirecting_ = false;
+        return;
+      }
       Notify([](RoomClientListener& l) { l.OnConnectedToMaster(); });
+    }
+    return;
+  }
+  if (t == "redirect") {
+    constexpr int kMaxRedirects = 3;
+    if (state_ == ClientState::Joining && Int64Field(o, "rid") == pendingJoinRid_ && redirects_ < kMaxRedirects) {
+      FollowRedirect(o);
+    } else if (state_ == ClientState::Joining && Int64Field(o, "rid") == pendingJoinRid_) {
+      pendingJoinRid_ = 0;
+      state_ = ClientState::ConnectedToMaster;
+      Notify([&](RoomClientListener& l) { l.OnJoinRoomFailed("redirect_failed", "sent from node to node"); });
     }
     return;
   }

@@ -44,8 +44,12 @@ class RoomClient {
   void AddListener(RoomClientListener* listener);
   void RemoveListener(RoomClientListener* listener);
 
-  // url: ws://host:port/rooms; ticket: signed by the game backend.
+  // url: ws://host:port/rooms; ticket: signed by the game backend. With
+  // several room nodes, a join or create the server sends to another node
+  // (a redirect) is followed there with the same ticket, without callbacks
+  // of its own; Url() then names that node.
   bool Connect(const std::string& url, const std::string& ticket, const std::string& nickName);
+  const std::string& Url() const { return url_; }
   void Disconnect();
   // Cuts the socket without a goodbye, as a lost network would.
   void DropConnection();
@@ -109,6 +113,9 @@ class RoomClient {
   struct Link;
 
  private:
+  bool OpenSocket(const std::string& url);
+  // Follows a redirect: the pending request goes to the node at url.
+  void FollowRedirect(const boost::json::object& message);
   bool SendMessage(ClientMessage message);
   // Create, join, rejoin and join-random: one request awaiting its room.
   bool SendJoin(ClientMessage message);
@@ -145,6 +152,10 @@ class RoomClient {
   std::int64_t nextRid_ = 1;
   std::int64_t pendingJoinRid_ = 0;
   ClientOp pendingJoinOp_ = ClientOp::Join;
+  ClientMessage pendingJoin_;  // as sent, for a redirect
+  std::string url_;
+  bool redirecting_ = false;
+  int redirects_ = 0;  // followed for the pending request
   std::int64_t pingSentUs_ = 0;
   double lastRoundTripMs_ = -1;
 };

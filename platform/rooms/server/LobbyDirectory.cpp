@@ -59,24 +59,36 @@ LobbyDirectory::LobbyDirectory() : current_(std::make_shared<const LobbySnapshot
 
 void LobbyDirectory::Update(const Room& room, std::uint64_t order) {
   if (!room.options.isVisible || !room.options.isOpen) return Remove(room.name);
-  auto entry = std::make_shared<LobbyEntry>();
-  entry->name = room.name;
-  entry->order = order;
-  entry->maxPlayers = room.options.maxPlayers;
+  ValueMap properties;
   for (const auto& key : room.options.lobbyProperties) {
     auto it = room.options.customProperties.find(key);
-    if (it != room.options.customProperties.end()) entry->properties[key] = it->second;
+    if (it != room.options.customProperties.end()) properties[key] = it->second;
   }
+  Put(room.name, order, static_cast<int>(room.members.size()), room.options.maxPlayers, std::move(properties));
+}
+
+void LobbyDirectory::Update(const DirectoryEntry& room, std::uint64_t order) {
+  if (!room.visible || !room.open) return Remove(room.name);
+  Put(room.name, order, room.players, room.maxPlayers, room.properties);
+}
+
+void LobbyDirectory::Put(const std::string& name, std::uint64_t order, int players, int maxPlayers,
+                         ValueMap properties) {
+  auto entry = std::make_shared<LobbyEntry>();
+  entry->name = name;
+  entry->order = order;
+  entry->maxPlayers = maxPlayers;
+  entry->properties = std::move(properties);
   json::object e;
-  e["name"] = room.name;
-  e["players"] = static_cast<int>(room.members.size());
-  e["max"] = room.options.maxPlayers;
+  e["name"] = name;
+  e["players"] = players;
+  e["max"] = maxPlayers;
   e["open"] = true;
   e["props"] = MapToJson(entry->properties);
   entry->json = json::serialize(e);
-  auto known = orderOf_.find(room.name);
+  auto known = orderOf_.find(name);
   if (known != orderOf_.end() && known->second != order) byOrder_.erase(known->second);
-  orderOf_[room.name] = order;
+  orderOf_[name] = order;
   byOrder_[order] = std::move(entry);
   changed_ = true;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/rooms/protocol/Value.h"
+#include "platform/rooms/server/RoomDirectory.h"
 
 namespace rooms {
 
@@ -73,12 +74,16 @@ class LobbyDirectory {
 
   // The room as the lobby shows it now; a closed or hidden room leaves the list.
   void Update(const Room& room, std::uint64_t order);
+  // Another node's room, as the shared room directory has it.
+  void Update(const DirectoryEntry& room, std::uint64_t order);
   void Remove(const std::string& name);
   // A new snapshot when something changed since the last one.
   void Publish();
   const std::shared_ptr<const LobbySnapshot>& Current() const { return current_; }
 
  private:
+  void Put(const std::string& name, std::uint64_t order, int players, int maxPlayers, ValueMap properties);
+
   std::map<std::uint64_t, std::shared_ptr<const LobbyEntry>> byOrder_;
   std::unordered_map<std::string, std::uint64_t> orderOf_;
   std::shared_ptr<const LobbySnapshot> current_;

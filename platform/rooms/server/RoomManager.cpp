@@ -6,6 +6,7 @@
 #include "platform/engine/core/Debug.h"
 #include "platform/net/SignedToken.h"
 #include "platform/rooms/protocol/ClientCodec.h"
+#include "platform/rooms/server/LocalRoomDirectory.h"
 
 namespace rooms {
 namespace json = boost::json;
@@ -62,7 +63,8 @@ RoomManager::RoomManager(RoomManagerOptions options)
     : options_(std::move(options)),
       rng_(options_.seed),
       ledger_(LedgerLimits{options_.limits.maxRoomsPerAccount, options_.limits.maxRoomBytes,
-                           options_.limits.maxAccountBytes, options_.limits.maxTotalBytes}) {}
+                           options_.limits.maxAccountBytes, options_.limits.maxTotalBytes}),
+      roomDirectory_(options_.directory ? options_.directory : std::make_shared<LocalRoomDirectory>()) {}
 
 void RoomManager::Book(Room& room, const std::string& account, std::ptrdiff_t delta) {
   room.bytes = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(room.bytes) + delta);
@@ -309,6 +311,7 @@ void RoomManager::SendList(Session& s, Outbox& out) {
 void RoomManager::RefreshLobby(const Now& now, Outbox& out) {
   // Changed rooms go into the directory once per tick; lobby members get a
   // fresh list at most once per refresh period.
+  ExchangeWithDirectory(now);
   for (const auto& name : listDirty_) {
     auto it = rooms_.find(name);
     if (it == rooms_.end()) directory_.Remove(name);
@@ -349,6 +352,7 @@ std::string RoomManager::NewRoomName() {
 void RoomManager::OnCreate(Session& s, const ClientMessage& m, const Now& now, Outbox& out) {
   const auto& limits = options_.limits;
   if (!s.room.empty()) return SendError(out, s.id, m.rid, "create", "already_in_room", "leave the current room first");
+  if (!PlaceHere(s, m, out)) return;
   if (rooms_.size() >= limits.maxRooms) return SendError(out, s.id, m.rid, "create", "limit_rooms", "server is full");
   RoomOptions options = m.options;
   if (options.maxPlayers == 0) options.maxPlayers = limits.maxPlayersPerRoom;
@@ -372,6 +376,7 @@ void RoomManager::OnCreate(Session& s, const ClientMessage& m, const Now& now, O
   } else if (rooms_.count(name)) {
     return SendError(out, s.id, m.rid, "create", "name_taken", "a room with that name exists");
   }
+  if (!ReserveName(s, m, name, out)) return;
   // Rooms linger after their members leave: each counts against its maker.
   if (auto code = ledger_.CheckRoom(s.userId); !code.empty())
     return SendError(out, s.id, m.rid, "create", code, "too many rooms made by this account");
@@ -380,7 +385,7 @@ void RoomManager::OnCreate(Session& s, const ClientMessage& m, const Now& now, O
     return SendError(out, s.id, m.rid, "create", code, "room properties over their budget");
   auto room = std::make_unique<Room>();
   room->name = name;
-  room->order = stats_.roomsCreated + 1;
+  room->order = ++listOrder_;
   room->maker = s.userId;
   room->options = std::move(options);
   Room& ref = *room;
@@ -395,7 +400,10 @@ void RoomManager::OnJoin(Session& s, const ClientMessage& m, const Now& now, Out
   const char* op = ClientCodec::OpName(m.op);
   if (!s.room.empty()) return SendError(out, s.id, m.rid, op, "already_in_room", "leave the current room first");
   auto it = rooms_.find(m.roomName);
-  if (it == rooms_.end()) return SendError(out, s.id, m.rid, op, "room_not_found", "no such room");
+  if (it == rooms_.end()) {
+    if (RedirectJoin(s, m, m.roomName, out)) return;
+    return SendError(out, s.id, m.rid, op, "room_not_found", "no such room");
+  }
   Room& room = *it->second;
   bool returning = false;
   for (const auto& [a, member] : room.members)
@@ -428,7 +436,11 @@ void RoomManager::OnJoinRandom(Session& s, const ClientMessage& m, const Now& no
     }
     if (match) candidates.push_back(room.get());
   }
-  if (candidates.empty()) return SendError(out, s.id, m.rid, "joinRandom", "no_match", "no open room matches");
+  if (candidates.empty()) {
+    // Rooms here go first; then another node's, joined there.
+    if (auto remote = RemoteRandomMatch(m); remote && RedirectJoin(s, m, remote->name, out)) return;
+    return SendError(out, s.id, m.rid, "joinRandom", "no_match", "no open room matches");
+  }
   // Sorted first so the seeded draw does not depend on hash order.
   std::sort(candidates.begin(), candidates.end(), [](Room* a, Room* b) { return a->name < b->name; });
   Room* pick = candidates[rng_() % candidates.size()];
@@ -623,7 +635,8 @@ void RoomManager::DeleteRoom(const std::string& name) {
   }
   timed_.erase(name);
   listDirty_.insert(name);
-  rooms_.erase(name);
+  roomDirectory_->Remove(name);
+  rooms_.erase(name);  // name may be the room's own: last
 }
 
 void RoomManager::Disconnect(std::uint64_t session, const Now& now, Outbox& out) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/rooms/protocol/ClientMessage.h"
 #include "platform/rooms/server/LobbyDirectory.h"
 #include "platform/rooms/server/Room.h"
+#include "platform/rooms/server/RoomDirectory.h"
 #include "platform/rooms/server/RoomLedger.h"
 
 namespace rooms {
@@ -48,12 +50,16 @@ struct RoomLimits {
   std::size_t maxRoomBytes = 64 * 1024;
   std::size_t maxAccountBytes = 256 * 1024;
   std::size_t maxTotalBytes = 256u << 20;
+  // Rooms over every node sharing a room directory (0: only each node's cap).
+  std::size_t maxRoomsTotal = 0;
 };
 
 struct RoomManagerOptions {
   std::string ticketSecret;
   RoomLimits limits;
   std::uint64_t seed = 1;  // for generated room names and random joins
+  // Where other nodes' rooms are found; null: this node alone.
+  std::shared_ptr<RoomDirectory> directory;
 };
 
 // A clock reading: monotonic milliseconds for times to live, Unix seconds for
@@ -85,6 +91,7 @@ struct RoomManagerStats {
   std::uint64_t roomsCreated = 0;
   std::uint64_t rejoins = 0;
   std::uint64_t bytes = 0;  // what rooms hold, as the ledger counts it
+  std::uint64_t redirects = 0;  // joins and creates sent to another node
 };
 
 class RoomManager {
@@ -98,6 +105,8 @@ class RoomManager {
   void Tick(const Now& now, Outbox& out);
 
   RoomManagerStats Stats() const;
+  // Where this node's rooms and other nodes' are listed.
+  const RoomDirectory& SharedDirectory() const { return *roomDirectory_; }
   const Room* FindRoom(const std::string& name) const;
 
  private:
@@ -159,6 +168,24 @@ class RoomManager {
   Room* CurrentRoom(Session& s);
   std::string NewRoomName();
 
+  // The room directory's side (RoomManagerDirectory.cpp).
+  // Claims the name across the nodes (a generated one is drawn again when
+  // another node has it); false with the error sent.
+  bool ReserveName(Session& s, const ClientMessage& m, std::string& name, Outbox& out);
+  // False when the request was answered with a redirect to another node, or
+  // refused because the directory cannot be reached or every node is full.
+  bool PlaceHere(Session& s, const ClientMessage& m, Outbox& out);
+  // Sends a join for a room on another node there; false when no live node has it.
+  bool RedirectJoin(Session& s, const ClientMessage& m, const std::string& name, Outbox& out);
+  // An open room of another node matching a random join, or empty.
+  std::optional<DirectoryEntry> RemoteRandomMatch(const ClientMessage& m);
+  void SendRedirect(Session& s, const ClientMessage& m, const char* op, const std::string& name, const NodeInfo& node,
+                    Outbox& out);
+  DirectoryEntry EntryOf(const Room& room) const;
+  // This node's changed rooms to the directory, other nodes' changes into
+  // the lobby's list; the node's load once a second.
+  void ExchangeWithDirectory(const Now& now);
+
   RoomManagerOptions options_;
   std::mt19937_64 rng_;
   std::unordered_map<std::uint64_t, Session> sessions_;
@@ -173,6 +200,10 @@ class RoomManager {
   std::deque<std::pair<std::int64_t, std::uint64_t>> greeting_;  // (connected at, session), oldest first
   RoomLedger ledger_;
   RoomManagerStats stats_;
+  std::shared_ptr<RoomDirectory> roomDirectory_;
+  std::uint64_t listOrder_ = 0;  // lobby order of rooms, this node's and others'
+  std::unordered_map<std::string, std::uint64_t> remoteOrder_;
+  std::int64_t loadReportedMs_ = -1;
 };
 
 }  // namespace rooms

@@ -30,7 +30,7 @@ double CpuSeconds() {
 }  // namespace
 
 RoomServer::RoomServer(RoomServerOptions options)
-    : options_(options), manager_(RoomManagerOptions{options.ticketSecret, options.limits, options.seed}) {}
+    : options_(options), manager_(RoomManagerOptions{options.ticketSecret, options.limits, options.seed, options.directory}) {}
 
 RoomServer::~RoomServer() { Stop(); }
 
@@ -161,6 +161,19 @@ std::string RoomServer::StatsJson() const {
   o["rooms_created"] = s.roomsCreated;
   o["rejoins"] = s.rejoins;
   o["room_bytes"] = s.bytes;
+  o["redirects"] = s.redirects;
+  DirectoryStats d;
+  std::string node;
+  {
+    std::lock_guard lock(mutex_);
+    d = manager_.SharedDirectory().Stats();
+    node = manager_.SharedDirectory().NodeId();
+  }
+  o["node"] = node;
+  o["directory"] = {{"shared", d.shared},         {"available", d.available},   {"nodes", d.nodes},
+                    {"remote_rooms", d.remoteRooms}, {"total_rooms", d.totalRooms}, {"updates_out", d.updatesOut},
+                    {"updates_in", d.updatesIn},   {"commands", d.commands},     {"failures", d.failures},
+                    {"rebuilds", d.rebuilds}};
   {
     std::lock_guard rl(rateMutex_);
     o["messages_in_per_s"] = inPerSecond_;

@@ -26,6 +26,8 @@ struct RoomServerOptions {
   RoomLimits limits;
   std::uint64_t seed = 1;
   int tickMs = 50;
+  // Null: this node alone (a LocalRoomDirectory).
+  std::shared_ptr<RoomDirectory> directory;
 };
 
 class RoomServer : public net::WebSocketHandler {
