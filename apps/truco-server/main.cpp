@@ -24,6 +24,7 @@
 #include "platform/social/IdentityProvider.h"
 #endif
 #ifdef TRUCO_HAVE_ROOMS
+#include "apps/truco-server/ClusterFlags.h"
 #include "apps/truco-server/RoomFlags.h"
 #include "platform/rooms/server/RoomServer.h"
 #endif
@@ -134,6 +135,10 @@ int main(int argc, char** argv) {
       ->envname("TRUCO_IDENTITY_SECRET_FILE");
   app.add_option("--operator-key-file", operatorKeyFile, "read the operator key from this file")
       ->envname("TRUCO_OPERATOR_KEY_FILE");
+#ifdef TRUCO_HAVE_ROOMS
+  ClusterFlags cluster;
+  cluster.Add(app);
+#endif
   if (int status = truco::CommandLine::Parse(app, argc, argv); status >= 0) return status;
   {
     std::string secretError;
@@ -194,10 +199,18 @@ int main(int argc, char** argv) {
 
 #ifdef TRUCO_HAVE_ROOMS
   std::shared_ptr<rooms::RoomServer> roomServer;
+  std::shared_ptr<rooms::RedisRoomDirectory> directory;
   if (runRooms) {
     rooms::RoomServerOptions roomOptions;
     roomFlags.ApplyTo(roomOptions);
     roomOptions.ticketSecret = roomsSecret;
+    if (cluster.Enabled()) {
+      std::string clusterError;
+      directory = cluster.MakeDirectory(&clusterError);
+      if (!directory) return truco::CommandLine::UsageError(app, "--cluster: " + clusterError);
+      roomOptions.directory = directory;
+      roomOptions.limits.maxRoomsTotal = cluster.MaxRoomsTotal();
+    }
     roomServer = std::make_shared<rooms::RoomServer>(roomOptions);
     roomServer->Start();
     server.SetWebSocketHandler("/rooms", roomServer);
@@ -301,6 +314,10 @@ int main(int argc, char** argv) {
     provider->SetPublicUrl("http://" + host + ":" + std::to_string(server.Port()));
   }
 #endif
+#ifdef TRUCO_HAVE_ROOMS
+  // Announced once clients can reach the port.
+  if (directory) cluster.Start(*directory, address, server.Port());
+#endif
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGPIPE, SIG_IGN);
@@ -316,6 +333,7 @@ int main(int argc, char** argv) {
   server.Stop();
 #ifdef TRUCO_HAVE_ROOMS
   if (roomServer) roomServer->Stop();
+  if (directory) directory->Stop();  // its rooms leave the directory now, not after the lease
 #endif
 #ifdef TRUCO_HAVE_BACKEND
   if (backend) backend->Stop();

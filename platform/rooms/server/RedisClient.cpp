@@ -145,22 +145,30 @@ std::optional<RedisReply> RedisClient::Command(const std::vector<std::string>& a
 }
 
 std::optional<std::vector<RedisReply>> RedisClient::Pipeline(const std::vector<std::vector<std::string>>& commands) {
-  if (!Ensure()) return std::nullopt;
-  for (const auto& c : commands) {
-    if (!Append(c)) {
+  // A connection idle since Redis went away fails on first use: one more try
+  // on a fresh one. The directory's commands may run twice (they are
+  // idempotent); a fresh connection that fails is a Redis that is gone.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const bool fresh = !context_;
+    if (!Ensure()) return std::nullopt;
+    bool queued = true;
+    for (const auto& c : commands) queued = queued && Append(c);
+    if (!queued) {
       lastError_ = "cannot queue a Redis command";
       Drop();
       return std::nullopt;
     }
+    std::vector<RedisReply> out;
+    out.reserve(commands.size());
+    for (size_t i = 0; i < commands.size(); ++i) {
+      auto r = Read();
+      if (!r) break;
+      out.push_back(std::move(*r));
+    }
+    if (out.size() == commands.size()) return out;
+    if (fresh) return std::nullopt;
   }
-  std::vector<RedisReply> out;
-  out.reserve(commands.size());
-  for (size_t i = 0; i < commands.size(); ++i) {
-    auto r = Read();
-    if (!r) return std::nullopt;
-    out.push_back(std::move(*r));
-  }
-  return out;
+  return std::nullopt;
 }
 
 std::optional<RedisReply> RedisClient::NextPush(int waitMs, bool* timedOut) {

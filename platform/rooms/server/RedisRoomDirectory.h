@@ -55,6 +55,9 @@ class RedisRoomDirectory : public RoomDirectory {
   explicit RedisRoomDirectory(RedisDirectoryOptions options);
   ~RedisRoomDirectory() override;
 
+  // The address clients reach this node at, once known (before Start).
+  void SetPublicUrl(std::string url) { options_.publicUrl = std::move(url); }
+  void SetNodeId(std::string id) { options_.nodeId = std::move(id); }
   // Starts the threads and returns at once; Available() turns true once
   // Redis has answered.
   void Start();
