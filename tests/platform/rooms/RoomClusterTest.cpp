@@ -94,6 +94,7 @@ class RoomClusterTest : public ::testing::Test {
     RoomServerOptions options;
     options.ticketSecret = kSecret;
     options.tickMs = 10;
+    options.limits.lobbyRefreshMs = 50;  // the lobby's own pace, apart from the directory's
     options.directory = node.directory;
     node.rooms = std::make_shared<RoomServer>(options);
     node.rooms->Start();
