@@ -99,14 +99,7 @@ void AutoPlayer::AnswerProposal() {
 
 void AutoPlayer::DecideSpecialHand() {
   TrucoController& tc = *trucoController;
-  std::vector<SeatCards> seats;
-  for (const PlayerBehaviour* seat : tc.players) {
-    SeatCards s;
-    s.cardCount = int(std::min<size_t>(seat->pCards.size(), 3));
-    for (int i = 0; i < s.cardCount; ++i) s.cards[i] = seat->pCards[i].value;
-    seats.push_back(s);
-  }
-  const int good = BotRules::GetGoodCardsCountFromMyTeam(seats, 1);
+  const int good = BotRules::GetGoodCardsCountFromMyTeam(tc.SeatCardsOfTable(), 1);
   if (BotRules::BotAnswerDecide11Hand(false, good, trucoController->settings().qntPlayers))
     interfaceController->panelOnzeButton01->Press();
   else

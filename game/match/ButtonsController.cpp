@@ -248,8 +248,12 @@ void ButtonsController::CheckTrucoAnswers() {
   } else if (answer == Accept) {
     TrucoAccept(seat);
   } else if (answer == Rise) {
+    // The controls never offer it, but a raise may still arrive (a network
+    // command): it is ignored and the answer stands as the accept it holds,
+    // instead of leaving the table waiting for ever.
     if (trucoController->trucoId >= 3) {
       Debug::Log("Error: cant rise anymore");
+      TrucoAccept(seat);
       return;
     }
     TrucoRise(seat);

@@ -18,7 +18,6 @@ class ButtonsController : public engine::Component {
  public:
   enum AnswerTruco { None = -1, Run = 0, Accept = 1, Rise = 2 };
 
-  int trucoTimer = 0;
   InterfaceController* interfaceController = nullptr;
   TrucoController* trucoController = nullptr;
 

@@ -138,14 +138,7 @@ void PlayerBehaviour::BotAnswerDecide11Hand(bool playVoiceAndText) {
     Decide11Hand(true, playVoiceAndText);
     return;
   }
-  std::vector<SeatCards> seats;
-  for (const PlayerBehaviour* seat : trucoController->players) {
-    SeatCards s;
-    s.cardCount = int(std::min<size_t>(seat->pCards.size(), 3));
-    for (int i = 0; i < s.cardCount; ++i) s.cards[i] = seat->pCards[i].value;
-    seats.push_back(s);
-  }
-  const int good = BotRules::GetGoodCardsCountFromMyTeam(seats, idTeam);
+  const int good = BotRules::GetGoodCardsCountFromMyTeam(trucoController->SeatCardsOfTable(), idTeam);
   Decide11Hand(BotRules::BotAnswerDecide11Hand(false, good, trucoController->settings().qntPlayers), playVoiceAndText);
 }
 

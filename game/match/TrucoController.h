@@ -43,6 +43,7 @@ class InterfaceController;
 class ScenarioController;
 class PanelMaoOnze;
 class MatchObserver;
+struct SeatCards;
 enum GameSounds : int;
 
 class TrucoController : public engine::Component {
@@ -53,9 +54,7 @@ class TrucoController : public engine::Component {
 
   // --- state, named as the rules name it --------------------------------
   std::vector<int> lastUsedDeckOrdering;
-  int clocklock = 0;
   float currentTimer = 0;
-  int onzeTimer = 0;
   int teamOnze = 0;
   std::vector<int> deckOrdering;
   int qntCardsOnTable = 10;
@@ -83,7 +82,6 @@ class TrucoController : public engine::Component {
   std::vector<Card> listCardsOnTableCard;
   std::vector<engine::Ref<engine::Object>> listCardsOnMyHand;
   std::vector<PlayerBehaviour*> players;
-  std::vector<PanelMaoOnze*> maosDeOnze;
   std::vector<engine::SpritePtr> cardsImgs;
   std::map<std::string, engine::SpritePtr> cardsImgsDic;
   engine::SpritePtr newCardSprite;
@@ -166,6 +164,9 @@ class TrucoController : public engine::Component {
   // --- bots -------------------------------------------------------------------
   void ProcessBotsCards();
   void CheckBotsCards();
+  // Every seat's hand strengths and aggressiveness, by seat index, as the
+  // bot rules read the table.
+  std::vector<SeatCards> SeatCardsOfTable() const;
 
   // --- results ----------------------------------------------------------------
   void OnWin();

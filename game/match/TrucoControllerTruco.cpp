@@ -222,21 +222,21 @@ namespace truco {
 
 void TrucoController::ProcessBotsCards() { CheckBotsCards(); }
 
-void TrucoController::CheckBotsCards() {
-  engine::Debug::Log("CheckBotsCards");
+std::vector<SeatCards> TrucoController::SeatCardsOfTable() const {
   std::vector<SeatCards> seats;
-  std::vector<char> flags;
   for (const PlayerBehaviour* seat : players) {
     SeatCards s;
     s.cardCount = int(std::min<size_t>(seat->pCards.size(), 3));
     for (int i = 0; i < s.cardCount; ++i) s.cards[i] = seat->pCards[i].value;
+    s.botAgressivo = seat->botAgressivo;
     seats.push_back(s);
-    flags.push_back(seat->botAgressivo);
   }
-  std::unique_ptr<bool[]> current(new bool[flags.size()]);
-  for (size_t i = 0; i < flags.size(); ++i) current[i] = flags[i];
-  const std::vector<bool> result =
-      BotRules::CheckBotsCards(seats, jogadorComecou, std::span<const bool>(current.get(), flags.size()));
+  return seats;
+}
+
+void TrucoController::CheckBotsCards() {
+  engine::Debug::Log("CheckBotsCards");
+  const std::vector<bool> result = BotRules::CheckBotsCards(SeatCardsOfTable(), jogadorComecou);
   for (size_t i = 0; i < players.size() && i < result.size(); ++i) players[i]->botAgressivo = result[i];
 }
 

@@ -629,13 +629,6 @@ std::array<bool, 6> BotRules::Aggressiveness(std::span<const SeatCards> seats, i
   return aggressive;
 }
 
-std::vector<bool> BotRules::CheckBotsCards(std::span<const SeatCards> seats, int jogadorComecou,
-                                           std::span<const bool> current) {
-  std::vector<SeatCards> withFlags(seats.begin(), seats.end());
-  for (size_t i = 0; i < withFlags.size(); ++i) withFlags[i].botAgressivo = i < current.size() && current[i];
-  return CheckBotsCards(withFlags, jogadorComecou);
-}
-
 std::vector<std::string> BotRules::TeamTableLogLines(const BotView& view) {
   return {"Bot pAction=" + std::to_string(CheckPlayerAction(view)), "Bot rodada=" + std::to_string(view.rodada),
           std::string("Bot botAgressivo=") + (view.botAgressivo ? "true" : "false")};

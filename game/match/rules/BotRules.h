@@ -85,9 +85,6 @@ class BotRules {
   // may keep its previous flag); `jogadorComecou` is the seat index leading
   // the hand. The seat logs "CheckBotsCards".
   static std::vector<bool> CheckBotsCards(std::span<const SeatCards> seats, int jogadorComecou);
-  // The same with the previous flags given apart (they replace the seats').
-  static std::vector<bool> CheckBotsCards(std::span<const SeatCards> seats, int jogadorComecou,
-                                          std::span<const bool> current);
   // The same without allocating, for up to six seats (the state's hot path).
   static std::array<bool, 6> Aggressiveness(std::span<const SeatCards> seats, int jogadorComecou);
 
