@@ -20,6 +20,7 @@
 #include "platform/net/HttpServer.h"
 #include "platform/net/PrometheusText.h"
 #include "platform/net/SignedToken.h"
+#include "platform/net/TlsTerminator.h"
 #ifdef TRUCO_HAVE_SOCIAL
 #include "platform/social/IdentityProvider.h"
 #endif
@@ -128,6 +129,10 @@ int main(int argc, char** argv) {
   cloud::BackendOptions backendOptions;
   AddBackendLimitFlags(app, backendOptions);
 #endif
+  std::string tlsCertificate, tlsKey;
+  app.add_option("--tls-cert", tlsCertificate, "PEM certificate chain: serve TLS (https, wss) on --port")
+      ->envname("TRUCO_TLS_CERT");
+  app.add_option("--tls-key", tlsKey, "PEM private key of --tls-cert")->envname("TRUCO_TLS_KEY");
   std::string roomsSecretFile, identitySecretFile, operatorKeyFile;
   app.add_option("--rooms-secret-file", roomsSecretFile, "read the rooms secret from this file")
       ->envname("TRUCO_ROOMS_SECRET_FILE");
@@ -164,6 +169,8 @@ int main(int argc, char** argv) {
   if (port < 0 || port > 65535) {
     return truco::CommandLine::UsageError(app, "--port: bad port " + std::to_string(port));
   }
+  if (tlsCertificate.empty() != tlsKey.empty())
+    return truco::CommandLine::UsageError(app, tlsKey.empty() ? "--tls-key: needed with --tls-cert" : "--tls-cert: needed with --tls-key");
   if (dataDir.empty()) return truco::CommandLine::UsageError(app, "--data-dir: no default without HOME; name one");
   std::error_code fsError;
   std::filesystem::create_directories(dataDir, fsError);
@@ -189,8 +196,11 @@ int main(int argc, char** argv) {
 
   const rlim_t descriptors = RaiseDescriptorLimit();
   net::HttpServerOptions options;
-  options.address = address;
-  options.port = static_cast<std::uint16_t>(port);
+  const bool tls = !tlsCertificate.empty();
+  // With TLS the plain server is reached only through the terminator (and
+  // on loopback, on a port of its own).
+  options.address = tls ? "127.0.0.1" : address;
+  options.port = tls ? 0 : static_cast<std::uint16_t>(port);
   options.threads = threads;
 #ifdef TRUCO_HAVE_ROOMS
   if (runRooms) roomFlags.ApplyTo(options, descriptors);
@@ -308,10 +318,25 @@ int main(int argc, char** argv) {
     std::cerr << error << "\n";
     return 1;
   }
+  std::unique_ptr<net::TlsTerminator> terminator;
+  if (tls) {
+    net::TlsTerminatorOptions tlsOptions;
+    tlsOptions.address = address;
+    tlsOptions.port = static_cast<std::uint16_t>(port);
+    tlsOptions.certificateFile = tlsCertificate;
+    tlsOptions.keyFile = tlsKey;
+    tlsOptions.threads = threads;
+    terminator = std::make_unique<net::TlsTerminator>(server, tlsOptions);
+    if (!terminator->Start(&error)) {
+      std::cerr << "truco-server: " << error << "\n";
+      return 1;
+    }
+  }
+  const std::uint16_t publicPort = terminator ? terminator->Port() : server.Port();
 #ifdef TRUCO_HAVE_SOCIAL
   if (provider) {
     const std::string host = address == "0.0.0.0" || address == "::" ? "127.0.0.1" : address;
-    provider->SetPublicUrl("http://" + host + ":" + std::to_string(server.Port()));
+    provider->SetPublicUrl(std::string(tls ? "https://" : "http://") + host + ":" + std::to_string(publicPort));
   }
 #endif
 #ifdef TRUCO_HAVE_ROOMS
@@ -322,14 +347,15 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGPIPE, SIG_IGN);
   engine::Debug::Log("truco-server started rooms=" + std::to_string(runRooms) +
-                     " backend=" + std::to_string(runBackend) + " identity_provider=" + std::to_string(identityProvider) + " port=" + std::to_string(server.Port()) +
+                     " backend=" + std::to_string(runBackend) + " identity_provider=" + std::to_string(identityProvider) + " port=" + std::to_string(publicPort) + " tls=" + std::to_string(tls) +
                      " descriptors=" + (descriptors == RLIM_INFINITY ? std::string("unlimited")
                                                                      : std::to_string(descriptors)));
-  std::cout << "listening port=" << server.Port() << std::endl;
+  std::cout << "listening port=" << publicPort << std::endl;
 
   while (gSignal == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
   engine::Debug::Log("truco-server stopping signal=" + std::to_string(gSignal.load()));
+  if (terminator) terminator->Stop();
   server.Stop();
 #ifdef TRUCO_HAVE_ROOMS
   if (roomServer) roomServer->Stop();

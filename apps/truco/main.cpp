@@ -17,6 +17,7 @@
 #include "game/state/ServiceAddress.h"
 #include "platform/engine/store/DataDirectory.h"
 #include "platform/engine/store/DataDirectoryLock.h"
+#include "platform/net/TlsSettings.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Truco"};
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
   app.add_option("--log-file", logFile, "append the log here (default <data dir>/truco.log)");
   app.add_flag("--no-log-file", noLogFile, "log to stderr only");
   app.add_flag("--debug", options.debug, "show the match's debug overlay (not in release builds)");
+  std::string caFile;
+  app.add_option("--ca-file", caFile,
+                 "PEM file of a private CA to trust for https:// and wss:// besides the system's")
+      ->envname("TRUCO_CA_FILE")->check(CLI::ExistingFile);
   if (int status = truco::CommandLine::Parse(app, argc, argv); status >= 0) return status;
   if (!size.empty()) {
     int w = 0, h = 0;
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
   if (options.debug && truco::TrucoDebug::releaseBuild()) {
     return truco::CommandLine::UsageError(app, "--debug is not available in a release build");
   }
+  if (!caFile.empty()) net::TlsSettings::SetCaFile(caFile);
   if (!dataDir.empty()) engine::DataDirectory::SetOverride(dataDir);
   // One client per data directory: a second would overwrite the first's store.
   const engine::DataDirectoryLock lock(engine::DataDirectory::Path());

@@ -4,12 +4,14 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <atomic>
 #include <deque>
 #include <mutex>
 
 #include "platform/engine/core/Dispatcher.h"
 #include "platform/net/IoThread.h"
+#include "platform/net/TlsClientContext.h"
 
 namespace net {
 
@@ -17,19 +19,26 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 namespace {
 
 struct ParsedUrl {
+  bool secure = false;
   std::string host;
   std::string port = "80";
   std::string target = "/";
 };
 
 bool ParseUrl(const std::string& url, ParsedUrl* out, std::string* error) {
-  constexpr std::string_view kScheme = "http://";
-  if (url.rfind(kScheme, 0) != 0) {
-    *error = "only http:// addresses are supported";
+  std::string_view kScheme = "http://";
+  if (url.rfind("https://", 0) == 0) {
+    kScheme = "https://";
+    out->secure = true;
+    out->port = "443";
+  } else if (url.rfind(kScheme, 0) != 0) {
+    *error = "only http:// and https:// addresses are supported";
     return false;
   }
   // A space or a line break would end the request line early and let the
@@ -69,20 +78,33 @@ struct HttpClient::Impl : std::enable_shared_from_this<HttpClient::Impl> {
   HttpClientOptions options;
   std::shared_ptr<std::atomic<bool>> alive;
   std::mutex mutex;
-  std::map<std::string, std::deque<std::unique_ptr<beast::tcp_stream>>> idle;  // "host:port" -> streams
+  template <class Stream>
+  using Pool = std::map<std::string, std::deque<std::unique_ptr<Stream>>>;  // "host:port" -> streams
+  Pool<PlainStream> idle;
+  Pool<TlsStream> idleTls;
+  std::shared_ptr<asio::ssl::context> tls;  // made by the first https request
 
-  std::unique_ptr<beast::tcp_stream> TakeIdle(const std::string& key) {
+  template <class Stream>
+  Pool<Stream>& IdleOf() {
+    if constexpr (std::is_same_v<Stream, TlsStream>) return idleTls;
+    else return idle;
+  }
+
+  template <class Stream>
+  std::unique_ptr<Stream> TakeIdle(const std::string& key) {
     std::lock_guard lock(mutex);
-    auto it = idle.find(key);
-    if (it == idle.end() || it->second.empty()) return nullptr;
+    auto& pool = IdleOf<Stream>();
+    auto it = pool.find(key);
+    if (it == pool.end() || it->second.empty()) return nullptr;
     auto stream = std::move(it->second.back());
     it->second.pop_back();
     return stream;
   }
 
-  void PutIdle(const std::string& key, std::unique_ptr<beast::tcp_stream> stream) {
+  template <class Stream>
+  void PutIdle(const std::string& key, std::unique_ptr<Stream> stream) {
     std::lock_guard lock(mutex);
-    auto& list = idle[key];
+    auto& list = IdleOf<Stream>()[key];
     if (list.size() < options.maxIdlePerHost) list.push_back(std::move(stream));
   }
 
@@ -102,7 +124,12 @@ namespace {
 
 // One request from start to answer; reuses an idle connection when there is
 // one and retries once on a fresh connection if the reused one was closed.
-class Exchange : public std::enable_shared_from_this<Exchange> {
+// Over TLS the server's certificate must be trusted and name the host.
+template <class Stream>
+class Exchange : public std::enable_shared_from_this<Exchange<Stream>> {
+  static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+  using std::enable_shared_from_this<Exchange<Stream>>::shared_from_this;
+
  public:
   Exchange(std::shared_ptr<HttpClient::Impl> client, ParsedUrl url, HttpClientRequest request,
            HttpClient::Callback callback)
@@ -123,7 +150,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   }
 
   void Start() {
-    if (auto stream = client_->TakeIdle(key_)) {
+    if (auto stream = client_->template TakeIdle<Stream>(key_)) {
       stream_ = std::move(stream);
       reused_ = true;
       return DoWrite();
@@ -134,31 +161,49 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
  private:
   void Connect() {
     reused_ = false;
-    stream_ = std::make_unique<beast::tcp_stream>(asio::make_strand(client_->context));
-    resolver_.async_resolve(url_.host, url_.port, beast::bind_front_handler(&Exchange::OnResolve, shared_from_this()));
+    if constexpr (kTls) {
+      stream_ = std::make_unique<Stream>(asio::make_strand(client_->context), *client_->tls);
+      if (!TlsClientContext::Prepare(stream_->native_handle(), url_.host)) return Fail("cannot set up TLS for " + url_.host);
+    } else {
+      stream_ = std::make_unique<Stream>(asio::make_strand(client_->context));
+    }
+    resolver_.async_resolve(url_.host, url_.port, beast::bind_front_handler(&Exchange<Stream>::OnResolve, shared_from_this()));
   }
 
   void OnResolve(beast::error_code ec, tcp::resolver::results_type results) {
     if (ec) return Fail("cannot resolve " + url_.host + ": " + ec.message());
-    stream_->expires_after(client_->options.timeout);
-    stream_->async_connect(results, beast::bind_front_handler(&Exchange::OnConnect, shared_from_this()));
+    beast::get_lowest_layer(*stream_).expires_after(client_->options.timeout);
+    beast::get_lowest_layer(*stream_).async_connect(results,
+                                                    beast::bind_front_handler(&Exchange<Stream>::OnConnect, shared_from_this()));
   }
 
   void OnConnect(beast::error_code ec, tcp::endpoint) {
     if (ec) return Fail("cannot connect to " + key_ + ": " + ec.message());
+    if constexpr (kTls) {
+      stream_->async_handshake(asio::ssl::stream_base::client,
+                               beast::bind_front_handler(&Exchange<Stream>::OnHandshake, shared_from_this()));
+    } else {
+      DoWrite();
+    }
+  }
+
+  void OnHandshake(beast::error_code ec) {
+    if constexpr (kTls) {
+      if (ec) return Fail(TlsClientContext::Describe(stream_->native_handle(), ec.message()) + " (" + key_ + ")");
+    }
     DoWrite();
   }
 
   void DoWrite() {
-    stream_->expires_after(client_->options.timeout);
-    http::async_write(*stream_, request_, beast::bind_front_handler(&Exchange::OnWrite, shared_from_this()));
+    beast::get_lowest_layer(*stream_).expires_after(client_->options.timeout);
+    http::async_write(*stream_, request_, beast::bind_front_handler(&Exchange<Stream>::OnWrite, shared_from_this()));
   }
 
   void OnWrite(beast::error_code ec, std::size_t) {
     if (ec) return RetryOrFail(ec);
     parser_.emplace();
     parser_->body_limit(client_->options.maxResponseBytes);
-    http::async_read(*stream_, buffer_, *parser_, beast::bind_front_handler(&Exchange::OnRead, shared_from_this()));
+    http::async_read(*stream_, buffer_, *parser_, beast::bind_front_handler(&Exchange<Stream>::OnRead, shared_from_this()));
   }
 
   void OnRead(beast::error_code ec, std::size_t) {
@@ -169,7 +214,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
     result.status = static_cast<int>(response.result_int());
     result.body = std::move(response.body());
     if (response.keep_alive()) {
-      stream_->expires_never();
+      beast::get_lowest_layer(*stream_).expires_never();
       client_->PutIdle(key_, std::move(stream_));
     }
     client_->Deliver(callback_, std::move(result));
@@ -195,7 +240,7 @@ class Exchange : public std::enable_shared_from_this<Exchange> {
   std::string key_;
   HttpClient::Callback callback_;
   tcp::resolver resolver_;
-  std::unique_ptr<beast::tcp_stream> stream_;
+  std::unique_ptr<Stream> stream_;
   bool reused_ = false;
   http::request<http::string_body> request_;
   beast::flat_buffer buffer_;
@@ -211,6 +256,7 @@ HttpClient::~HttpClient() {
   *impl_->alive = false;
   std::lock_guard lock(impl_->mutex);
   impl_->idle.clear();
+  impl_->idleTls.clear();
 }
 
 void HttpClient::Send(HttpClientRequest request, Callback callback) {
@@ -222,7 +268,22 @@ void HttpClient::Send(HttpClientRequest request, Callback callback) {
     impl_->Deliver(callback, std::move(result));
     return;
   }
-  auto exchange = std::make_shared<Exchange>(impl_, std::move(url), std::move(request), std::move(callback));
+  if (!url.secure) {
+    auto exchange = std::make_shared<Exchange<PlainStream>>(impl_, std::move(url), std::move(request), std::move(callback));
+    asio::post(impl_->context, [exchange] { exchange->Start(); });
+    return;
+  }
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->tls) impl_->tls = TlsClientContext::Get(&error);
+  }
+  if (!impl_->tls) {
+    HttpClientResult result;
+    result.error = error;
+    impl_->Deliver(callback, std::move(result));
+    return;
+  }
+  auto exchange = std::make_shared<Exchange<TlsStream>>(impl_, std::move(url), std::move(request), std::move(callback));
   asio::post(impl_->context, [exchange] { exchange->Start(); });
 }
 

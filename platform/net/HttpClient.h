@@ -1,6 +1,6 @@
 #pragma once
-// An asynchronous HTTP/1.1 client (plain http://, for the game's own
-// services) on an IoThread, with keep-alive connections reused per host.
+// An asynchronous HTTP/1.1 client (http:// and https://, the latter checked
+// against the system's CAs and TlsSettings' private one) on an IoThread, with keep-alive connections reused per host.
 // Send may be called from any thread. With a dispatcher, callbacks are
 // posted to it and so run on the main thread when it drains; without one
 // they run on the I/O thread (tools, load generators). Destroying the client
@@ -29,7 +29,7 @@ struct HttpClientOptions {
 
 struct HttpClientRequest {
   std::string method = "GET";
-  std::string url;  // http://host:port/path?query
+  std::string url;  // http(s)://host:port/path?query
   std::map<std::string, std::string> headers;
   std::string body;
 };

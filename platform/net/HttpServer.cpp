@@ -1,5 +1,7 @@
 #include "platform/net/HttpServer.h"
 
+#include <unistd.h>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
@@ -45,9 +47,12 @@ http::response<http::string_body> ToBeast(const HttpResponse& response, unsigned
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
+  // remoteAddress: the peer's, when the socket cannot tell it (one adopted
+  // from the TLS front door); empty reads it from the socket.
   HttpSession(tcp::socket&& socket, std::shared_ptr<ServerShared> shared,
-              std::shared_ptr<const HttpServer::AsyncRequestHandler> asyncHandler)
+              std::shared_ptr<const HttpServer::AsyncRequestHandler> asyncHandler, std::string remoteAddress = {})
       : stream_(std::move(socket)),
+        remoteAddress_(std::move(remoteAddress)),
         shared_(std::move(shared)),
         slot_(std::make_shared<ConnectionSlot>(shared_)),
         asyncHandler_(std::move(asyncHandler)) {}
@@ -149,6 +154,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   std::string RemoteAddress() {
+    if (!remoteAddress_.empty()) return remoteAddress_;
     beast::error_code ec;
     auto endpoint = stream_.socket().remote_endpoint(ec);
     return ec ? std::string() : endpoint.address().to_string();
@@ -170,6 +176,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   beast::tcp_stream stream_;
+  std::string remoteAddress_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<ServerShared> shared_;
@@ -224,6 +231,21 @@ void HttpServer::SetAsyncRequestHandler(AsyncRequestHandler handler) {
 }
 
 void HttpServer::Post(std::function<void()> task) { asio::post(impl_->io.Context(), std::move(task)); }
+
+void HttpServer::Adopt(int fd, std::string remoteAddress) {
+  asio::post(impl_->io.Context(), [this, fd, remote = std::move(remoteAddress)]() mutable {
+    // A stream socket of another family: only its reads and writes are used.
+    tcp::socket socket(asio::make_strand(impl_->io.Context()));
+    beast::error_code ec;
+    socket.assign(tcp::v4(), fd, ec);
+    if (ec || impl_->shared->stopping) {
+      if (!ec) socket.close(ec);
+      else ::close(fd);
+      return;
+    }
+    std::make_shared<HttpSession>(std::move(socket), impl_->shared, impl_->asyncHandler, std::move(remote))->Run();
+  });
+}
 
 void HttpServer::SetWebSocketHandler(const std::string& path, std::shared_ptr<WebSocketHandler> handler) {
   impl_->shared->webSocketHandlers[path] = std::move(handler);

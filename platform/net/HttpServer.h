@@ -91,6 +91,9 @@ class HttpServer {
 
   // Runs task on the server's threads after the handlers already due there.
   void Post(std::function<void()> task);
+  // Serves a connected stream socket as if accepted (the TLS front door's
+  // plain end); remoteAddress is the peer's. Takes the descriptor.
+  void Adopt(int fd, std::string remoteAddress);
 
   std::uint16_t Port() const;
   HttpServerStats Stats() const;

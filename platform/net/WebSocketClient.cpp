@@ -5,9 +5,14 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <deque>
 #include <mutex>
+
+#include "platform/engine/core/Debug.h"
+#include "platform/net/TlsClientContext.h"
 
 namespace net {
 
@@ -21,8 +26,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<WebSocketClient::Imp
       : options(std::move(o)),
         handlers(std::move(h)),
         strand(asio::make_strand(io.Context())),
-        resolver(strand),
-        ws(strand) {}
+        resolver(strand) {}
 
   struct Outgoing {
     std::shared_ptr<const std::string> data;
@@ -34,7 +38,20 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<WebSocketClient::Imp
   Handlers handlers;
   asio::strand<asio::io_context::executor_type> strand;
   tcp::resolver resolver;
-  websocket::stream<beast::tcp_stream> ws;
+  // One of the two, made by Connect from the address's scheme.
+  std::unique_ptr<websocket::stream<beast::tcp_stream>> plain;
+  std::unique_ptr<websocket::stream<beast::ssl_stream<beast::tcp_stream>>> secure;
+  std::shared_ptr<asio::ssl::context> tls;
+
+  template <class F>
+  decltype(auto) With(F&& f) {
+    if (secure) return f(*secure);
+    return f(*plain);
+  }
+  beast::tcp_stream& Lowest() {
+    if (secure) return beast::get_lowest_layer(*secure);
+    return beast::get_lowest_layer(*plain);
+  }
   beast::flat_buffer buffer;
   std::string host, port, path;
   std::deque<Outgoing> queue;
@@ -78,7 +95,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<WebSocketClient::Imp
   }
 
   void DoConnect(const tcp::resolver::results_type& results) {
-    auto& layer = beast::get_lowest_layer(ws);
+    auto& layer = Lowest();
     if (!options.localAddress.empty()) {
       beast::error_code ec;
       auto local = asio::ip::make_address(options.localAddress, ec);
@@ -102,18 +119,30 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<WebSocketClient::Imp
     if (ec) return Finish("connect failed: " + ec.message());
     if (closeRequested) return Finish("");
     beast::error_code ignored;
-    beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), ignored);
-    beast::get_lowest_layer(ws).expires_never();
+    Lowest().socket().set_option(tcp::no_delay(true), ignored);
+    if (!secure) return WebSocketHandshake();
+    if (!TlsClientContext::Prepare(secure->next_layer().native_handle(), host)) return Finish("cannot set up TLS for " + host);
+    Lowest().expires_after(options.connectTimeout);
+    secure->next_layer().async_handshake(asio::ssl::stream_base::client, [self = shared_from_this()](beast::error_code ec) {
+      if (ec) return self->Finish(TlsClientContext::Describe(self->secure->next_layer().native_handle(), ec.message()));
+      self->WebSocketHandshake();
+    });
+  }
+
+  void WebSocketHandshake() {
+    Lowest().expires_never();
     websocket::stream_base::timeout timeout = websocket::stream_base::timeout::suggested(beast::role_type::client);
     timeout.handshake_timeout = options.connectTimeout;
     if (options.idleTimeout.count() > 0) {
       timeout.idle_timeout = options.idleTimeout;
       timeout.keep_alive_pings = true;
     }
-    ws.set_option(timeout);
-    ws.read_message_max(options.maxMessageBytes);
-    ws.async_handshake(host + ":" + port, path, [self = shared_from_this()](beast::error_code ec) {
-      self->OnHandshake(ec);
+    With([&](auto& ws) {
+      ws.set_option(timeout);
+      ws.read_message_max(options.maxMessageBytes);
+      ws.async_handshake(host + ":" + port, path, [self = shared_from_this()](beast::error_code ec) {
+        self->OnHandshake(ec);
+      });
     });
   }
 
@@ -127,15 +156,17 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<WebSocketClient::Imp
   }
 
   void DoRead() {
-    ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) {
-        if (ec == websocket::error::closed) return self->Finish("");
-        return self->Finish(ec.message());
-      }
-      auto data = self->buffer.cdata();
-      self->NotifyMessage(std::string_view(static_cast<const char*>(data.data()), data.size()), self->ws.got_binary());
-      self->buffer.consume(self->buffer.size());
-      self->DoRead();
+    With([&](auto& ws) {
+      ws.async_read(buffer, [self = shared_from_this(), &ws](beast::error_code ec, std::size_t) {
+        if (ec) {
+          if (ec == websocket::error::closed) return self->Finish("");
+          return self->Finish(ec.message());
+        }
+        auto data = self->buffer.cdata();
+        self->NotifyMessage(std::string_view(static_cast<const char*>(data.data()), data.size()), ws.got_binary());
+        self->buffer.consume(self->buffer.size());
+        self->DoRead();
+      });
     });
   }
 
@@ -152,30 +183,35 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<WebSocketClient::Imp
       return;
     }
     writing = true;
-    ws.binary(queue.front().binary);
-    ws.async_write(asio::buffer(*queue.front().data), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) {
-        self->writing = false;
-        self->Cut();
-        return;
-      }
-      if (!self->queue.empty()) self->queue.pop_front();
-      self->DoWrite();
+    With([&](auto& ws) {
+      ws.binary(queue.front().binary);
+      ws.async_write(asio::buffer(*queue.front().data), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) {
+          self->writing = false;
+          self->Cut();
+          return;
+        }
+        if (!self->queue.empty()) self->queue.pop_front();
+        self->DoWrite();
+      });
     });
   }
 
   void DoClose() {
     if (closing || finished || !open) return;
     closing = true;
-    ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code ec) {
-      if (ec) self->Cut();
+    With([&](auto& ws) {
+      ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code ec) {
+        if (ec) self->Cut();
+      });
     });
   }
 
   void Cut() {
     beast::error_code ignored;
     resolver.cancel();
-    auto& socket = beast::get_lowest_layer(ws).socket();
+    if (!plain && !secure) return Finish("aborted");
+    auto& socket = Lowest().socket();
     // A reset rather than a FIN: the peer sees the connection vanish.
     socket.set_option(asio::socket_base::linger(true, 0), ignored);
     socket.close(ignored);
@@ -195,16 +231,17 @@ WebSocketClient::~WebSocketClient() {
 }
 
 bool WebSocketClient::Connect(const std::string& url) {
-  constexpr std::string_view kScheme = "ws://";
-  if (url.rfind(kScheme, 0) != 0 || impl_->started) return false;
-  std::string rest = url.substr(kScheme.size());
+  const bool secure = url.rfind("wss://", 0) == 0;
+  const std::string_view scheme = secure ? "wss://" : "ws://";
+  if (url.rfind(scheme, 0) != 0 || impl_->started) return false;
+  std::string rest = url.substr(scheme.size());
   size_t slash = rest.find('/');
   std::string hostPort = rest.substr(0, slash);
   impl_->path = slash == std::string::npos ? "/" : rest.substr(slash);
   size_t colon = hostPort.rfind(':');
   if (colon == std::string::npos) {
     impl_->host = hostPort;
-    impl_->port = "80";
+    impl_->port = secure ? "443" : "80";
   } else {
     impl_->host = hostPort.substr(0, colon);
     impl_->port = hostPort.substr(colon + 1);
@@ -212,6 +249,17 @@ bool WebSocketClient::Connect(const std::string& url) {
   if (impl_->host.empty() || impl_->port.empty() ||
       impl_->port.find_first_not_of("0123456789") != std::string::npos || impl_->port.size() > 5)
     return false;
+  if (secure) {
+    std::string error;
+    impl_->tls = TlsClientContext::Get(&error);
+    if (!impl_->tls) {
+      engine::Debug::LogWarning("wss: " + error);
+      return false;
+    }
+    impl_->secure = std::make_unique<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>(impl_->strand, *impl_->tls);
+  } else {
+    impl_->plain = std::make_unique<websocket::stream<beast::tcp_stream>>(impl_->strand);
+  }
   impl_->started = true;
   asio::dispatch(impl_->strand, [impl = impl_] { impl->Start(); });
   return true;

@@ -1,5 +1,6 @@
 #pragma once
-// A WebSocket client connection (ws:// only) running on an IoThread. Handlers
+// A WebSocket client connection (ws://, or wss:// verified as HttpClient
+// does) running on an IoThread. Handlers
 // run on an I/O thread, one at a time per client; a client that must reach the
 // main thread posts from there (the room SDK does). Send, Close and Abort may
 // be called from any thread. Destroying the client waits for a running handler
@@ -39,7 +40,7 @@ class WebSocketClient {
   WebSocketClient(const WebSocketClient&) = delete;
   WebSocketClient& operator=(const WebSocketClient&) = delete;
 
-  // url: ws://host:port/path. False when the address cannot be read.
+  // url: ws:// or wss://host:port/path. False when the address cannot be read.
   bool Connect(const std::string& url);
   void Send(std::string text);
   void Send(std::shared_ptr<const std::string> text);
