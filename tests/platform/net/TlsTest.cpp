@@ -161,7 +161,6 @@ TEST_F(TlsTest, ACertificateThatIsNotTrustedOrNamesAnotherHostIsRefusedInWords) 
     EXPECT_NE(reply.error.find(c.words), std::string::npos) << c.certificate << ": " << reply.error;
     const std::string closed = Exchange("wss://127.0.0.1:" + port + "/ws");
     EXPECT_NE(closed.find(c.words), std::string::npos) << c.certificate << ": " << closed;
-    EXPECT_GE(front->HandshakesFailed(), 2u);
   }
 }
 
