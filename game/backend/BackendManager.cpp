@@ -116,6 +116,7 @@ void BackendManager::SignIn(Login login, const std::string& credential, const ch
                             std::function<void()> onsucceed, std::function<void(const std::string&)> onerror) {
   cloud::BackendClient* client = Client();
   if (!client) {
+    lastSignInError = cloud::ServiceError{cloud::ErrorCode::NetworkError, 1600, "NetworkError", "Backend not connected", 0};
     Logg::LogError(Tag, std::string(failureLine) + "backend not connected");
     if (onerror) onerror("Backend not connected");
     return;
@@ -127,9 +128,19 @@ void BackendManager::SignIn(Login login, const std::string& credential, const ch
         if (onsucceed) onsucceed();
       },
       [failureLine, fullReport, onerror](const cloud::ServiceError& error) {
+        lastSignInError = error;
         Logg::LogError(Tag, std::string(failureLine) + (fullReport ? error.Report() : error.message));
         if (onerror) onerror(error.message);
       });
+}
+
+bool BackendManager::IsAuthoritativeRefusal(const cloud::ServiceError& error) {
+  return error.httpStatus >= 400 && error.httpStatus < 500 && error.httpStatus != 429 &&
+         error.code != cloud::ErrorCode::NetworkError;
+}
+
+bool BackendManager::IsSessionRevoked(const cloud::ServiceError& error) {
+  return error.code == cloud::ErrorCode::SessionRevoked;
 }
 
 void BackendManager::LoginGuest(const std::string& androidId, std::function<void()> onsucceed,
@@ -227,6 +238,7 @@ void BackendManager::LinkGoogle(const std::string& serverAuthCode, std::function
         if (onsucceed) onsucceed();
       },
       [onfailed](const cloud::ServiceError& e) {
+        lastLinkError = e;
         Logg::LogError(Tag, "LinkGoogle Failed error=" + e.Report());
         if (onfailed) onfailed(e.message);
       });
@@ -246,6 +258,7 @@ void BackendManager::LinkFacebook(const std::string& token, std::function<void()
         if (onsucceed) onsucceed();
       },
       [onfailed](const cloud::ServiceError& e) {
+        lastLinkError = e;
         Logg::LogError(Tag, "Failed to Login With Facebook error=" + e.Report());
         if (onfailed) onfailed(e.message);
       });

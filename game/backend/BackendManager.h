@@ -41,6 +41,13 @@ class BackendManager {
 
   // The last successful sign-in; kept after LogOut until the next one.
   static inline LoginData loginData;
+  // Why the last sign-in failed, as the service answered (or NetworkError).
+  static inline cloud::ServiceError lastSignInError;
+  // Why the last social link failed.
+  static inline cloud::ServiceError lastLinkError;
+  // The service refused (a 4xx answer other than too many requests), as
+  // opposed to no answer, a time-out or a fault on its side.
+  static bool IsAuthoritativeRefusal(const cloud::ServiceError& error);
 
   static void Connect(const std::string& baseUrl, engine::Dispatcher& dispatcher);
   static void Disconnect();
@@ -69,6 +76,8 @@ class BackendManager {
   static void LinkFacebook(const std::string& token, std::function<void()> onsucceed,
                            std::function<void(const std::string&)> onfailed);
   static void Raise(const std::string& eventName, const std::map<std::string, std::string>& parameters);
+  // The call found the session ended: the account moved to another device.
+  static bool IsSessionRevoked(const cloud::ServiceError& error);
 
   static LoginData ConvertLoginData(const cloud::LoginResult& result);
 

@@ -11,6 +11,7 @@
 #include "game/screens/QMTools.h"
 #include "game/screens/UiBuilder.h"
 #include "game/screens/UiSprites.h"
+#include "game/screens/login/LoginScreen.h"
 #include "game/screens/menu/GameMenuScreen.h"
 #include "game/screens/menu/OfflineGameController.h"
 #include "game/state/Prefs.h"
@@ -106,20 +107,23 @@ std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes,
   QMTools::applicationIsQuitting = false;
   QMTools::RegisterTemplate();
   scenes.RegisterScene("LoadingScene", BuildLoadingScene);
-  scenes.RegisterScene("GameLogin", [](Scene&) {
-    BuildPlaceholder("GameLogin", "Entre com sua conta para jogar online.");
-  });
+  // The menu opens under the login layer; "GameLogin" is the same screen,
+  // for whoever restarts at the sign-in.
   engine::SceneDefinition menu;
   menu.name = "GameMenu";
   menu.build = [](Scene&) {
     QMTools::Instance();
     EnsureApplicationImages();
     GameMenuScreen::Build();
+    LoginScreen::Build();
   };
   // The portraits (130, a fraction of a second) are drawn on helper threads
   // while the loading bar keeps moving.
   menu.preparation = {[] { UiSprites::MenuBackground(); },
                       [] { return ArtLibrary::Shared().MakeAhead(ArtLibrary::Set::Portraits); }};
+  engine::SceneDefinition login = menu;
+  login.name = "GameLogin";
+  scenes.RegisterScene(std::move(login));
   scenes.RegisterScene(std::move(menu));
   scenes.RegisterScene("OnlineLobby", [](Scene&) {
     BuildPlaceholder("OnlineLobby", "As mesas online ainda não estão abertas.");

@@ -10,6 +10,7 @@
 
 #include "platform/engine/store/AtomicFileWriter.h"
 #include "platform/net/SignedToken.h"
+#include "platform/social/AccountName.h"
 #include "platform/social/ProviderPicture.h"
 
 namespace social {
@@ -84,18 +85,7 @@ std::string IdentityProvider::SubjectFor(const std::string& provider, const std:
   return (provider == "facebook" ? "fb" : "gp") + Hex(digest, 12);
 }
 
-std::string IdentityProvider::CheckName(const std::string& name) {
-  if (name.size() < 3 || name.size() > 25) return "A name has 3 to 25 characters";
-  char previous = ' ';
-  for (char c : name) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ';
-    if (!ok) return "A name holds letters, digits and spaces only";
-    if (c == ' ' && previous == ' ') return "A name does not start with or repeat spaces";
-    previous = c;
-  }
-  if (previous == ' ') return "A name does not end with a space";
-  return {};
-}
+std::string IdentityProvider::CheckName(const std::string& name) { return AccountName::Check(name); }
 
 bool IdentityProvider::Load(std::string* error) {
   if (options_.dataDir.empty()) return true;

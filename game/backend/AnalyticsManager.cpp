@@ -1,0 +1,50 @@
+#include "game/backend/AnalyticsManager.h"
+
+#include "game/backend/BackendManager.h"
+#include "game/util/Logg.h"
+
+namespace truco {
+namespace {
+
+std::string Text(const analytics::ParameterValue& value) {
+  if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&value)) return std::to_string(*d);
+  return std::get<std::string>(value);
+}
+
+}  // namespace
+
+void AnalyticsManager::Raise(const std::string& eventName, const Args& parameters) {
+  AnalyticsServiceManager::Raise(eventName, parameters);
+  std::map<std::string, std::string> body;
+  for (const auto& [name, value] : parameters) body[name] = Text(value);
+  BackendManager::Raise(eventName, body);
+}
+
+void AnalyticsManager::Raise(const std::string& eventName, const std::vector<analytics::ParameterValue>& pairs) {
+  std::string line = "Raise=" + eventName;
+  Args parameters;
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    line += " " + Text(pairs[i]);
+    if (i % 2 == 1) parameters[Text(pairs[i - 1])] = pairs[i];
+  }
+  Logg::LogInfo(Tag, line);
+  Raise(eventName, parameters);
+}
+
+void AnalyticsManager::CheckOnReachLevel(int level) {
+  for (int milestone : LevelsCheck)
+    if (level == milestone) Raise("reach_level_" + std::to_string(level));
+}
+
+void AnalyticsManager::CheckOnReachCoins(int creditos, int ganho) {
+  const long long after = static_cast<long long>(creditos) + ganho;
+  for (int milestone : CoinsCheck) {
+    if (creditos < milestone && milestone < after) {
+      Raise("reach_coins_" + std::to_string(milestone));
+      Raise("reach_coins", Args{{"amount", std::int64_t{milestone}}});
+    }
+  }
+}
+
+}  // namespace truco

@@ -1,0 +1,20 @@
+#pragma once
+// The account's part of the menu: the player's name, level, photo or avatar,
+// coins and experience as the store holds them after a sign-in, and for a
+// guest the button that opens the link panel. The photo comes through the
+// image downloader and falls back to the avatar when it cannot be had.
+// Main thread only.
+
+namespace truco {
+
+class ProfileBlock {
+ public:
+  // Paths on the menu.
+  static constexpr const char* kProfile = "MenuCanvas/Profile";
+  static constexpr const char* kLinkButton = "MenuCanvas/Profile/LinkAccount";
+
+  static void Refresh();
+  static void Reset();
+};
+
+}  // namespace truco
