@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "apps/truco/LoginMode.h"
 #include "game/screens/AutoplayRun.h"
 
 namespace truco {
@@ -18,6 +19,8 @@ struct AutoplayModeOptions {
   int width = 1920, height = 1080;
   std::string logPath;  // empty: the log goes to stderr only
   bool debug = false;   // the match's debug overlay
+  // Set: the match is played signed in (its rewards reach the account).
+  LoginModeOptions login;
 };
 
 class AutoplayMode {

@@ -3,6 +3,7 @@
 //   truco --headless [--frames N]          no window, virtual clock
 //   truco --screenshot F.png [--screen NAME] [--size WxH] [--wait S]
 //   truco --headless --autoplay [--players N] [--variant V] [--best-of B] [--seed S] [--screenshot F.png]
+//   truco --headless --login guest|facebook|google [--idp-user NAME] [--autoplay ...]
 
 #include <CLI/CLI.hpp>
 
@@ -39,6 +40,11 @@ int main(int argc, char** argv) {
   app.add_option("--variant", play.match.variant, "1 Paulista, 2 Paulista clean deck, 3 Mineiro");
   app.add_option("--best-of", play.match.bestOf, "1, 3 or 5");
   app.add_option("--seed", play.seed, "random seed of the run");
+  std::string login;
+  app.add_option("--login", login, "with --headless: sign in through the login screen (guest, facebook or google)")
+      ->check(CLI::IsMember({"guest", "facebook", "google"}));
+  app.add_option("--idp-user", play.login.idpUser,
+                 "with --login: the account to pick (or make) at the local identity provider");
   app.add_option("--server", server,
                  "address of the game services, http://host:port (the game backend there; online play "
                  "finds the room service at the same address); default $TRUCO_BACKEND_URL or " +
@@ -78,6 +84,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!noLogFile) options.logPath = logFile.empty() ? truco::ClientStartup::DefaultLogPath() : logFile;
+  play.login.mode = truco::LoginRun::ParseMode(login);
+  play.login.seed = play.seed;
+  play.login.logPath = options.logPath;
+  if (!login.empty() && !options.headless) return truco::CommandLine::UsageError(app, "--login needs --headless");
+  if (!play.login.idpUser.empty() && login.empty()) return truco::CommandLine::UsageError(app, "--idp-user needs --login");
+  if (!login.empty() && !autoplay) return truco::LoginCommand::Run(play.login);
   if (autoplay) {
     if (!options.headless) {
       return truco::CommandLine::UsageError(app, "--autoplay needs --headless");

@@ -70,6 +70,8 @@ cloud::BackendClient* BackendManager::Client() {
   return Current() ? Current()->client.get() : nullptr;
 }
 
+cloud::BackendClient* BackendManager::ConnectedClient() { return Current() ? Current()->client.get() : nullptr; }
+
 bool BackendManager::IsLoggedIn() {
   cloud::BackendClient* client = Current() ? Current()->client.get() : nullptr;
   return client && client->IsLoggedIn();

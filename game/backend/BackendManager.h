@@ -53,6 +53,8 @@ class BackendManager {
   static void Disconnect();
   // Null when not connected and no engine runs to connect with.
   static cloud::BackendClient* Client();
+  // The connection when there is one; never connects.
+  static cloud::BackendClient* ConnectedClient();
 
   static bool IsLoggedIn();
   static void LogOut();

@@ -7,6 +7,7 @@
 #include "game/match/TrucoController.h"
 #include "game/match/rules/MatchConfig.h"
 #include "game/screens/GameScreens.h"
+#include "game/screens/login/LoginManager.h"
 #include "game/screens/menu/OfflineGameController.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/Engine.h"
@@ -70,12 +71,24 @@ AutoplayResult AutoplayRun::Play(engine::Engine& engine, GameScreens& screens, c
   };
 
   screens.matchOptions.autoPlayer = true;
-  if (!engine.scenes().LoadScene(0) ||
-      !stepUntil([&] { return activeIs("GameMenu") && engine::FindObjectOfType<OfflineGameController>(); }, 30)) {
+  // A run that signed in first is on the menu already.
+  const bool onMenu = activeIs("GameMenu") && engine::FindObjectOfType<OfflineGameController>();
+  if (!onMenu && !engine.scenes().LoadScene(0)) {
+    r.error = "the menu did not open";
+    return r;
+  }
+  if (!stepUntil([&] { return activeIs("GameMenu") && engine::FindObjectOfType<OfflineGameController>(); }, 30)) {
     r.error = "the menu did not open";
     return r;
   }
   engine.Step(dt);  // the panel's first frame: Start and layout
+  // The login layer signs in by itself (or was signed in before the run)
+  // and fades; a first screen waiting for a choice is not the run's to make.
+  if (!stepUntil([] { return !LoginManager::IsShowing() || LoginManager::signInFinished; }, 120) ||
+      LoginManager::IsShowing() && !LoginManager::signInFinished) {
+    r.error = "the sign-in screen waits for a choice (pass --login)";
+    return r;
+  }
   r.coinsBefore = Prefs::GetCreditos();
   r.experienceBefore = Prefs::GetExperience();
 

@@ -54,6 +54,14 @@ bool Read(const net::HttpClientResult& result, json::object* out, ProviderError*
   return true;
 }
 
+// Takes the call off the count once its callbacks have run, so a callback
+// that calls again is counted before this one leaves.
+struct InFlight {
+  explicit InFlight(std::atomic<std::size_t>& c) : count(c) {}
+  ~InFlight() { --count; }
+  std::atomic<std::size_t>& count;
+};
+
 }  // namespace
 
 IdentityProviderClient::IdentityProviderClient(net::HttpClient& http, std::string baseUrl)
@@ -68,7 +76,9 @@ void IdentityProviderClient::ListAccounts(const std::string& provider, On<Provid
   net::HttpClientRequest request;
   request.url = baseUrl_ + "/idp/v1/accounts?provider=" + PercentEncode(provider);
   std::weak_ptr<bool> alive = alive_;
-  http_.Send(std::move(request), [alive, onSuccess, onError](const net::HttpClientResult& result) {
+  ++*inFlight_;
+  http_.Send(std::move(request), [alive, counter = inFlight_, onSuccess, onError](const net::HttpClientResult& result) {
+    InFlight done(*counter);
     if (alive.expired()) return;
     json::object o;
     ProviderError error;
@@ -92,7 +102,9 @@ void IdentityProviderClient::Authorize(const std::string& provider, const std::s
   request.body = json::serialize(json::object{{"provider", provider}, {"name", name}, {"create", create}});
   const char* field = provider == "facebook" ? "accessToken" : "serverAuthCode";
   std::weak_ptr<bool> alive = alive_;
-  http_.Send(std::move(request), [alive, field, onSuccess, onError](const net::HttpClientResult& result) {
+  ++*inFlight_;
+  http_.Send(std::move(request), [alive, counter = inFlight_, field, onSuccess, onError](const net::HttpClientResult& result) {
+    InFlight done(*counter);
     if (alive.expired()) return;
     json::object o;
     ProviderError error;
@@ -109,7 +121,9 @@ void IdentityProviderClient::Me(const std::string& accessToken, const std::strin
   request.url = baseUrl_ + "/idp/v1/me?fields=" + PercentEncode(fields);
   request.headers["authorization"] = "Bearer " + accessToken;
   std::weak_ptr<bool> alive = alive_;
-  http_.Send(std::move(request), [alive, onSuccess, onError](const net::HttpClientResult& result) {
+  ++*inFlight_;
+  http_.Send(std::move(request), [alive, counter = inFlight_, onSuccess, onError](const net::HttpClientResult& result) {
+    InFlight done(*counter);
     if (alive.expired()) return;
     json::object o;
     ProviderError error;

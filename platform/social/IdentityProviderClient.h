@@ -6,6 +6,8 @@
 // the HttpClient delivers there. Credentials are never logged.
 // Main thread only.
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,11 +64,14 @@ class IdentityProviderClient {
           OnError onError);
 
   const std::string& BaseUrl() const { return baseUrl_; }
+  // Calls sent whose answer has not been delivered yet.
+  std::size_t CallsInFlight() const { return inFlight_->load(); }
 
  private:
   net::HttpClient& http_;
   std::string baseUrl_;
   std::shared_ptr<bool> alive_;
+  std::shared_ptr<std::atomic<std::size_t>> inFlight_ = std::make_shared<std::atomic<std::size_t>>(0);
 };
 
 }  // namespace social

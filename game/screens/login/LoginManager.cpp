@@ -58,6 +58,8 @@ void LoginManager::Start() {
 }
 
 engine::Task LoginManager::Begin() {
+  signInFinished = false;
+  lastError.clear();
   // With no game services named the game is played offline, and the layer
   // was never shown (see LoginScreen).
   if (!ServiceAddress::IsSet() || !BackendManager::Client()) {

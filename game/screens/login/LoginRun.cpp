@@ -5,7 +5,11 @@
 #include "game/screens/login/LoginManager.h"
 #include "game/screens/login/UniqueDeviceLinkingPanel.h"
 #include "game/state/Prefs.h"
+#include "platform/cloud/client/BackendClient.h"
 #include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Dispatcher.h"
+#include "platform/social/IdentityProviderClient.h"
+#include "platform/social/SocialConnection.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
@@ -40,6 +44,23 @@ std::string LoginRunResult::Line() const {
          " newly_created=" + (newlyCreated ? "1" : "0");
 }
 
+bool LoginRun::StepUntil(engine::Engine& engine, const std::function<bool()>& done, double maxSeconds,
+                         double frameSeconds) {
+  const long frames = long(maxSeconds / frameSeconds) + 1;
+  auto busy = [] {
+    cloud::BackendClient* backend = BackendManager::ConnectedClient();
+    social::IdentityProviderClient* provider = social::SocialConnection::Client();
+    return (backend && backend->CallsInFlight() > 0) || (provider && provider->CallsInFlight() > 0);
+  };
+  for (long i = 0; i < frames; ++i) {
+    if (done()) return true;
+    engine.Step(frameSeconds);
+    // Bounded by the clients' own time-outs, which answer every call.
+    while (busy() && engine.dispatcher().Pending() == 0) engine.dispatcher().WaitForPost(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
 LoginRunResult LoginRun::SignIn(engine::Engine& engine, const LoginRunOptions& options) {
   LoginRunResult r;
   r.mode = options.mode;
@@ -49,7 +70,7 @@ LoginRunResult LoginRun::SignIn(engine::Engine& engine, const LoginRunOptions& o
   }
   const double dt = options.frameSeconds;
   auto stepUntil = [&](const std::function<bool()>& done, double seconds) {
-    return engine.StepUntil(done, long(seconds / dt) + 1, dt);
+    return StepUntil(engine, done, seconds, dt);
   };
   // A device that remembers another mode signs in with the asked one, as
   // after a sign-out and a press of its button.

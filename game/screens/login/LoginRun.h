@@ -6,6 +6,7 @@
 // move the account to this device is confirmed. The provider's question is
 // answered by whoever was installed (AccountPrompt::Fixed for --idp-user).
 
+#include <functional>
 #include <string>
 
 #include "game/state/LoginMode.h"
@@ -35,6 +36,12 @@ struct LoginRunResult {
 class LoginRun {
  public:
   static LoginRunResult SignIn(engine::Engine& engine, const LoginRunOptions& options);
+  // Steps frames until `done` holds, at most maxSeconds of virtual time.
+  // While a call to the services is on its way the virtual clock waits for
+  // it, as a window's frames would: a headless run must not outrun the
+  // network.
+  static bool StepUntil(engine::Engine& engine, const std::function<bool()>& done, double maxSeconds,
+                        double frameSeconds);
   // "guest", "facebook", "google" -> the mode; None for anything else.
   static LoginMode ParseMode(const std::string& text);
   static std::string ModeText(LoginMode mode);
