@@ -268,7 +268,7 @@ void ButtonsController::TrucoRun(int index) {
   seat->PlayVoice(6);
   seat->Say("To de boa!", 3);
   tc.timeVencedor = tc.trucoTeam;
-  if (tc.observer) tc.observer->OnTrucoAnswer(seat->idPlayer, Run, tc.trucoId, tc.tentoPartida);
+  if (tc.observer()) tc.observer()->OnTrucoAnswer(seat->idPlayer, Run, tc.trucoId, tc.tentoPartida);
   // The wait that called this is among the tasks stopped: nothing below may wait.
   StopAllTasks();
   tc.StopAllTasks();
@@ -283,7 +283,7 @@ void ButtonsController::TrucoAccept(int index) {
   seat->Say("Desce então!", 3);
   tc.trucoId += 1;
   tc.UpdateTrucoValues();
-  if (tc.observer) tc.observer->OnTrucoAnswer(seat->idPlayer, Accept, tc.trucoId, tc.tentoPartida);
+  if (tc.observer()) tc.observer()->OnTrucoAnswer(seat->idPlayer, Accept, tc.trucoId, tc.tentoPartida);
   if (tc.jogadorDaVez != 1) tc.StartJogarRodada(true);
   Debug::Log("TrucoAccept=" + seat->internalName + " trucoid=" + std::to_string(tc.trucoId) +
              " trucoTeam=" + std::to_string(tc.trucoTeam));
@@ -298,9 +298,9 @@ void ButtonsController::TrucoRise(int index) {
   seat->PlayVoice(std::min(tc.trucoId, 3));
   const std::string call(TrucoTextValue(tc.trucoId, trucoController->settings().modalidade));
   seat->Say("Eu retruco e peço " + call, 3);
-  if (tc.observer) {
-    tc.observer->OnTrucoAnswer(seat->idPlayer, Rise, tc.trucoId, tc.tentoPartida);
-    tc.observer->OnTrucoCall(seat->idPlayer, tc.trucoId, call);
+  if (tc.observer()) {
+    tc.observer()->OnTrucoAnswer(seat->idPlayer, Rise, tc.trucoId, tc.tentoPartida);
+    tc.observer()->OnTrucoCall(seat->idPlayer, tc.trucoId, call);
   }
   Debug::Log("TrucoRise=" + seat->internalName + " trucoid=" + std::to_string(tc.trucoId) +
              " trucoTeam=" + std::to_string(tc.trucoTeam));

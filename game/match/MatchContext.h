@@ -1,7 +1,7 @@
 #pragma once
 // What one match runs with, owned by its screen and shared by the match's
 // components: its settings, its deck, the random sources of its rules and of
-// its looks, where its results go and the debug overlay's forced result.
+// its looks, where its results go, who watches it and the debug overlay.
 // Two matches in one process share none of it.
 
 #include <functional>
@@ -11,6 +11,8 @@
 #include "platform/engine/core/Random.h"
 
 namespace truco {
+
+class MatchObserver;
 
 // Where a match's results go (the local store and the backend in the client;
 // nowhere headless). Unset functions do nothing.
@@ -37,6 +39,7 @@ class MatchContext {
   engine::Random rulesRandom;
   engine::Random looksRandom{0x7a11ce5ULL};
   MatchRewardSink rewards;
+  MatchObserver* observer = nullptr;  // the simulator's log, tests; may be null
   // The debug overlay shows (TrucoDebug::Allowed); its forced results set
   // autoResult: the local player may then tap a card at any time in the trick.
   bool debugTools = false;

@@ -36,7 +36,7 @@ MatchScene MatchScene::Build(const MatchSceneOptions& options) {
   tc.buttonsController = s.buttonsController;
   tc.mainCanvas = s.mainCanvas;
   tc.backgroundCanvas = background;
-  tc.observer = options.observer;
+  s.context->observer = options.observer;
   tc.fastMode = options.fastMode;
   tc.forcedOrderings = options.forcedOrderings;
   tc.rulesSeed = options.rulesSeed;

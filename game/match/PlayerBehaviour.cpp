@@ -110,7 +110,7 @@ void PlayerBehaviour::Correr() {
   Say("Tô fora!", 3);
   tc.canStartGame = false;
   tc.timeVencedor = GetOtherTeam();
-  if (tc.observer) tc.observer->OnRun(idPlayer, idTeam);
+  if (tc.observer()) tc.observer()->OnRun(idPlayer, idTeam);
   if (tc.buttonsController) tc.buttonsController->StopAllTasks();
   tc.StartContinueGame(0);
 }
@@ -164,7 +164,7 @@ void PlayerBehaviour::Truco(bool showPcoDialogs, bool voiceAndText) {
     PlayVoice(std::min(tc.trucoId, 3));
     Say(call, 3);
   }
-  if (tc.observer) tc.observer->OnTrucoCall(idPlayer, tc.trucoId, call);
+  if (tc.observer()) tc.observer()->OnTrucoCall(idPlayer, tc.trucoId, call);
   if (showPcoDialogs) tc.PcoCardsCheck();
   if (tc.buttonsController) tc.buttonsController->ShowTrucoPanel();
 }
@@ -193,8 +193,8 @@ void PlayerBehaviour::Decide11Hand(bool acceptHand, bool playVoiceAndText) {
   Debug::Log("Decide11Hand player=" + internalName + " previous=" +
              (decide11Hand.has_value() ? (*decide11Hand ? "true" : "false") : "none"));
   decide11Hand = acceptHand;
-  if (trucoController && trucoController->observer)
-    trucoController->observer->OnSpecialHandDecision(idPlayer, acceptHand);
+  if (trucoController && trucoController->observer())
+    trucoController->observer()->OnSpecialHandDecision(idPlayer, acceptHand);
   if (!playVoiceAndText) return;
   if (acceptHand) {
     Say("Vamos jogar!", 3);

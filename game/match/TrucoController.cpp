@@ -165,7 +165,7 @@ engine::Task TrucoController::AddCardsToPlayers() {
                " cards=" + seat->GetCardsStr());
     dealEvent.cards.push_back(seat->GetCards());
   }
-  if (observer) observer->OnDeal(dealEvent);
+  if (observer()) observer()->OnDeal(dealEvent);
   if (!IsOnline() && seats > 2)
     for (PlayerBehaviour* seat : players)
       if (seat->idPlayer != 1 && seat->idTeam == 1) seat->StartCheckSinal();

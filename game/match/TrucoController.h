@@ -93,7 +93,7 @@ class TrucoController : public engine::Component {
   ButtonsController* buttonsController = nullptr;
   engine::Object* mainCanvas = nullptr;
   engine::Object* backgroundCanvas = nullptr;
-  MatchObserver* observer = nullptr;
+  MatchObserver* observer() const { return context->observer; }
   bool fastMode = false;
   // Deck orderings to deal instead of shuffled ones, first hands first.
   std::vector<std::vector<int>> forcedOrderings;

@@ -55,7 +55,7 @@ bool TrucoController::Check11Phase() {
   if (interfaceController) interfaceController->SetTextTrucar(team1 || team2 ? "---" : "Trucar");
   if (team1 == team2) return false;
   teamOnze = team1 ? 1 : 2;
-  if (observer) observer->OnSpecialHandOffered(teamOnze);
+  if (observer()) observer()->OnSpecialHandOffered(teamOnze);
   if (teamOnze == 1) ShowSpecialHandPanel();
   StartTask(WaitingMaoOnze());
   return true;
@@ -110,7 +110,7 @@ engine::Task TrucoController::WaitingMaoOnze() {
     interfaceController->panelOnzeButton02->gameObject()->SetActive(false);
     interfaceController->panelWaitingOnze->SetActive(false);
   }
-  if (observer) observer->OnSpecialHandResult(teamOnze, play);
+  if (observer()) observer()->OnSpecialHandResult(teamOnze, play);
   if (play) {
     tentoPartida = SpecialHandValue(settings().qntPlayers, settings().modalidade);
     ResetAnswers11Hand();

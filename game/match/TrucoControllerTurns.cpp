@@ -123,7 +123,7 @@ engine::Task TrucoController::MoveToTarget(int idPlayer, Card card, bool proxima
   engine::Object* slot = TableSlot(idPlayer);
   const bool faceDown = cobrirCarta;
   cobrirCarta = false;
-  if (observer) observer->OnPlay(handNumber_, FinishedTricks() + 1, idPlayer, card.GetCardStr(), faceDown);
+  if (observer()) observer()->OnPlay(handNumber_, FinishedTricks() + 1, idPlayer, card.GetCardStr(), faceDown);
   engine::Object* picture =
       MakeCardPicture(slot, card.GetCardStr(), faceDown ? nullptr : CardImage(card.Number, card.Suit));
   PlayerBehaviour* seat = Seat(idPlayer);
@@ -191,8 +191,8 @@ void TrucoController::CheckCardColor() {
 void TrucoController::CheckVencedor() {
   vencedoresRodada.push_back(cardWinning.teamWinning);
   if (interfaceController) interfaceController->CheckPointsGame();
-  if (observer)
-    observer->OnTrickEnd(handNumber_, FinishedTricks(), cardWinning.teamWinning,
+  if (observer())
+    observer()->OnTrickEnd(handNumber_, FinishedTricks(), cardWinning.teamWinning,
                          cardWinning.teamWinning ? cardWinning.idPlayer : 0);
   if (cardWinning.teamWinning != 0) {
     PlayerBehaviour* winner = Seat(cardWinning.idPlayer);
@@ -266,7 +266,7 @@ engine::Task TrucoController::MoveCardsToTrash() {
 void TrucoController::AddPointsEndRound() {
   if (timeVencedor == 2) time02Point += tentoPartida;
   else if (timeVencedor == 1) time01Point += tentoPartida;
-  if (observer) observer->OnHandEnd(handNumber_, timeVencedor, tentoPartida, time01Point, time02Point);
+  if (observer()) observer()->OnHandEnd(handNumber_, timeVencedor, tentoPartida, time01Point, time02Point);
   StartTask(StartNewGameSoon());
 }
 
@@ -279,7 +279,7 @@ void TrucoController::CheckFimJogo() {
   const int ended = GameWinner(time01Point, time02Point);
   if (ended) {
     vencedoresJogos.push_back(ended);
-    if (observer) observer->OnGameEnd(int(vencedoresJogos.size()), ended, time01Point, time02Point);
+    if (observer()) observer()->OnGameEnd(int(vencedoresJogos.size()), ended, time01Point, time02Point);
   }
   const int w = CheckWinner();
   if (interfaceController) {
@@ -299,9 +299,9 @@ void TrucoController::CheckFimJogo() {
       OnWin();
     else
       OnLose();
-    if (observer) {
+    if (observer()) {
       const int j = int(std::count(vencedoresJogos.begin(), vencedoresJogos.end(), 1));
-      observer->OnMatchEnd(w, j, int(vencedoresJogos.size()) - j);
+      observer()->OnMatchEnd(w, j, int(vencedoresJogos.size()) - j);
     }
     return;
   }
