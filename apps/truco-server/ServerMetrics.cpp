@@ -43,6 +43,19 @@ std::string ServerMetrics::Text(const net::HttpServer& server, const rooms::Room
     out.Counter("truco_rooms_rate_limited_total", "Room messages over the rate limit", double(rooms.rateLimited));
     out.Counter("truco_rooms_created_total", "Rooms created", double(rooms.roomsCreated));
     out.Counter("truco_rooms_rejoins_total", "Members who came back to their room", double(rooms.rejoins));
+    out.Counter("truco_rooms_redirects_total", "Joins and creates sent to another room node", double(rooms.redirects));
+    const rooms::DirectoryStats d = roomServer->Directory();
+    if (d.shared) {
+      out.Gauge("truco_directory_available", "Whether the shared room directory answers", d.available ? 1 : 0);
+      out.Gauge("truco_directory_nodes", "Room nodes alive in the directory", double(d.nodes));
+      out.Gauge("truco_directory_rooms", "Rooms over every node", double(d.totalRooms));
+      out.Gauge("truco_directory_remote_rooms", "Other nodes' rooms known here", double(d.remoteRooms));
+      out.Counter("truco_directory_updates_sent_total", "Room entries this node wrote", double(d.updatesOut));
+      out.Counter("truco_directory_updates_received_total", "Change messages from other nodes", double(d.updatesIn));
+      out.Counter("truco_directory_commands_total", "Commands sent to Redis", double(d.commands));
+      out.Counter("truco_directory_failures_total", "Times Redis was lost", double(d.failures));
+      out.Counter("truco_directory_rebuilds_total", "Times this node wrote all its rooms again", double(d.rebuilds));
+    }
   }
 #else
   (void)roomServer;

@@ -14,6 +14,8 @@ class ServerProcess {
   bool Start(const std::string& program, const std::vector<std::string>& args, std::string* log);
   ~ServerProcess();
   int port() const { return port_; }
+  // kill -9: gone at once, nothing cleaned up.
+  void Kill();
 
  private:
   int pid_ = -1;

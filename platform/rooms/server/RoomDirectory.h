@@ -43,6 +43,7 @@ struct NodeInfo {
 enum class Reservation { Reserved, Taken, Unavailable };
 
 struct DirectoryStats {
+  std::string node;
   bool shared = false;
   bool available = true;
   std::int64_t nodes = 1;

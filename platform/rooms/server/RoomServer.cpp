@@ -147,6 +147,13 @@ RoomManagerStats RoomServer::Stats() const {
   return manager_.Stats();
 }
 
+DirectoryStats RoomServer::Directory() const {
+  std::lock_guard lock(mutex_);
+  DirectoryStats d = manager_.SharedDirectory().Stats();
+  d.node = manager_.SharedDirectory().NodeId();
+  return d;
+}
+
 std::string RoomServer::StatsJson() const {
   RoomManagerStats s = Stats();
   boost::json::object o;
@@ -162,14 +169,8 @@ std::string RoomServer::StatsJson() const {
   o["rejoins"] = s.rejoins;
   o["room_bytes"] = s.bytes;
   o["redirects"] = s.redirects;
-  DirectoryStats d;
-  std::string node;
-  {
-    std::lock_guard lock(mutex_);
-    d = manager_.SharedDirectory().Stats();
-    node = manager_.SharedDirectory().NodeId();
-  }
-  o["node"] = node;
+  DirectoryStats d = Directory();
+  o["node"] = d.node;
   o["directory"] = {{"shared", d.shared},         {"available", d.available},   {"nodes", d.nodes},
                     {"remote_rooms", d.remoteRooms}, {"total_rooms", d.totalRooms}, {"updates_out", d.updatesOut},
                     {"updates_in", d.updatesIn},   {"commands", d.commands},     {"failures", d.failures},

@@ -46,6 +46,8 @@ class RoomServer : public net::WebSocketHandler {
   // Connections, rooms, members and message rates as JSON, for /metrics.
   std::string StatsJson() const;
   RoomManagerStats Stats() const;
+  // The room directory as this node sees it (other nodes, Redis traffic).
+  DirectoryStats Directory() const;
 
  private:
   struct Outgoing {
