@@ -1,5 +1,7 @@
 // The room rules alone, without sockets: what one relayed remote call costs
-// (decode, checks, encode, outbox) in a room of four.
+// (decode, checks, encode, outbox) in a room of four, and what the lobby's
+// list costs with 20,000 listed rooms: a join under the lock, a tick that
+// publishes a changed directory, and a list rendered off the lock.
 
 #include <benchmark/benchmark.h>
 
@@ -46,5 +48,93 @@ void BM_DecodeRemoteCall(benchmark::State& state) {
 BENCHMARK(BM_DecodeRemoteCall);
 
 }  // namespace
+
+// 20,000 rooms of one account-free server, each showing ten lobby values.
+struct Lobby {
+  Lobby() : manager(RoomManagerOptions{"bench", Limits(), 1}) {
+    for (std::uint64_t id = 1; id <= 20000; ++id) {
+      manager.Connect(id, now);
+      std::string user = "u" + std::to_string(id);
+      manager.Receive(id,
+                      R"({"t":"hello","v":1,"ticket":")" +
+                          net::SignedToken::Sign(R"({"sub":")" + user + R"(","exp":1900000000})", "bench") + "\"}",
+                      false, now, out);
+      std::string props, keys;
+      for (int k = 0; k < 10; ++k) {
+        props += (k ? "," : "") + std::string(R"("k)") + std::to_string(k) + R"(":{"s":")" + std::string(100, 'v') + "\"}";
+        keys += (k ? "," : "") + std::string(R"("k)") + std::to_string(k) + "\"";
+      }
+      manager.Receive(id,
+                      R"({"t":"create","name":"r)" + std::to_string(id) + R"(","maxPlayers":4,"props":{"m":{"i":)" +
+                          std::to_string(id % 3) + "}," + props + R"(},"lobbyProps":["m",)" + keys + "]}",
+                      false, now, out);
+    }
+    Tick();
+    watcher = 20001;
+    manager.Connect(watcher, now);
+    manager.Receive(watcher,
+                    R"({"t":"hello","v":1,"ticket":")" +
+                        net::SignedToken::Sign(R"({"sub":"watcher","exp":1900000000})", "bench") + "\"}",
+                    false, now, out);
+  }
+  static RoomLimits Limits() {
+    RoomLimits limits;
+    limits.messagesPerSecond = 1e12;
+    limits.messageBurst = 1e12;
+    return limits;
+  }
+  void Tick() {
+    now.ms += 50;
+    out.clear();
+    manager.Tick(now, out);
+  }
+  RoomManager manager;
+  Now now{1000, 1800000000};
+  Outbox out;
+  std::uint64_t watcher = 0;
+};
+
+Lobby& SharedLobby() {
+  static Lobby lobby;
+  return lobby;
+}
+
+void BM_LobbyJoinUnderTheLock(benchmark::State& state) {
+  auto& lobby = SharedLobby();
+  const std::string join = R"({"t":"lobby.join","filter":{"m":{"i":1}}})";
+  for (auto _ : state) {
+    lobby.out.clear();
+    lobby.manager.Receive(lobby.watcher, join, false, lobby.now, lobby.out);
+    benchmark::DoNotOptimize(lobby.out.data());
+  }
+}
+BENCHMARK(BM_LobbyJoinUnderTheLock);
+
+void BM_LobbyTickPublishingOneChange(benchmark::State& state) {
+  auto& lobby = SharedLobby();
+  std::uint64_t member = 1;
+  for (auto _ : state) {
+    lobby.out.clear();
+    lobby.manager.Receive(member, R"({"t":"props","actor":0,"set":{"k0":{"s":"changed"}}})", false, lobby.now, lobby.out);
+    lobby.Tick();
+  }
+}
+BENCHMARK(BM_LobbyTickPublishingOneChange);
+
+void BM_LobbyRenderOffTheLock(benchmark::State& state) {
+  auto& lobby = SharedLobby();
+  lobby.out.clear();
+  lobby.manager.Receive(lobby.watcher, R"({"t":"lobby.join","filter":{"m":{"i":1}}})", false, lobby.now, lobby.out);
+  auto query = lobby.out.back().list;
+  int miss = 0;
+  for (auto _ : state) {
+    // A filter new to the snapshot each time: the walk over every room.
+    auto q = *query;
+    q.filter.maxPlayers = 4;
+    q.filter.limit = static_cast<std::size_t>(1000 + miss++);
+    benchmark::DoNotOptimize(q.Render());
+  }
+}
+BENCHMARK(BM_LobbyRenderOffTheLock);
 
 BENCHMARK_MAIN();

@@ -31,6 +31,7 @@
 #include <unordered_map>
 
 #include "bench/rooms/LatencyHistogram.h"
+#include "bench/rooms/RoomStats.h"
 #include "platform/net/IoThread.h"
 #include "platform/net/SignedToken.h"
 #include "platform/net/WebSocketClient.h"
@@ -78,38 +79,11 @@ std::string ServerPort(const std::string& url) {
   return rest.substr(colon + 1, slash - colon - 1);
 }
 
-// GET /rooms/stats from the server; an empty object if it does not answer.
 json::object Metrics(const Config& config) {
-  try {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::socket socket(io);
-    socket.connect({boost::asio::ip::make_address(ServerHost(config.url)),
-                    static_cast<unsigned short>(std::stoi(ServerPort(config.url)))});
-    std::string request = "GET /rooms/stats HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-    boost::asio::write(socket, boost::asio::buffer(request));
-    std::string response;
-    boost::system::error_code ec;
-    char buffer[4096];
-    for (;;) {
-      size_t n = socket.read_some(boost::asio::buffer(buffer), ec);
-      response.append(buffer, n);
-      if (ec) break;
-    }
-    auto body = response.substr(response.find("\r\n\r\n") + 4);
-    return json::parse(body).as_object();
-  } catch (const std::exception&) {
-    return {};
-  }
+  return bench::FetchRoomStats(ServerHost(config.url), std::stoi(ServerPort(config.url)));
 }
 
-double Num(const json::object& o, const char* key) {
-  auto v = o.if_contains(key);
-  if (!v) return 0;
-  if (v->is_double()) return v->get_double();
-  if (v->is_int64()) return static_cast<double>(v->get_int64());
-  if (v->is_uint64()) return static_cast<double>(v->get_uint64());
-  return 0;
-}
+double Num(const json::object& o, const char* key) { return bench::StatNumber(o, key); }
 
 // Messages that must reach every receiver; the relay latency of one is the
 // time until its last receiver got it.

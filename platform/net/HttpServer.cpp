@@ -54,8 +54,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       : stream_(std::move(socket)),
         remoteAddress_(std::move(remoteAddress)),
         shared_(std::move(shared)),
-        slot_(std::make_shared<ConnectionSlot>(shared_)),
-        asyncHandler_(std::move(asyncHandler)) {}
+        asyncHandler_(std::move(asyncHandler)) {
+    shared_->connectionsOpen.fetch_add(1, std::memory_order_relaxed);
+  }
+  // Upgraded, the connection is counted twice until this goes, a moment later.
+  ~HttpSession() { shared_->connectionsOpen.fetch_sub(1, std::memory_order_relaxed); }
 
   void Run() {
     asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpSession::DoRead, shared_from_this()));
@@ -108,8 +111,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
                      request.version(), false);
       }
       stream_.expires_never();
-      std::make_shared<WebSocketSession>(stream_.release_socket(), std::move(remote), std::move(path), it->second, shared_,
-                                         std::move(slot_))
+      std::make_shared<WebSocketSession>(stream_.release_socket(), std::move(remote), std::move(path), it->second, shared_)
           ->Run(std::move(request));
       return;
     }
@@ -180,7 +182,6 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::shared_ptr<ServerShared> shared_;
-  std::shared_ptr<ConnectionSlot> slot_;
   std::shared_ptr<const HttpServer::AsyncRequestHandler> asyncHandler_;
 };
 

@@ -108,8 +108,7 @@ void ServerShared::ReleaseAddressPlace(const std::string& address) {
 }
 
 WebSocketSession::WebSocketSession(tcp::socket&& socket, std::string remoteAddress, std::string path,
-                                   std::shared_ptr<WebSocketHandler> handler, std::shared_ptr<ServerShared> shared,
-                                   std::shared_ptr<ConnectionSlot> slot)
+                                   std::shared_ptr<WebSocketHandler> handler, std::shared_ptr<ServerShared> shared)
     : socket_(std::move(socket)),
       timer_(socket_.get_executor()),
       id_(shared->nextId.fetch_add(1)),
@@ -117,12 +116,16 @@ WebSocketSession::WebSocketSession(tcp::socket&& socket, std::string remoteAddre
       path_(std::move(path)),
       handler_(std::move(handler)),
       shared_(std::move(shared)),
-      slot_(std::move(slot)),
       reader_(shared_->options.maxWebSocketMessageBytes),
       pingTokens_(shared_->options.webSocketPingBurst),
-      pingRefill_(std::chrono::steady_clock::now()) {}
+      pingRefill_(std::chrono::steady_clock::now()) {
+  shared_->connectionsOpen.fetch_add(1, std::memory_order_relaxed);
+}
 
-WebSocketSession::~WebSocketSession() { shared_->ReleaseAddressPlace(remoteAddress_); }
+WebSocketSession::~WebSocketSession() {
+  shared_->ReleaseAddressPlace(remoteAddress_);
+  shared_->connectionsOpen.fetch_sub(1, std::memory_order_relaxed);
+}
 
 void WebSocketSession::Run(const http::request<http::string_body>& request) {
   StartTimer(kHandshakeTimeout);

@@ -43,7 +43,7 @@ struct ServerShared {
   std::atomic<std::uint64_t> framesOut{0};
   std::atomic<std::uint64_t> bytesIn{0};
   std::atomic<std::uint64_t> bytesOut{0};
-  std::atomic<std::uint64_t> connectionsOpen{0};
+  std::atomic<std::uint64_t> connectionsOpen{0};  // HTTP and WebSocket sessions alive
   std::atomic<std::uint64_t> webSocketRefused{0};
   std::atomic<std::uint64_t> webSocketDropped{0};
   std::atomic<bool> stopping{false};
@@ -59,30 +59,14 @@ struct ServerShared {
   void ReleaseAddressPlace(const std::string& address);
 };
 
-// Counts one open TCP connection while it lives; moves from the HTTP
-// session to the WebSocket session on an upgrade.
-class ConnectionSlot {
- public:
-  explicit ConnectionSlot(std::shared_ptr<ServerShared> shared) : shared_(std::move(shared)) {
-    shared_->connectionsOpen.fetch_add(1, std::memory_order_relaxed);
-  }
-  ~ConnectionSlot() { shared_->connectionsOpen.fetch_sub(1, std::memory_order_relaxed); }
-  ConnectionSlot(const ConnectionSlot&) = delete;
-  ConnectionSlot& operator=(const ConnectionSlot&) = delete;
-
- private:
-  std::shared_ptr<ServerShared> shared_;
-};
-
 class WebSocketSession : public WebSocketConnection,
                          public std::enable_shared_from_this<WebSocketSession> {
  public:
   // The socket's executor must be a strand: every member below runs on it.
   // The address place must already be taken (TakeAddressPlace); the session
-  // gives it back when it ends.
+  // gives it back when it ends. It counts in connectionsOpen while it lives.
   WebSocketSession(boost::asio::ip::tcp::socket&& socket, std::string remoteAddress, std::string path,
-                   std::shared_ptr<WebSocketHandler> handler, std::shared_ptr<ServerShared> shared,
-                   std::shared_ptr<ConnectionSlot> slot);
+                   std::shared_ptr<WebSocketHandler> handler, std::shared_ptr<ServerShared> shared);
   ~WebSocketSession() override;
 
   // Answers the upgrade request (or refuses it) and then reads frames.
@@ -148,7 +132,6 @@ class WebSocketSession : public WebSocketConnection,
   std::string path_;
   std::shared_ptr<WebSocketHandler> handler_;
   std::shared_ptr<ServerShared> shared_;
-  std::shared_ptr<ConnectionSlot> slot_;
 
   // Touched only on the connection's strand.
   WebSocketFrameReader reader_;

@@ -286,9 +286,10 @@ void RoomManager::OnLobbyJoin(Session& s, const ClientMessage& m, Outbox& out) {
   // Joining again while in the lobby changes the filter.
   s.inLobby = true;
   lobby_.insert(s.id);
-  s.lobbyFilter.properties = m.filter;
-  s.lobbyFilter.maxPlayers = m.filterMaxPlayers;
-  s.lobbyFilter.limit = m.listLimit > 0 ? std::min<std::size_t>(m.listLimit, limits.maxListRooms) : limits.maxListRooms;
+  if (!s.lobbyFilter) s.lobbyFilter = std::make_unique<LobbyFilter>();
+  s.lobbyFilter->properties = m.filter;
+  s.lobbyFilter->maxPlayers = m.filterMaxPlayers;
+  s.lobbyFilter->limit = m.listLimit > 0 ? std::min<std::size_t>(m.listLimit, limits.maxListRooms) : limits.maxListRooms;
   json::object joined;
   joined["t"] = "lobby.joined";
   Send(out, s.id, Frame(joined));
@@ -298,7 +299,7 @@ void RoomManager::OnLobbyJoin(Session& s, const ClientMessage& m, Outbox& out) {
 void RoomManager::SendList(Session& s, Outbox& out) {
   auto query = std::make_shared<LobbyQuery>();
   query->snapshot = directory_.Current();
-  query->filter = s.lobbyFilter;
+  if (s.lobbyFilter) query->filter = *s.lobbyFilter;
   query->maxBytes = options_.limits.maxListBytes;
   query->stamp = ++listStamp_;
   ++stats_.messagesOut;

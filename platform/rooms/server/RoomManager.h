@@ -116,7 +116,7 @@ class RoomManager {
     std::string userId;
     std::string nick;
     bool inLobby = false;
-    LobbyFilter lobbyFilter;
+    std::unique_ptr<LobbyFilter> lobbyFilter;  // set by the first lobby join
     std::string room;  // empty when in no room
     int actor = 0;
     double tokens = 0;
