@@ -116,6 +116,7 @@ void BM_LobbyTickPublishingOneChange(benchmark::State& state) {
   for (auto _ : state) {
     lobby.out.clear();
     lobby.manager.Receive(member, R"({"t":"props","actor":0,"set":{"k0":{"s":"changed"}}})", false, lobby.now, lobby.out);
+    lobby.now.ms += 150;  // a publishing tick every time
     lobby.Tick();
   }
 }
@@ -126,7 +127,8 @@ void BM_LobbyRenderOffTheLock(benchmark::State& state) {
   lobby.out.clear();
   lobby.manager.Receive(lobby.watcher, R"({"t":"lobby.join","filter":{"m":{"i":1}}})", false, lobby.now, lobby.out);
   auto query = lobby.out.back().list;
-  int miss = 0;
+  state.counters["rooms"] = static_cast<double>(query->snapshot->Size());
+  static int miss = 0;  // across repetitions too: every render is a miss
   for (auto _ : state) {
     // A filter new to the snapshot each time: the walk over every room.
     auto q = *query;

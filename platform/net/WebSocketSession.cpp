@@ -27,7 +27,6 @@ constexpr auto kHandshakeTimeout = std::chrono::seconds(10);
 // What a queued frame costs besides its payload (the entry, its header, the
 // shared string), so that a flood of empty pongs counts too.
 constexpr std::size_t kFrameOverhead = 64;
-constexpr std::uint16_t kWsClosePolicy = 1008;
 
 std::string AcceptKey(std::string_view key) {
   static constexpr std::string_view kGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
@@ -248,7 +247,8 @@ bool WebSocketSession::OnPing(std::string_view payload) {
   if (++pingsIgnored_ > 10 * options.webSocketPingBurst + 10) {
     engine::Debug::LogWarning("ws dropping ping flood id=" + std::to_string(id_));
     shared_->webSocketDropped.fetch_add(1, std::memory_order_relaxed);
-    Fail(kWsClosePolicy, "ping flood");
+    // No close handshake: it would keep reading the flood for its timeout.
+    Shut("ping flood");
     return false;
   }
   return true;

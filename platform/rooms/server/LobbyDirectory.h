@@ -1,7 +1,7 @@
 #pragma once
 // The lobby's room list: the one place that produces it. The room manager
 // tells the directory which rooms changed (under its lock, one entry at a
-// time) and publishes a snapshot once per tick; a list is rendered from a
+// time) and publishes a snapshot at most every 200 ms; a list is rendered from a
 // snapshot without any lock of the rooms, so building it never holds up the
 // members of rooms. A list is the newest open, visible rooms that match the
 // asker's filter, capped in rooms and in bytes, with the total count of

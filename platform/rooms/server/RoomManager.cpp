@@ -13,6 +13,9 @@ namespace json = boost::json;
 
 namespace {
 
+// The longest a lobby list lags behind the rooms.
+constexpr int kPublishMs = 200;
+
 std::shared_ptr<const std::string> Frame(const json::object& o) {
   return std::make_shared<const std::string>(json::serialize(o));
 }
@@ -191,7 +194,7 @@ void RoomManager::Handle(Session& s, const ClientMessage& m, const Now& now, Out
 
   switch (m.op) {
     case ClientOp::Nick: return OnNick(s, m, out);
-    case ClientOp::LobbyJoin: return OnLobbyJoin(s, m, out);
+    case ClientOp::LobbyJoin: return OnLobbyJoin(s, m, now, out);
     case ClientOp::LobbyLeave: {
       lobby_.erase(s.id);
       s.inLobby = false;
@@ -279,7 +282,7 @@ void RoomManager::OnNick(Session& s, const ClientMessage& m, Outbox& out) {
   Broadcast(*room, Frame(o), out);
 }
 
-void RoomManager::OnLobbyJoin(Session& s, const ClientMessage& m, Outbox& out) {
+void RoomManager::OnLobbyJoin(Session& s, const ClientMessage& m, const Now& now, Outbox& out) {
   const auto& limits = options_.limits;
   if (m.filter.size() > limits.maxFilterProperties)
     return SendError(out, s.id, m.rid, "lobby.join", "bad_message", "too many filter properties");
@@ -293,7 +296,16 @@ void RoomManager::OnLobbyJoin(Session& s, const ClientMessage& m, Outbox& out) {
   json::object joined;
   joined["t"] = "lobby.joined";
   Send(out, s.id, Frame(joined));
+  MaybePublish(now);
   SendList(s, out);
+}
+
+void RoomManager::MaybePublish(const Now& now) {
+  if (now.ms < nextPublishMs_) return;
+  std::uint64_t before = directory_.Current()->Version();
+  directory_.Publish();
+  if (directory_.Current()->Version() != before)
+    nextPublishMs_ = now.ms + std::min(options_.limits.lobbyRefreshMs, kPublishMs);
 }
 
 void RoomManager::SendList(Session& s, Outbox& out) {
@@ -319,9 +331,11 @@ void RoomManager::RefreshLobby(const Now& now, Outbox& out) {
     else directory_.Update(*it->second, it->second->order);
   }
   listDirty_.clear();
-  directory_.Publish();
+  // With nobody in the lobby the next join publishes.
+  if (lobby_.empty()) return;
+  MaybePublish(now);
   std::uint64_t version = directory_.Current()->Version();
-  if (lobby_.empty() || version == refreshedVersion_ || now.ms < nextRefreshMs_) return;
+  if (version == refreshedVersion_ || now.ms < nextRefreshMs_) return;
   refreshedVersion_ = version;
   nextRefreshMs_ = now.ms + options_.limits.lobbyRefreshMs;
   for (auto id : lobby_) {

@@ -127,7 +127,10 @@ class RoomManager {
   void Handle(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
   void OnHello(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
   void OnNick(Session& s, const ClientMessage& m, Outbox& out);
-  void OnLobbyJoin(Session& s, const ClientMessage& m, Outbox& out);
+  void OnLobbyJoin(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
+  // A new directory snapshot, when rooms changed and the last is old enough:
+  // copying it costs a walk over every listed room under the lock.
+  void MaybePublish(const Now& now);
   void SendList(Session& s, Outbox& out);
   void RefreshLobby(const Now& now, Outbox& out);
   // Empty when the room's lobby-visible values are within their limit.
@@ -194,6 +197,7 @@ class RoomManager {
   std::set<std::string> listDirty_;   // rooms whose lobby entry changed
   LobbyDirectory directory_;
   std::int64_t nextRefreshMs_ = 0;
+  std::int64_t nextPublishMs_ = 0;
   std::uint64_t refreshedVersion_ = 0;
   std::uint64_t listStamp_ = 0;
   std::set<std::string> timed_;       // rooms with a pending time to live
