@@ -266,6 +266,7 @@ void RoomClient::SetNickName(const std::string& nickName) {
 
 bool RoomClient::JoinLobby(const RoomListFilter& filter) {
   if (state_ != ClientState::ConnectedToMaster && state_ != ClientState::JoinedLobby) return false;
+  if (state_ == ClientState::JoinedLobby && filter == roomListFilter_) return false;
   ClientMessage m;
   m.op = ClientOp::LobbyJoin;
   m.filter = filter.properties;
@@ -273,6 +274,7 @@ bool RoomClient::JoinLobby(const RoomListFilter& filter) {
   m.listLimit = filter.limit;
   if (!SendMessage(std::move(m))) return false;
   if (state_ == ClientState::ConnectedToMaster) state_ = ClientState::JoiningLobby;
+  roomListFilter_ = filter;
   roomListVersion_ = -1;  // the list for the new filter replaces any
   return true;
 }

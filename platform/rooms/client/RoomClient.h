@@ -64,7 +64,8 @@ class RoomClient {
   const std::string& NickName() const { return nickName_; }
   void SetNickName(const std::string& nickName);
 
-  // Joining again while in the lobby changes the filter.
+  // Joining again while in the lobby changes the filter; with the same
+  // filter it does nothing and returns false (the lists keep coming).
   bool JoinLobby(const RoomListFilter& filter = {});
   bool LeaveLobby();
   // The newest matching rooms, newest first; RoomListTotal counts every
@@ -145,6 +146,7 @@ class RoomClient {
   std::string userId_;
   std::vector<RoomInfo> roomList_;
   int roomListTotal_ = 0;
+  RoomListFilter roomListFilter_;
   std::int64_t roomListVersion_ = -1;
   ClientRoom room_;
   int actor_ = 0;

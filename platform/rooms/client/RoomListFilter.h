@@ -11,6 +11,8 @@ struct RoomListFilter {
   ValueMap properties;
   int maxPlayers = 0;  // 0: any
   int limit = 0;       // rooms in the list, 0: as many as the server sends
+
+  bool operator==(const RoomListFilter&) const = default;
 };
 
 }  // namespace rooms

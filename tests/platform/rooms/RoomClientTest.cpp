@@ -232,6 +232,16 @@ TEST_F(RoomClientTest, LobbyListsRoomsAndJoinRandomUsesTheFilter) {
   ASSERT_EQ(watcher->RoomList().size(), 1u);
   EXPECT_EQ(watcher->RoomList()[0].customProperties.at("modalidade"), Value(1));
   EXPECT_EQ(watcher->RoomList()[0].maxPlayers, 4);
+  EXPECT_FALSE(watcher->JoinLobby());  // the same filter again: nothing to ask
+
+  // Another filter: the room leaves the list, and comes back with none.
+  RoomListFilter mineiro;
+  mineiro.properties = {{"modalidade", Value(3)}};
+  ASSERT_TRUE(watcher->JoinLobby(mineiro));
+  ASSERT_TRUE(WaitUntil([&] { return watcher->RoomList().empty(); }));
+  EXPECT_EQ(watcher->RoomListTotal(), 0);
+  ASSERT_TRUE(watcher->JoinLobby());
+  ASSERT_TRUE(WaitUntil([&] { return watcher->RoomList().size() == 1u; }));
 
   Client& seeker = Connect("p2");
   seeker->JoinRandomRoom({{"modalidade", Value(1)}}, 4);
