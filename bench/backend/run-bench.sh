@@ -44,6 +44,7 @@ port=$(sed -n 's/.*listening port=\([0-9]*\).*/\1/p' "$work/server.out")
 [ -n "$port" ] || { cat "$work/server.out"; exit 1; }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+spread() { sort -n | awk 'NR==1{lo=$1} {hi=$1} END {print lo "-" hi}'; }
 for scenario in ${SCENARIOS:-signup login currency purchase lb-write lb-read}; do
   rps=(); p99=(); p50=()
   for run in 1 2 3; do
@@ -56,7 +57,7 @@ for scenario in ${SCENARIOS:-signup login currency purchase lb-write lb-read}; d
     [ "$errors" = 0 ] || echo "  run $run had errors=$errors: $line" >&2
   done
   echo "engine=$engine scenario=$scenario clients=$clients seconds=$seconds" \
-       "rps=$(printf '%s\n' "${rps[@]}" | median)" \
+       "rps=$(printf '%s\n' "${rps[@]}" | median) spread=$(printf '%s\n' "${rps[@]}" | spread)" \
        "p50_ms=$(printf '%s\n' "${p50[@]}" | median)" \
        "p99_ms=$(printf '%s\n' "${p99[@]}" | median)"
 done

@@ -7,7 +7,9 @@
 # statements, prepared, as many clients).
 # Usage: bench/backend/run-scaling.sh sqlite|postgres [build dir] [seconds] [clients]
 # Environment: CORES ("1 2 4 8"), SCENARIOS ("signup currency"), RUNS (3),
-# SERVER_FIRST_CORE (0), LOAD_CORES (8-13), DB_CORES (14; PostgreSQL).
+# SERVER_FIRST_CORE (0), LOAD_CORES (8-13), DB_CORES (14; PostgreSQL),
+# THREADS_PER_CORE (1; on PostgreSQL each request waits on the database, so
+# several threads per core keep its connections busy).
 set -euo pipefail
 engine="${1:-sqlite}"
 build="${2:-build/release}"
@@ -19,6 +21,7 @@ runs="${RUNS:-3}"
 first="${SERVER_FIRST_CORE:-0}"
 load_cores="${LOAD_CORES:-8-13}"
 db_cores="${DB_CORES:-14}"
+per_core="${THREADS_PER_CORE:-1}"
 pg=/usr/lib/postgresql/15/bin
 
 work="$(mktemp -d /tmp/truco-scaling-XXXXXX)"
@@ -56,7 +59,7 @@ start_server() {  # cores
   local database=()
   if [ "$engine" = postgres ]; then fresh_postgres; database=(--database "$(pg_url)"); fi
   taskset -c "$first-$last" "$build/apps/truco-server/truco-server" --backend --port 0 --data-dir "$work/data" \
-    --log-level warning --threads "$n" "${database[@]}" >"$work/server.out" 2>&1 &
+    --log-level warning --threads "$((n * per_core))" "${database[@]}" >"$work/server.out" 2>&1 &
   server_pid=$!
   for _ in $(seq 100); do grep -q 'listening port=' "$work/server.out" 2>/dev/null && break; sleep 0.1; done
   port=$(sed -n 's/.*listening port=\([0-9]*\).*/\1/p' "$work/server.out")
