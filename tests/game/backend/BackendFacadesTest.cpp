@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <filesystem>
 
 #include "game/backend/BackendCurrency.h"
@@ -84,7 +86,15 @@ class BackendFacades : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(service_->Start(&error)) << error;
     server_ = std::make_unique<net::HttpServer>();
-    server_->SetRequestHandler([this](const net::HttpRequest& r) { return service_->Handle(r); });
+    server_->SetRequestHandler([this](const net::HttpRequest& r) {
+      net::HttpResponse answer = service_->Handle(r);
+      // An answer lost on the way back: the change was applied, the game hears a failure.
+      if (r.target.rfind("/v1/currency/", 0) == 0 && loseAnswers_ > 0) {
+        --loseAnswers_;
+        return net::HttpResponse::Json(503, R"({"error":{"code":"ServiceUnavailable","number":1500,"message":"lost"}})");
+      }
+      return answer;
+    });
     ASSERT_TRUE(server_->Start(&error)) << error;
     BackendManager::Connect("http://127.0.0.1:" + std::to_string(server_->Port()), dispatcher_);
     BackendInventory::inventory.clear();
@@ -129,6 +139,7 @@ class BackendFacades : public ::testing::Test {
   }
 
   static constexpr const char* kIdentitySecret = "facade-test-identity-secret";
+  std::atomic<int> loseAnswers_{0};
   std::string dir_;
   std::unique_ptr<cloud::BackendService> service_;
   std::unique_ptr<net::HttpServer> server_;
@@ -239,6 +250,26 @@ TEST_F(BackendFacades, SignedOutOperationsSendNothing) {
   EXPECT_TRUE(log.Contains("Analytics failed client not logged in"));
   EXPECT_TRUE(log.Contains("RetrieveInventory failed client not logged in"));
   EXPECT_TRUE(log.Contains("UploadLeaderboardScore failed client not logged in"));
+}
+
+TEST_F(BackendFacades, ACoinChangeWhoseAnswersAreLostIsSentAgainUnderItsIdAndAppliedOnce) {
+  SignInGuest("retry7_Game");
+  loseAnswers_ = 2;
+  bool added = false;
+  BackendCurrency::AddCurrency(250, "GO", [&] { added = true; });
+  ASSERT_TRUE(PumpUntil([&] { return added; }));
+  EXPECT_EQ(loseAnswers_.load(), 0) << "sent three times";
+  std::optional<cloud::InventoryResult> inventory;
+  BackendManager::Client()->GetInventory([&](const cloud::InventoryResult& r) { inventory = r; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return inventory.has_value(); }));
+  EXPECT_EQ(inventory->balances.at("GO"), 1250) << "applied once, not three times";
+
+  // Past its attempts a change is given up, with a warning.
+  engine::LogCapture log;
+  loseAnswers_ = 3;
+  BackendCurrency::SubtractCurrency(50, "GO");
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(log.Contains("ChangeCurrency failed amount=-50"));
 }
 
 TEST_F(BackendFacades, CoinsAndPacksFollowTheBackend) {
