@@ -25,6 +25,7 @@ const char* kSeeds[] = {
     R"({"t":"joinRandom","rid":3,"filter":{"a":{"i":1}}})",
     R"({"t":"leave"})",
     R"({"t":"lobby.join"})",
+    R"({"t":"lobby.join","filter":{"a":{"i":1}},"maxPlayers":4,"limit":3})",
     R"({"t":"lobby.leave"})",
     R"({"t":"props","actor":0,"set":{"k":{"sa":["x","y"]},"a":null}})",
     R"({"t":"props","actor":2,"set":{"m":{"m":{"z":{"b":true}}}}})",
