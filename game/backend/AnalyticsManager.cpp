@@ -5,13 +5,7 @@
 
 namespace truco {
 namespace {
-
-std::string Text(const analytics::ParameterValue& value) {
-  if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
-  if (const auto* d = std::get_if<double>(&value)) return std::to_string(*d);
-  return std::get<std::string>(value);
-}
-
+std::string Text(const analytics::ParameterValue& value) { return AnalyticsServiceManager::Text(value); }
 }  // namespace
 
 void AnalyticsManager::Raise(const std::string& eventName, const Args& parameters) {

@@ -12,13 +12,13 @@ std::unique_ptr<analytics::AnalyticsService>& Current() {
   return service;
 }
 
-std::string Text(const analytics::ParameterValue& value) {
+}  // namespace
+
+std::string AnalyticsServiceManager::Text(const analytics::ParameterValue& value) {
   if (const auto* i = std::get_if<std::int64_t>(&value)) return std::to_string(*i);
   if (const auto* d = std::get_if<double>(&value)) return std::to_string(*d);
   return std::get<std::string>(value);
 }
-
-}  // namespace
 
 void AnalyticsServiceManager::Install(std::unique_ptr<analytics::AnalyticsService> service) {
   Current() = std::move(service);

@@ -29,6 +29,8 @@ class AnalyticsServiceManager {
   static bool IsInitialized() { return initialized_; }
   static const std::string& dependencyStatus() { return dependencyStatus_; }
   static void Raise(const std::string& eventName, const Args& args);
+  // A parameter's value as text (the backend's copy, the log).
+  static std::string Text(const analytics::ParameterValue& value);
 
  private:
   inline static bool initialized_ = false;

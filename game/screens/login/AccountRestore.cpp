@@ -88,27 +88,13 @@ void AccountRestore::Apply(LoginData& l, LoginMode mode) {
   Prefs::SetCreditos(l.currency);
 }
 
-namespace {
-
-const char* ModeName(LoginMode mode) {
-  switch (mode) {
-    case LoginMode::Facebook: return "Facebook";
-    case LoginMode::Guest: return "Guest";
-    case LoginMode::Google: return "Google";
-    case LoginMode::None: break;
-  }
-  return "None";
-}
-
-}  // namespace
-
 void AccountRestore::StartAnalytics(const LoginData& login, LoginMode mode) {
   // The way this account signs in, not a fixed one.
-  AnalyticsServiceManager::Initialize(login.backendId, ModeName(mode));
+  AnalyticsServiceManager::Initialize(login.backendId, LoginModeName(mode));
 }
 
 void AccountRestore::RaiseLogin(LoginMode mode) {
-  AnalyticsManager::Raise("login", AnalyticsManager::Args{{"type", std::string(ModeName(mode))}});
+  AnalyticsManager::Raise("login", AnalyticsManager::Args{{"type", std::string(LoginModeName(mode))}});
 }
 
 }  // namespace truco

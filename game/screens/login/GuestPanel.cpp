@@ -33,8 +33,6 @@ namespace {
 
 constexpr int kSortingOrder = 700;
 
-const char* ModeName(LoginMode mode) { return mode == LoginMode::Facebook ? "Facebook" : "Google"; }
-
 // The link's failure, with the social account to switch to when the backend
 // kept it for its own game.
 struct LinkFailure {
@@ -205,8 +203,8 @@ void GuestPanel::OnSucceedLink(const std::string& newNickname, const std::string
   LoadSpinManager::Hide();
   if (linkPanel && linkPanel->activeSelf()) FadePanel::FadeOut(linkPanel);
   const LoginMode mode = Prefs::CurrentLoginMode();
-  Logg::LogInfo(Tag, std::string("OnSucceedLink mode=") + ModeName(mode));
-  AnalyticsManager::Raise("guest_link", AnalyticsManager::Args{{"type", std::string(ModeName(mode))}});
+  Logg::LogInfo(Tag, std::string("OnSucceedLink mode=") + LoginModeName(mode));
+  AnalyticsManager::Raise("guest_link", AnalyticsManager::Args{{"type", std::string(LoginModeName(mode))}});
   linkFinished = true;
 }
 

@@ -33,20 +33,6 @@
 
 namespace truco {
 
-namespace {
-
-const char* ModeName(LoginMode mode) {
-  switch (mode) {
-    case LoginMode::Facebook: return "Facebook";
-    case LoginMode::Guest: return "Guest";
-    case LoginMode::Google: return "Google";
-    case LoginMode::None: break;
-  }
-  return "None";
-}
-
-}  // namespace
-
 bool LoginManager::IsShowing() {
   LoginManager* m = instance();
   return m && m->canvas && m->canvas->activeSelf();
@@ -284,7 +270,7 @@ void LoginManager::AfterLoginSteps(bool login, bool alreadyLogged) {
 }
 
 engine::Task LoginManager::AfterLoginTask() {
-  Logg::LogInfo(Tag, std::string("LoggingAfter start mode=") + ModeName(mode_));
+  Logg::LogInfo(Tag, std::string("LoggingAfter start mode=") + LoginModeName(mode_));
   if (BackendManager::IsLoggedIn()) {
     BackendLeaderboard::RetrieveMyScore();
     BackendInventory::RetrieveInventory([] { ProfileBlock::Refresh(); });

@@ -372,6 +372,7 @@ TEST_F(LoginFlow, FirstScreenWaitsLocksSocialTapsAndAsksBeforeQuitting) {
   StepUntil([] { return false; }, 3);
   EXPECT_TRUE(h.IsShown("LoginCanvas/FirstScreen")) << "no stored mode: the first screen stays";
   EXPECT_FALSE(h.IsShown("LoginCanvas/FirstScreen/Offline"));
+  EXPECT_FALSE(h.Screenshot("login-first-screen.png").empty());
 
   h.PressKey(engine::Key::Escape);
   h.Step();
@@ -393,6 +394,7 @@ TEST_F(LoginFlow, FirstScreenWaitsLocksSocialTapsAndAsksBeforeQuitting) {
   EXPECT_EQ(h.log().Count("FacebookManager: Init activated"), 1u);
   EXPECT_EQ(h.TextOf("IdentityProviderDialog/background/Panel/Title"),
             "Sign in to Facebook at the local identity provider");
+  EXPECT_FALSE(h.Screenshot("login-identity-provider.png").empty());
   ASSERT_TRUE(h.Press("IdentityProviderDialog/background/Panel/Cancel"));
   ASSERT_TRUE(StepUntil([] { return LoginManager::signInFinished; }, 10));
   EXPECT_EQ(LoginManager::lastError, social::AccountPrompt::kCancelled);
