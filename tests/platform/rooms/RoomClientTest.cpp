@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <functional>
@@ -405,6 +406,47 @@ TEST_F(RoomClientTest, BadTicketEndsAsAuthenticationFailure) {
   ASSERT_TRUE(WaitUntil([&] { return c.recorder->disconnects == 1; }));
   EXPECT_EQ(c.recorder->cause, DisconnectCause::AuthenticationFailed);
   EXPECT_FALSE(c.client->IsConnected());
+}
+
+// A socket that never says hello is closed by the server at its deadline.
+TEST(RoomServerHelloTest, ASilentConnectionIsClosedAtTheHelloDeadline) {
+  RoomServerOptions options;
+  options.ticketSecret = kSecret;
+  options.tickMs = 10;
+  options.limits.helloTimeoutMs = 50;
+  auto rooms = std::make_shared<RoomServer>(options);
+  rooms->Start();
+  net::HttpServer server;
+  server.SetWebSocketHandler("/rooms", rooms);
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  net::IoThread io;
+  io.Start();
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> messages;
+  bool closed = false;
+  net::WebSocketClient::Handlers handlers;
+  handlers.onMessage = [&](std::string_view text, bool) {
+    std::lock_guard lock(mutex);
+    messages.emplace_back(text);
+  };
+  handlers.onClose = [&](const std::string&) {
+    std::lock_guard lock(mutex);
+    closed = true;
+    changed.notify_all();
+  };
+  net::WebSocketClient silent(io, {}, std::move(handlers));
+  ASSERT_TRUE(silent.Connect("ws://127.0.0.1:" + std::to_string(server.Port()) + "/rooms"));
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, engine::testing::kHangGuard, [&] { return closed; }));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("hello_timeout"), std::string::npos) << messages[0];
+  }
+  server.Stop(500ms);
+  rooms->Stop();
+  io.Stop();
 }
 
 }  // namespace
