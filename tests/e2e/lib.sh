@@ -5,7 +5,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # file); sets server_pid and server_port once it prints its port.
 start_server() {
   local log="$1"; shift
-  "$@" >"$log.out" 2>"$log" &
+  # Emptied here, not by the child's redirection: a log left by an earlier
+  # server would otherwise show its port before the new one has started.
+  : >"$log.out"; : >"$log"
+  "$@" >>"$log.out" 2>>"$log" &
   server_pid=$!
   server_port=""
   for _ in $(seq 1 400); do
