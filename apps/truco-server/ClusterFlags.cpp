@@ -17,6 +17,9 @@ void ClusterFlags::Add(CLI::App& app) {
       ->envname("TRUCO_CLUSTER_LEASE_MS")->check(CLI::Range(400, 600000))->capture_default_str();
   app.add_option("--cluster-max-rooms", maxRoomsTotal_, "rooms over every node (0: only each node's own cap)")
       ->envname("TRUCO_CLUSTER_MAX_ROOMS")->capture_default_str();
+  app.add_option("--cluster-placement-margin", placementMargin_,
+                 "a new room goes to a node with at least this many fewer rooms")
+      ->envname("TRUCO_CLUSTER_PLACEMENT_MARGIN")->check(CLI::Range(1LL, 1000000000LL))->capture_default_str();
 }
 
 std::shared_ptr<rooms::RedisRoomDirectory> ClusterFlags::MakeDirectory(std::string* error) const {
@@ -27,6 +30,7 @@ std::shared_ptr<rooms::RedisRoomDirectory> ClusterFlags::MakeDirectory(std::stri
   options.nodeId = nodeId_;
   options.prefix = prefix_;
   options.leaseMs = leaseMs_;
+  options.placementMargin = placementMargin_;
   return std::make_shared<rooms::RedisRoomDirectory>(options);
 }
 

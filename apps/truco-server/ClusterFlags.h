@@ -26,4 +26,5 @@ class ClusterFlags {
   std::string prefix_ = "truco:";
   int leaseMs_ = 3000;
   std::size_t maxRoomsTotal_ = 0;
+  std::int64_t placementMargin_ = 2;
 };

@@ -66,6 +66,9 @@ struct Config {
   double cutFraction = 0.1; // s4
   double p99LimitMs = 50;   // s3
   std::uint64_t seed = 1;
+  // Before every room name: generators on several nodes of one directory
+  // need names of their own.
+  std::string namePrefix;
 };
 
 std::string ServerHost(const std::string& url) {
@@ -468,7 +471,7 @@ int RunS2(Load& load) {
   int rooms = c.rooms > 0 ? c.rooms : (c.clients > 0 ? c.clients / 4 : 5000);
   std::vector<Bot*> bots;
   if (!load.ConnectMany(rooms * 4, "s2-", bots, 120)) std::cerr << "not every client connected\n";
-  if (!FormRooms(load, bots, 4, "s2-", 4)) std::cerr << "not every room filled\n";
+  if (!FormRooms(load, bots, 4, load.config_.namePrefix + "s2-", 4)) std::cerr << "not every room filled\n";
   std::this_thread::sleep_for(500ms);  // let the spawns land before the calls
   auto before = Metrics(c);
   auto t0 = Clock::now();
@@ -565,7 +568,7 @@ int RunS4(Load& load) {
   std::bernoulli_distribution cut(c.cutFraction);
   std::uniform_real_distribution<double> when(0.2, 0.8);
 
-  auto roomName = [](int id) { return "churn-" + std::to_string(id); };
+  auto roomName = [prefix = load.config_.namePrefix](int id) { return prefix + "churn-" + std::to_string(id); };
 
   load.onJoined = [&](Bot& bot, const json::object&) {
     ChurnRoom* room;
@@ -766,6 +769,7 @@ int main(int argc, char** argv) {
   app.add_option("--cut-fraction", c.cutFraction, "s4: share of members whose socket is cut");
   app.add_option("--p99-limit-ms", c.p99LimitMs, "s3: stop when p99 passes this");
   app.add_option("--seed", c.seed, "random seed");
+  app.add_option("--name-prefix", c.namePrefix, "before every room name (one per generator on a cluster)");
   CLI11_PARSE(app, argc, argv);
 
   if (c.url.rfind("ws://127.", 0) != 0) {
