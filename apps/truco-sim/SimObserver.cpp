@@ -62,7 +62,31 @@ void SimObserver::OnDeal(const Deal& d) {
   std::string line = "deal hand=" + std::to_string(d.hand) + " vira=" + d.vira;
   for (size_t i = 0; i < d.cards.size(); ++i)
     line += " seat" + std::to_string(i + 1) + "=" + d.cards[i][0] + "," + d.cards[i][1] + "," + d.cards[i][2];
+  line += " order=";
+  for (size_t i = 0; i < d.ordering.size(); ++i) line += (i ? "," : "") + std::to_string(d.ordering[i]);
   Event(line);
+}
+
+void SimObserver::OnDraw(int seat, const char* kind, int value) {
+  if (!writeEvents_) return;
+  Event("draw seat=" + std::to_string(seat) + " kind=" + kind + " value=" + std::to_string(value));
+}
+
+void SimObserver::OnAggressiveness(int hand, int trick, const std::vector<bool>& perSeat) {
+  if (!writeEvents_) return;
+  std::string seats;
+  for (size_t i = 0; i < perSeat.size(); ++i) seats += std::string(i ? "," : "") + (perSeat[i] ? "1" : "0");
+  Event("aggressive hand=" + std::to_string(hand) + " trick=" + std::to_string(trick) + " seats=" + seats);
+}
+
+void SimObserver::OnProposal(int seat) { Event("proposal seat=" + std::to_string(seat)); }
+
+void SimObserver::OnProposalAnswer(int seat, bool call) {
+  Event("proposal_answer seat=" + std::to_string(seat) + " call=" + (call ? "1" : "0"));
+}
+
+void SimObserver::OnSignal(int seat, int id) {
+  Event("signal seat=" + std::to_string(seat) + " id=" + std::to_string(id));
 }
 
 void SimObserver::OnPlay(int hand, int trick, int seat, const std::string& card, bool covered) {

@@ -49,6 +49,11 @@ class SimObserver : public MatchObserver {
   void OnHandEnd(int hand, int winner, int value, int time01Point, int time02Point) override;
   void OnGameEnd(int game, int winner, int time01Point, int time02Point) override;
   void OnMatchEnd(int winner, int team1Games, int team2Games) override;
+  void OnDraw(int seat, const char* kind, int value) override;
+  void OnAggressiveness(int hand, int trick, const std::vector<bool>& perSeat) override;
+  void OnProposal(int seat) override;
+  void OnProposalAnswer(int seat, bool call) override;
+  void OnSignal(int seat, int id) override;
 
  private:
   void Event(const std::string& line);

@@ -6,7 +6,9 @@
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/PlayerBehaviour.h"
+#include "game/match/MatchObserver.h"
 #include "game/match/TrucoController.h"
+#include "game/match/rules/SeatChoices.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
@@ -37,6 +39,17 @@ void AutoPlayer::Update() {
 void AutoPlayer::PlayTurn() {
   TrucoController& tc = *trucoController;
   PlayerBehaviour* me = tc.Seat(1);
+  // On a team table, the strongest manilha is signalled to the partners once a hand.
+  if (signalledHand_ != tc.handNumber() && tc.SeatCount() > 2) {
+    signalledHand_ = tc.handNumber();
+    int best = 0;
+    for (const Card& c : me->pCards) best = std::max(best, c.value);
+    if (best >= 20) {
+      interfaceController->btnSinais->Press();
+      interfaceController->sinaisButtons[24 - best - 1]->Press();
+      return;
+    }
+  }
   const long key = long(tc.handNumber()) * 4 + tc.FinishedTricks();
   if (key != turnKey_) {
     turnKey_ = key;
@@ -48,6 +61,7 @@ void AutoPlayer::PlayTurn() {
   CardChoice choice = BotRules::ChooseCard(view);
   if (choice.kind == CardChoice::TrucoCheck) {
     const int r = tc.rulesRandom().Range(0, 100);
+    if (tc.observer) tc.observer->OnDraw(1, "local", r);
     view.trucoRandom = r;
     const bool call = !trucoConsidered_ && r <= choice.chance && tc.LocalPlayerCanTruco() &&
                       BotRules::CheckCanTrucar(view, choice.chance);
@@ -63,6 +77,12 @@ void AutoPlayer::PlayTurn() {
   }
   if (choice.card < 0 || choice.card >= int(me->pCards.size())) choice.card = 0;
   const Card& wanted = me->pCards[choice.card];
+  // A card that cannot take the trick may go face down, as a person hides it.
+  if (!tc.time01cobriu && tc.FinishedTricks() >= 1 && wanted.value <= tc.cardWinning.value) {
+    const int r = tc.rulesRandom().Range(0, 100);
+    if (tc.observer) tc.observer->OnDraw(1, "local_cover", r);
+    if (SeatChoices::CoversWith(r)) interfaceController->btnCobrir->Press();
+  }
   for (auto& ref : tc.listCardsOnMyHand) {
     engine::Object* o = ref.get();
     auto* settings = o ? o->GetComponent<CardSettings>() : nullptr;

@@ -17,6 +17,7 @@ class MatchObserver {
     int hand = 0;           // 1-based count of hands in the match
     std::string vira;       // turned card
     std::vector<std::array<std::string, 3>> cards;  // per seat index
+    std::vector<int> ordering;                      // the deck ordering dealt
   };
   virtual void OnDeal(const Deal&) {}
   // seat: seat number; trick 1..3.
@@ -33,6 +34,13 @@ class MatchObserver {
   virtual void OnHandEnd(int /*hand*/, int /*winner*/, int /*value*/, int /*time01Point*/, int /*time02Point*/) {}
   virtual void OnGameEnd(int /*game*/, int /*winner*/, int /*time01Point*/, int /*time02Point*/) {}
   virtual void OnMatchEnd(int /*winner*/, int /*team1Games*/, int /*team2Games*/) {}
+  // A number drawn for the rules or a seat's choice; kind as TrucoEvent::DrawName.
+  virtual void OnDraw(int /*seat*/, const char* /*kind*/, int /*value*/) {}
+  // Which seats play aggressively from this trick on (per seat index).
+  virtual void OnAggressiveness(int /*hand*/, int /*trick*/, const std::vector<bool>& /*perSeat*/) {}
+  virtual void OnProposal(int /*seat*/) {}
+  virtual void OnProposalAnswer(int /*seat*/, bool /*call*/) {}
+  virtual void OnSignal(int /*seat*/, int /*id*/) {}
 };
 
 }  // namespace truco

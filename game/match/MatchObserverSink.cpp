@@ -16,6 +16,7 @@ void MatchObserverSink::OnEvent(const TrucoEvent& e, const TrucoState& s) {
         for (int k = 0; k < s.seats[i].cardCount && k < 3; ++k) cards[k] = s.seats[i].pCards[k].GetCardStr();
         d.cards.push_back(cards);
       }
+      for (int i = 0; i < s.lastUsedDeckOrdering.size; ++i) d.ordering.push_back(s.lastUsedDeckOrdering.order[i]);
       o.OnDeal(d);
       break;
     }
@@ -31,6 +32,16 @@ void MatchObserverSink::OnEvent(const TrucoEvent& e, const TrucoState& s) {
     case TrucoEvent::HandEnded: o.OnHandEnd(e.hand, e.winner, e.value, e.team1, e.team2); break;
     case TrucoEvent::GameEnded: o.OnGameEnd(e.game, e.winner, e.team1, e.team2); break;
     case TrucoEvent::MatchEnded: o.OnMatchEnd(e.winner, e.team1, e.team2); break;
+    case TrucoEvent::Drew: o.OnDraw(e.seat, TrucoEvent::DrawName(e.draw), e.value); break;
+    case TrucoEvent::Aggressive: {
+      std::vector<bool> flags(size_t(s.SeatCount()));
+      for (int i = 0; i < s.SeatCount(); ++i) flags[i] = (e.value >> i) & 1;
+      o.OnAggressiveness(e.hand, e.trick, flags);
+      break;
+    }
+    case TrucoEvent::Proposed: o.OnProposal(e.seat); break;
+    case TrucoEvent::ProposalAnswered: o.OnProposalAnswer(e.seat, e.play); break;
+    case TrucoEvent::Signaled: o.OnSignal(e.seat, e.value); break;
   }
 }
 

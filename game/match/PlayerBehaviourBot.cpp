@@ -7,6 +7,7 @@
 #include "game/match/rules/BotRules.h"
 #include "game/match/rules/BotView.h"
 #include "game/match/DesafiosController.h"
+#include "game/match/MatchObserver.h"
 #include "game/match/TrucoController.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
@@ -56,7 +57,10 @@ void PlayerBehaviour::CallArtificalInteligence() {
 void PlayerBehaviour::RunCardChoice() {
   OrderCards();
   // Offline every decision draws its own number; online the master's arrives here.
-  if (!TrucoController::IsOnline()) currentRandomBotTrucoNumber = trucoController->rulesRandom().Range(0, 100);
+  if (!TrucoController::IsOnline()) {
+    currentRandomBotTrucoNumber = trucoController->rulesRandom().Range(0, 100);
+    if (trucoController->observer) trucoController->observer->OnDraw(idPlayer, "bot", currentRandomBotTrucoNumber);
+  }
   const BotView view = MakeBotView();
   if (view.qntPlayers > 1)
     for (const std::string& line : BotRules::TeamTableLogLines(view)) Debug::Log(line);

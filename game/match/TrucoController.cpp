@@ -158,6 +158,10 @@ engine::Task TrucoController::AddCardsToPlayers() {
   MatchObserver::Deal dealEvent;
   dealEvent.hand = handNumber_;
   dealEvent.vira = manilhaGame.GetCardStr();
+  // The ordering as far as the deck goes (a forced one may be longer).
+  dealEvent.ordering.assign(lastUsedDeckOrdering.begin(),
+                            lastUsedDeckOrdering.begin() +
+                                std::min(lastUsedDeckOrdering.size(), size_t(settings().Config().DeckSize())));
   for (int i = 0; i < seats; ++i) {
     PlayerBehaviour* seat = players[i];
     seat->UpdateManilhaFlags();

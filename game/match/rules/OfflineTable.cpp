@@ -21,13 +21,19 @@ TrucoAction OfflineTable::NextAction() {
     if (forcedUsed_ < forcedOrderings.size()) o = forcedOrderings[forcedUsed_++];
     return TrucoAction::MakeDeal(o);
   }
-  if (seat == 1) return SeatChoices::AutoLocal(state, local, random_);
-  return SeatChoices::Bot(state, seat, random_);
+  if (seat == 1) return SeatChoices::AutoLocal(state, local, random_, draws_);
+  return SeatChoices::Bot(state, seat, random_, draws_);
 }
 
 bool OfflineTable::Step() {
   if (state.IsOver()) return false;
-  const TrucoEvents events = state.Apply(NextAction(), random_);
+  TrucoEvents draws;
+  draws_ = &draws;
+  const TrucoAction action = NextAction();
+  draws_ = nullptr;
+  if (sink)
+    for (const TrucoEvent& e : draws) sink->OnEvent(e, state);
+  const TrucoEvents events = state.Apply(action, random_);
   if (!events.ok()) {
     refusals_++;
     return false;

@@ -47,6 +47,7 @@ class OfflineTable {
 
  private:
   RandomSource& random_;
+  TrucoEvents* draws_ = nullptr;  // the choices' draws during NextAction
   size_t forcedUsed_ = 0;
   int refusals_ = 0;
 };

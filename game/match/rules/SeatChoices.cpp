@@ -14,13 +14,31 @@ TrucoAction PlayIndex(const TrucoState& s, int seat, int viewIndex) {
   return TrucoAction::Make(TrucoAction::PlayCard, seat, hand.pCards[viewIndex].idCard);
 }
 
+int Draw(RandomSource& random, int maxExclusive, int seat, TrucoEvent::Draw kind, TrucoEvents* draws) {
+  const int value = random.Range(0, maxExclusive);
+  if (draws) {
+    TrucoEvent& e = draws->Add(TrucoEvent::Drew);
+    e.seat = std::int8_t(seat);
+    e.draw = kind;
+    e.value = std::int16_t(value);
+  }
+  return value;
+}
+
 bool PlaysSpecialHand(const TrucoState& s, int team) {
   return BotRules::BotAnswerDecide11Hand(false, s.GoodCardsOfTeam(team), s.config.qntPlayers);
 }
 
 }  // namespace
 
-TrucoAction SeatChoices::Bot(const TrucoState& s, int seat, RandomSource& random) {
+int SeatChoices::ManilhaSignal(const TrucoState& s, int seat) {
+  int best = 0;
+  const TrucoSeat& hand = s.seats[seat - 1];
+  for (int i = 0; i < hand.cardCount; ++i) best = std::max(best, hand.pCards[i].value);
+  return best >= 20 ? 24 - best : 0;
+}
+
+TrucoAction SeatChoices::Bot(const TrucoState& s, int seat, RandomSource& random, TrucoEvents* draws) {
   const int team = TrucoState::TeamOf(seat);
   switch (s.phase) {
     case TrucoPhase::SpecialHand:
@@ -31,7 +49,7 @@ TrucoAction SeatChoices::Bot(const TrucoState& s, int seat, RandomSource& random
       return TrucoAction::Make(TrucoAction::AnswerTruco, seat,
                                team == 1 ? 0 : BotRules::CheckPedidoTruco(s.MakeBotView(seat)));
     case TrucoPhase::Play: {
-      const BotView view = s.MakeBotView(seat, random.Range(0, 100));
+      const BotView view = s.MakeBotView(seat, Draw(random, 100, seat, TrucoEvent::kBotNumber, draws));
       const TurnDecision d = BotRules::DecideTurn(view);
       if (d.kind == TurnDecision::CallTruco)
         return TrucoAction::Make(TrucoState::IsHumanPartner(seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco,
@@ -43,7 +61,8 @@ TrucoAction SeatChoices::Bot(const TrucoState& s, int seat, RandomSource& random
   }
 }
 
-TrucoAction SeatChoices::AutoLocal(const TrucoState& s, LocalMemory& memory, RandomSource& random) {
+TrucoAction SeatChoices::AutoLocal(const TrucoState& s, LocalMemory& memory, RandomSource& random,
+                                   TrucoEvents* draws) {
   constexpr int seat = 1;
   switch (s.phase) {
     case TrucoPhase::SpecialHand:
@@ -60,6 +79,10 @@ TrucoAction SeatChoices::AutoLocal(const TrucoState& s, LocalMemory& memory, Ran
       return TrucoAction::Make(TrucoAction::AnswerProposal, seat,
                                BotRules::MyBestCard(s.MakeBotView(seat)) >= 12 ? 1 : 0);
     case TrucoPhase::Play: {
+      if (memory.signalledHand != s.handNumber && s.SeatCount() > 2) {
+        memory.signalledHand = s.handNumber;
+        if (const int id = ManilhaSignal(s, seat)) return TrucoAction::Make(TrucoAction::Signal, seat, id);
+      }
       const long key = long(s.handNumber) * 4 + s.FinishedTricks();
       if (key != memory.turnKey) {
         memory.turnKey = key;
@@ -70,7 +93,7 @@ TrucoAction SeatChoices::AutoLocal(const TrucoState& s, LocalMemory& memory, Ran
       view.trucoChecado = memory.trucoConsidered;
       CardChoice choice = BotRules::ChooseCard(view);
       if (choice.kind == CardChoice::TrucoCheck) {
-        view.trucoRandom = random.Range(0, 100);
+        view.trucoRandom = Draw(random, 100, seat, TrucoEvent::kLocalNumber, draws);
         const bool call = !memory.trucoConsidered && view.trucoRandom <= choice.chance && s.CanCallTruco(seat) &&
                           BotRules::CheckCanTrucar(view, choice.chance);
         memory.trucoConsidered = true;
@@ -80,7 +103,11 @@ TrucoAction SeatChoices::AutoLocal(const TrucoState& s, LocalMemory& memory, Ran
         choice = BotRules::ChooseCard(view);
         if (choice.kind != CardChoice::Play) choice.card = 0;
       }
-      return PlayIndex(s, seat, choice.card);
+      TrucoAction play = PlayIndex(s, seat, choice.card);
+      // A card that cannot take the trick may go face down, as a person hides it.
+      if (s.CanCover(seat) && s.HandCard(seat, play.card)->value <= s.cardWinning.value)
+        play.covered = CoversWith(Draw(random, 100, seat, TrucoEvent::kLocalCover, draws));
+      return play;
     }
     default:
       return {};

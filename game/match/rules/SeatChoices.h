@@ -6,9 +6,11 @@
 // partners' proposals and the special hand as a careful player does).
 //
 // A bot draws its number 0..99 from `random` each time it decides a turn
-// (as the table's master would send it online); the local player draws only
-// when its rules consider a call. The same source serves the covers inside
-// TrucoState::Apply, so the order of draws is part of a replay.
+// (as the table's master would send it online); the local player draws when
+// its rules consider a call and when it may cover a card that cannot take
+// the trick. The same source serves the covers inside TrucoState::Apply, so
+// the order of draws is part of a replay: each draw is added to `draws` (a
+// Drew event) when given.
 
 #include "game/match/rules/RandomSource.h"
 #include "game/match/rules/TrucoState.h"
@@ -18,17 +20,27 @@ namespace truco {
 class SeatChoices {
  public:
   // A bot seat's action now; `seat` is the state's CurrentSeat(), not 1.
-  static TrucoAction Bot(const TrucoState& state, int seat, RandomSource& random);
+  static TrucoAction Bot(const TrucoState& state, int seat, RandomSource& random, TrucoEvents* draws = nullptr);
 
   // The automatic local player remembers whether it already considered a
   // call in this trick.
   struct LocalMemory {
     long turnKey = -1;
     bool trucoConsidered = false;
+    int signalledHand = 0;  // the hand whose signal was sent
     bool operator==(const LocalMemory&) const = default;
   };
-  // Seat 1's action now (it is the state's CurrentSeat()).
-  static TrucoAction AutoLocal(const TrucoState& state, LocalMemory& memory, RandomSource& random);
+  // Seat 1's action now (it is the state's CurrentSeat()). On a team table
+  // it first signals its strongest manilha to its partners, once a hand.
+  static TrucoAction AutoLocal(const TrucoState& state, LocalMemory& memory, RandomSource& random,
+                               TrucoEvents* draws = nullptr);
+
+  // The signal for the strongest manilha of `seat`'s hand (1 the zap, 2
+  // copas, 3 espadas, 4 ouros), 0 without one.
+  static int ManilhaSignal(const TrucoState& state, int seat);
+  // Whether the automatic local player hides a card that cannot take the
+  // trick, given its draw 0..99.
+  static bool CoversWith(int draw) { return draw < 50; }
 };
 
 }  // namespace truco

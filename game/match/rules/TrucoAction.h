@@ -32,6 +32,7 @@ struct TrucoAction {
     AnswerProposal,     // the human: `answer` 1 call it, 0 not now
     AnswerTruco,        // `answer` 0 run, 1 accept, 2 raise
     DecideSpecialHand,  // `answer` 1 play the hand, 0 refuse it
+    Signal,             // the seat on turn shows its partners signal `answer` (1..9); nothing changes
   };
   Kind kind = PlayCard;
   std::int8_t seat = 0;
@@ -47,6 +48,7 @@ struct TrucoAction {
     a.ordering = o;
     return a;
   }
+  // `answerOrCard`: the card's idCard for PlayCard, else the answer (or signal id).
   static TrucoAction Make(Kind kind, int seat, int answerOrCard = 0, bool covered = false) {
     TrucoAction a;
     a.kind = kind;
@@ -75,9 +77,22 @@ struct TrucoEvent {
     HandEnded,         // hand, winner (0 nobody), value, team1, team2
     GameEnded,         // game, winner, team1, team2
     MatchEnded,        // winner, team1 (games), team2 (games)
+    Drew,              // seat, draw (the kind), value: a number a rule or a seat's choice drew
+    Aggressive,        // hand, trick, value (bit s-1 set: seat s plays aggressively)
+    Proposed,          // seat: a bot partner asks the human to call
+    ProposalAnswered,  // seat, play (1: the call is made)
+    Signaled,          // seat, value (the signal's id)
   };
+  // What a Drew event drew.
+  enum Draw : std::uint8_t {
+    kBotNumber,    // a bot's number 0..99 for its turn
+    kCover,        // 0 or 1: whether a card that did not take the trick goes face down
+    kLocalNumber,  // the automatic local player's number when it considers a call
+    kLocalCover,   // the automatic local player's number when it may cover
+  };
+  static const char* DrawName(int draw);
   Kind kind = Dealt;
-  std::int8_t hand = 0, trick = 0, seat = 0, team = 0, winner = 0, level = 0, answer = 0, game = 0;
+  std::int8_t hand = 0, trick = 0, seat = 0, team = 0, winner = 0, level = 0, answer = 0, game = 0, draw = 0;
   bool covered = false, play = false;
   std::int16_t value = 0, team1 = 0, team2 = 0;
   Card card;

@@ -143,6 +143,10 @@ bool TrucoState::IsLegal(const TrucoAction& a) const {
     return (phase == TrucoPhase::Deal || phase == TrucoPhase::HandOver) && a.seat == kChanceSeat &&
            OrderedDeck(config.modalidade, a.ordering, deck);
   }
+  // Signals change nothing, so they are not among the legal actions a search
+  // walks; the seat on turn may send one whenever it plays.
+  if (a.kind == TrucoAction::Signal)
+    return phase == TrucoPhase::Play && a.seat == jogadorDaVez && a.answer >= 1 && a.answer <= 9;
   for (const TrucoAction& legal : LegalActions(a.seat)) {
     if (legal.kind != a.kind) continue;
     if (a.kind == TrucoAction::PlayCard ? legal.card == a.card && legal.covered == a.covered
@@ -163,12 +167,22 @@ TrucoEvents TrucoState::Apply(const TrucoAction& a, RandomSource& random) {
       proposer = a.seat;
       SeatAt(a.seat).trucoChecado = true;
       phase = TrucoPhase::ProposalAnswer;
+      events.Add(TrucoEvent::Proposed).seat = a.seat;
       break;
     case TrucoAction::AnswerProposal: {
       const int partner = proposer;
       proposer = 0;
       phase = TrucoPhase::Play;
+      TrucoEvent& e = events.Add(TrucoEvent::ProposalAnswered);
+      e.seat = a.seat;
+      e.play = a.answer == 1;
       if (a.answer == 1) Call(partner, events);
+      break;
+    }
+    case TrucoAction::Signal: {
+      TrucoEvent& e = events.Add(TrucoEvent::Signaled);
+      e.seat = a.seat;
+      e.value = a.answer;
       break;
     }
     case TrucoAction::AnswerTruco:
@@ -199,6 +213,7 @@ void TrucoState::DealCards(const DeckOrdering& ordering, TrucoEvents& events) {
   handNumber++;
   const int n = SeatCount();
   manilhaGame = deck[0];
+  lastUsedDeckOrdering = ordering;
   for (int s = 0; s < n; ++s) {
     seats[s].cardCount = 0;
     seats[s].pedidoTruco = -1;
@@ -223,18 +238,18 @@ void TrucoState::DealCards(const DeckOrdering& ordering, TrucoEvents& events) {
     phase = TrucoPhase::SpecialHand;
     return;
   }
-  StartGame();
+  StartGame(events);
 }
 
-void TrucoState::StartGame() {
+void TrucoState::StartGame(TrucoEvents& events) {
   cardWinning = Card{};
   jogadorComecou = jogadorComecou >= SeatCount() - 1 ? 0 : jogadorComecou + 1;
   jogadorDaVez = jogadorComecou + 1;
-  UpdateAggressiveness();
+  UpdateAggressiveness(events);
   phase = TrucoPhase::Play;
 }
 
-void TrucoState::UpdateAggressiveness() {
+void TrucoState::UpdateAggressiveness(TrucoEvents& events) {
   const int n = SeatCount();
   std::array<SeatCards, kMaxSeats> hands{};
   for (int i = 0; i < n; ++i) {
@@ -244,7 +259,13 @@ void TrucoState::UpdateAggressiveness() {
   }
   const std::array<bool, kMaxSeats> flags =
       BotRules::Aggressiveness(std::span<const SeatCards>(hands.data(), size_t(n)), jogadorComecou);
-  for (int i = 0; i < n; ++i) seats[i].botAgressivo = flags[i];
+  TrucoEvent& e = events.Add(TrucoEvent::Aggressive);
+  e.hand = std::int8_t(handNumber);
+  e.trick = std::int8_t(FinishedTricks() + 1);
+  for (int i = 0; i < n; ++i) {
+    seats[i].botAgressivo = flags[i];
+    e.value = std::int16_t(e.value | (flags[i] ? 1 << i : 0));
+  }
 }
 
 void TrucoState::DecideSpecial(const TrucoAction& a, TrucoEvents& events) {
@@ -266,7 +287,7 @@ void TrucoState::DecideSpecial(const TrucoAction& a, TrucoEvents& events) {
   for (int s = 0; s < SeatCount(); ++s) seats[s].decide11Hand = -1;
   if (play) {
     tentoPartida = SpecialHandValue(config.qntPlayers, config.modalidade);
-    StartGame();
+    StartGame(events);
     return;
   }
   // Refused: the rivals score the base value and the lead does not move.
@@ -276,10 +297,14 @@ void TrucoState::DecideSpecial(const TrucoAction& a, TrucoEvents& events) {
 
 // --- cards and tricks ---------------------------------------------------------------
 
-bool TrucoState::CoverDraw(const Card& card, bool cobrirCarta, RandomSource& random) {
+bool TrucoState::CoverDraw(const Card& card, bool cobrirCarta, RandomSource& random, TrucoEvents& events) {
   // A bot hides a losing card face down at most once per team and trick, from
   // the second trick on: half the time, always when stronger than DAMA.
   const int r = random.Range(0, 2);
+  TrucoEvent& d = events.Add(TrucoEvent::Drew);
+  d.seat = std::int8_t(card.idPlayer);
+  d.draw = TrucoEvent::kCover;
+  d.value = std::int16_t(r);
   const bool local = card.idPlayer == 1;
   if (local) return cobrirCarta;
   if ((r == 1 || card.value > 8) && FinishedTricks() >= 1) {
@@ -313,7 +338,7 @@ void TrucoState::PlayCard(const TrucoAction& a, RandomSource& random, TrucoEvent
   } else if (cardWinning.value == card.value && card.teamWinning != cardWinning.teamWinning) {
     cardWinning.teamWinning = 0;
   } else {
-    cobrirCarta = CoverDraw(card, cobrirCarta, random);
+    cobrirCarta = CoverDraw(card, cobrirCarta, random, events);
   }
   TrucoEvent& e = events.Add(TrucoEvent::Played);
   e.hand = std::int8_t(handNumber);
@@ -351,7 +376,7 @@ void TrucoState::EndTrick(TrucoEvents& events) {
   time01cobriu = time02cobriu = false;
   tableCount = 0;
   cardWinning = Card{};
-  UpdateAggressiveness();
+  UpdateAggressiveness(events);
 }
 
 void TrucoState::ScoreHand(TrucoEvents& events) {
@@ -475,6 +500,20 @@ int TrucoState::GoodCardsOfTeam(int team) const {
     for (int i = 0; i < seat.cardCount; ++i) good += seat.pCards[i].value >= 12;
   }
   return good;
+}
+
+}  // namespace truco
+
+namespace truco {
+
+const char* TrucoEvent::DrawName(int draw) {
+  switch (draw) {
+    case kBotNumber: return "bot";
+    case kCover: return "cover";
+    case kLocalNumber: return "local";
+    case kLocalCover: return "local_cover";
+    default: return "";
+  }
 }
 
 }  // namespace truco

@@ -75,6 +75,7 @@ class TrucoState {
   int teamOnze = 0;       // the team deciding the special hand, 0 none
   int proposer = 0;       // seat whose proposal awaits the human, 0 none
   Card manilhaGame;       // the turned card (vira)
+  DeckOrdering lastUsedDeckOrdering;  // the ordering of the last deal
   Card cardWinning;       // the trick's winning record; teamWinning 0 when tied
   bool time01cobriu = false, time02cobriu = false;  // a team covered in this trick
   std::array<Card, kMaxSeats> listCardsOnTableCard{};  // this trick's cards, in play order
@@ -126,10 +127,10 @@ class TrucoState {
   TrucoSeat& SeatAt(int seatNumber) { return seats[seatNumber - 1]; }
   const TrucoSeat& SeatAt(int seatNumber) const { return seats[seatNumber - 1]; }
   void DealCards(const DeckOrdering& ordering, TrucoEvents& events);
-  void StartGame();
-  void UpdateAggressiveness();
+  void StartGame(TrucoEvents& events);
+  void UpdateAggressiveness(TrucoEvents& events);
   void PlayCard(const TrucoAction& action, RandomSource& random, TrucoEvents& events);
-  bool CoverDraw(const Card& card, bool cobrirCarta, RandomSource& random);
+  bool CoverDraw(const Card& card, bool cobrirCarta, RandomSource& random, TrucoEvents& events);
   void EndTrick(TrucoEvents& events);
   void ScoreHand(TrucoEvents& events);
   void Call(int seat, TrucoEvents& events);

@@ -57,6 +57,8 @@ void Fields(TrucoState& t, F&& f) {
   f("teamOnze", t.teamOnze);
   f("proposer", t.proposer);
   f("manilhaGame", t.manilhaGame);
+  small("ordering", t.lastUsedDeckOrdering.size);
+  for (auto& v : t.lastUsedDeckOrdering.order) small("o", v);
   f("cardWinning", t.cardWinning);
   small("time01cobriu", t.time01cobriu);
   small("time02cobriu", t.time02cobriu);

@@ -30,7 +30,9 @@ TEST(MatchFlow, ARaiseAtDozeStillLetsTheHandGoOn) {
   m.tc().Seat(1)->AnswerTruco(ButtonsController::Rise);
   for (int turn = 0; turn < 3 && m.recorder.handWinners.empty(); ++turn) {
     ASSERT_TRUE(m.RunUntil([&] { return m.LocalTurn() || !m.recorder.handWinners.empty(); }, 600));
-    if (m.LocalTurn()) ASSERT_TRUE(m.Tap(m.tc().Seat(1)->pCards[0].GetCardStr()));
+    if (m.LocalTurn()) {
+      ASSERT_TRUE(m.Tap(m.tc().Seat(1)->pCards[0].GetCardStr()));
+    }
   }
   ASSERT_TRUE(m.RunUntil([&] { return !m.recorder.handWinners.empty(); }, 600));
   ASSERT_FALSE(m.recorder.answerValues.empty());
