@@ -61,7 +61,7 @@ void AutoPlayer::PlayTurn() {
   CardChoice choice = BotRules::ChooseCard(view);
   if (choice.kind == CardChoice::TrucoCheck) {
     const int r = tc.rulesRandom().Range(0, 100);
-    if (tc.observer) tc.observer->OnDraw(1, "local", r);
+    if (tc.observer()) tc.observer()->OnDraw(1, "local", r);
     view.trucoRandom = r;
     const bool call = !trucoConsidered_ && r <= choice.chance && tc.LocalPlayerCanTruco() &&
                       BotRules::CheckCanTrucar(view, choice.chance);
@@ -80,7 +80,7 @@ void AutoPlayer::PlayTurn() {
   // A card that cannot take the trick may go face down, as a person hides it.
   if (!tc.time01cobriu && tc.FinishedTricks() >= 1 && wanted.value <= tc.cardWinning.value) {
     const int r = tc.rulesRandom().Range(0, 100);
-    if (tc.observer) tc.observer->OnDraw(1, "local_cover", r);
+    if (tc.observer()) tc.observer()->OnDraw(1, "local_cover", r);
     if (SeatChoices::CoversWith(r)) interfaceController->btnCobrir->Press();
   }
   for (auto& ref : tc.listCardsOnMyHand) {

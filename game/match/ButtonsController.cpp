@@ -81,7 +81,7 @@ void ButtonsController::OnButtonAumentarTruco() {
 void ButtonsController::OnButtonAceitarTrucoPco() {
   trucoController->PlaySound(GameSounds::clickNormal);
   interfaceController->panelTrucarPco->SetActive(false);
-  if (trucoController->observer) trucoController->observer->OnProposalAnswer(1, true);
+  if (trucoController->observer()) trucoController->observer()->OnProposalAnswer(1, true);
   if (PlayerBehaviour* partner = trucoController->Seat(trucoController->jogadorDaVez)) partner->Truco(false, true);
 }
 
@@ -92,7 +92,7 @@ void ButtonsController::OnButtonNegarTrucoPco() {
   local->PlayVoice(5);
   local->Say("Vamos com calma...", 3);
   interfaceController->panelTrucarPco->SetActive(false);
-  if (trucoController->observer) trucoController->observer->OnProposalAnswer(1, false);
+  if (trucoController->observer()) trucoController->observer()->OnProposalAnswer(1, false);
   if (PlayerBehaviour* partner = trucoController->Seat(trucoController->jogadorDaVez))
     partner->CallArtificalInteligence();
 }
@@ -135,7 +135,7 @@ void ButtonsController::OnButtonOpenSinais() {
 
 void ButtonsController::OnButtonCallSinal(int idSinal) {
   trucoController->Seat(1)->Sinal(idSinal);
-  if (trucoController->observer) trucoController->observer->OnSignal(1, idSinal);
+  if (trucoController->observer()) trucoController->observer()->OnSignal(1, idSinal);
   interfaceController->panelSinais->SetActive(!interfaceController->panelSinais->activeSelf());
 }
 

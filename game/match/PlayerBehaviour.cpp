@@ -184,7 +184,7 @@ void PlayerBehaviour::AnswerTruco(int answer) {
 }
 
 void PlayerBehaviour::ShowPodeTrucar() {
-  if (trucoController && trucoController->observer) trucoController->observer->OnProposal(idPlayer);
+  if (trucoController && trucoController->observer()) trucoController->observer()->OnProposal(idPlayer);
   PlayVoice(8);
   Say("Vamos Trucar?", 999);
   if (interfaceController) interfaceController->panelTrucarPco->SetActive(true);

@@ -59,7 +59,7 @@ void PlayerBehaviour::RunCardChoice() {
   // Offline every decision draws its own number; online the master's arrives here.
   if (!TrucoController::IsOnline()) {
     currentRandomBotTrucoNumber = trucoController->rulesRandom().Range(0, 100);
-    if (trucoController->observer) trucoController->observer->OnDraw(idPlayer, "bot", currentRandomBotTrucoNumber);
+    if (trucoController->observer()) trucoController->observer()->OnDraw(idPlayer, "bot", currentRandomBotTrucoNumber);
   }
   const BotView view = MakeBotView();
   if (view.qntPlayers > 1)

@@ -238,7 +238,7 @@ void TrucoController::CheckBotsCards() {
   engine::Debug::Log("CheckBotsCards");
   const std::vector<bool> result = BotRules::CheckBotsCards(SeatCardsOfTable(), jogadorComecou);
   for (size_t i = 0; i < players.size() && i < result.size(); ++i) players[i]->botAgressivo = result[i];
-  if (observer) observer->OnAggressiveness(handNumber_, FinishedTricks() + 1, result);
+  if (observer()) observer()->OnAggressiveness(handNumber_, FinishedTricks() + 1, result);
 }
 
 }  // namespace truco

@@ -83,7 +83,7 @@ void TrucoController::PlayCardIntoTrick(Card card, bool proximaRodada) {
 
 bool TrucoController::CanCobrir(const Card& card) {
   const int r = rulesRandom().Range(0, 2);
-  if (observer) observer->OnDraw(card.idPlayer, "cover", r);
+  if (observer()) observer()->OnDraw(card.idPlayer, "cover", r);
   const bool local = card.idPlayer == 1;
   bool cover = false;
   if (r == 1 || card.value > 8) {
