@@ -21,8 +21,8 @@ TrucoAction OfflineTable::NextAction() {
     if (forcedUsed_ < forcedOrderings.size()) o = forcedOrderings[forcedUsed_++];
     return TrucoAction::MakeDeal(o);
   }
-  if (seat == 1) return SeatChoices::AutoLocal(state, local, random_, draws_);
-  return SeatChoices::Bot(state, seat, random_, draws_);
+  if (seat == 1) return SeatChoices::AutoLocal(state.MakeSeatView(1), local, random_, draws_);
+  return SeatChoices::Bot(state.MakeSeatView(seat), random_, draws_);
 }
 
 bool OfflineTable::Step() {

@@ -8,10 +8,9 @@ namespace {
 
 // The card at `viewIndex` of a BotView built from the state is the seat's
 // hand card at the same index.
-TrucoAction PlayIndex(const TrucoState& s, int seat, int viewIndex) {
-  const TrucoSeat& hand = s.seats[seat - 1];
-  if (viewIndex < 0 || viewIndex >= hand.cardCount) viewIndex = 0;
-  return TrucoAction::Make(TrucoAction::PlayCard, seat, hand.pCards[viewIndex].idCard);
+TrucoAction PlayIndex(const TrucoSeatView& v, int viewIndex) {
+  if (viewIndex < 0 || viewIndex >= v.handCount) viewIndex = 0;
+  return TrucoAction::Make(TrucoAction::PlayCard, v.seat, v.hand[viewIndex].idCard);
 }
 
 int Draw(RandomSource& random, int maxExclusive, int seat, TrucoEvent::Draw kind, TrucoEvents* draws) {
@@ -25,50 +24,50 @@ int Draw(RandomSource& random, int maxExclusive, int seat, TrucoEvent::Draw kind
   return value;
 }
 
-bool PlaysSpecialHand(const TrucoState& s, int team) {
-  return BotRules::BotAnswerDecide11Hand(false, s.GoodCardsOfTeam(team), s.config.qntPlayers);
+bool PlaysSpecialHand(const TrucoSeatView& v) {
+  return BotRules::BotAnswerDecide11Hand(false, v.GoodCardsOfTeam(), v.config.qntPlayers);
 }
 
 }  // namespace
 
-int SeatChoices::ManilhaSignal(const TrucoState& s, int seat) {
+int SeatChoices::ManilhaSignal(const TrucoSeatView& v) {
   int best = 0;
-  const TrucoSeat& hand = s.seats[seat - 1];
-  for (int i = 0; i < hand.cardCount; ++i) best = std::max(best, hand.pCards[i].value);
+  for (int i = 0; i < v.handCount; ++i) best = std::max(best, v.hand[i].value);
   return best >= 20 ? 24 - best : 0;
 }
 
-TrucoAction SeatChoices::Bot(const TrucoState& s, int seat, RandomSource& random, TrucoEvents* draws) {
-  const int team = TrucoState::TeamOf(seat);
+TrucoAction SeatChoices::Bot(const TrucoSeatView& s, RandomSource& random, TrucoEvents* draws) {
+  const int seat = s.seat;
+  const int team = s.team();
   switch (s.phase) {
     case TrucoPhase::SpecialHand:
       // A bot with the person in its team plays; the person decides.
-      return TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, team == 1 || PlaysSpecialHand(s, team) ? 1 : 0);
+      return TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, team == 1 || PlaysSpecialHand(s) ? 1 : 0);
     case TrucoPhase::TrucoAnswer:
       // The person's partners leave the answer to the person (the highest counts).
       return TrucoAction::Make(TrucoAction::AnswerTruco, seat,
-                               team == 1 ? 0 : BotRules::CheckPedidoTruco(s.MakeBotView(seat)));
+                               team == 1 ? 0 : BotRules::CheckPedidoTruco(s.ToBotView()));
     case TrucoPhase::Play: {
-      const BotView view = s.MakeBotView(seat, Draw(random, 100, seat, TrucoEvent::kBotNumber, draws));
+      const BotView view = s.ToBotView(Draw(random, 100, seat, TrucoEvent::kBotNumber, draws));
       const TurnDecision d = BotRules::DecideTurn(view);
       if (d.kind == TurnDecision::CallTruco)
         return TrucoAction::Make(TrucoState::IsHumanPartner(seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco,
                                  seat);
-      return PlayIndex(s, seat, d.card);
+      return PlayIndex(s, d.card);
     }
     default:
       return {};
   }
 }
 
-TrucoAction SeatChoices::AutoLocal(const TrucoState& s, LocalMemory& memory, RandomSource& random,
+TrucoAction SeatChoices::AutoLocal(const TrucoSeatView& s, LocalMemory& memory, RandomSource& random,
                                    TrucoEvents* draws) {
   constexpr int seat = 1;
   switch (s.phase) {
     case TrucoPhase::SpecialHand:
-      return TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, PlaysSpecialHand(s, 1) ? 1 : 0);
+      return TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, PlaysSpecialHand(s) ? 1 : 0);
     case TrucoPhase::TrucoAnswer: {
-      const BotView view = s.MakeBotView(seat);
+      const BotView view = s.ToBotView();
       const int answer = BotRules::CheckPedidoTruco(view);
       // A hand with the zap or the copas manilha raises when it may.
       if (answer == 1 && s.trucoId < 3 && BotRules::MyBestCard(view) >= 22)
@@ -77,24 +76,24 @@ TrucoAction SeatChoices::AutoLocal(const TrucoState& s, LocalMemory& memory, Ran
     }
     case TrucoPhase::ProposalAnswer:
       return TrucoAction::Make(TrucoAction::AnswerProposal, seat,
-                               BotRules::MyBestCard(s.MakeBotView(seat)) >= 12 ? 1 : 0);
+                               BotRules::MyBestCard(s.ToBotView()) >= 12 ? 1 : 0);
     case TrucoPhase::Play: {
-      if (memory.signalledHand != s.handNumber && s.SeatCount() > 2) {
+      if (memory.signalledHand != s.handNumber && s.config.Seats() > 2) {
         memory.signalledHand = s.handNumber;
-        if (const int id = ManilhaSignal(s, seat)) return TrucoAction::Make(TrucoAction::Signal, seat, id);
+        if (const int id = ManilhaSignal(s)) return TrucoAction::Make(TrucoAction::Signal, seat, id);
       }
       const long key = long(s.handNumber) * 4 + s.FinishedTricks();
       if (key != memory.turnKey) {
         memory.turnKey = key;
         memory.trucoConsidered = false;
       }
-      BotView view = s.MakeBotView(seat);
+      BotView view = s.ToBotView();
       view.podeTrucar = memory.trucoConsidered ? 2 : 0;
       view.trucoChecado = memory.trucoConsidered;
       CardChoice choice = BotRules::ChooseCard(view);
       if (choice.kind == CardChoice::TrucoCheck) {
         view.trucoRandom = Draw(random, 100, seat, TrucoEvent::kLocalNumber, draws);
-        const bool call = !memory.trucoConsidered && view.trucoRandom <= choice.chance && s.CanCallTruco(seat) &&
+        const bool call = !memory.trucoConsidered && view.trucoRandom <= choice.chance && s.CanCallTruco() &&
                           BotRules::CheckCanTrucar(view, choice.chance);
         memory.trucoConsidered = true;
         if (call) return TrucoAction::Make(TrucoAction::CallTruco, seat);
@@ -103,9 +102,9 @@ TrucoAction SeatChoices::AutoLocal(const TrucoState& s, LocalMemory& memory, Ran
         choice = BotRules::ChooseCard(view);
         if (choice.kind != CardChoice::Play) choice.card = 0;
       }
-      TrucoAction play = PlayIndex(s, seat, choice.card);
+      TrucoAction play = PlayIndex(s, choice.card);
       // A card that cannot take the trick may go face down, as a person hides it.
-      if (s.CanCover(seat) && s.HandCard(seat, play.card)->value <= s.cardWinning.value)
+      if (s.CanCover() && s.HandCard(play.card)->value <= s.cardWinning.value)
         play.covered = CoversWith(Draw(random, 100, seat, TrucoEvent::kLocalCover, draws));
       return play;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// What the seats of an offline table choose, from the state and the bot
-// rules alone: the bots (every seat but seat 1), and the automatic local
+// What the seats of an offline table choose, from each seat's view of the
+// state and the bot rules alone: the bots (every seat but seat 1), and the automatic local
 // player that stands in for the person at seat 1 in the simulator and the
 // autoplay runs (it chooses as the bot rules would, and answers its
 // partners' proposals and the special hand as a careful player does).
@@ -19,8 +19,8 @@ namespace truco {
 
 class SeatChoices {
  public:
-  // A bot seat's action now; `seat` is the state's CurrentSeat(), not 1.
-  static TrucoAction Bot(const TrucoState& state, int seat, RandomSource& random, TrucoEvents* draws = nullptr);
+  // A bot seat's action now; the view is of the state's CurrentSeat(), not 1.
+  static TrucoAction Bot(const TrucoSeatView& view, RandomSource& random, TrucoEvents* draws = nullptr);
 
   // The automatic local player remembers whether it already considered a
   // call in this trick.
@@ -32,12 +32,12 @@ class SeatChoices {
   };
   // Seat 1's action now (it is the state's CurrentSeat()). On a team table
   // it first signals its strongest manilha to its partners, once a hand.
-  static TrucoAction AutoLocal(const TrucoState& state, LocalMemory& memory, RandomSource& random,
+  static TrucoAction AutoLocal(const TrucoSeatView& view, LocalMemory& memory, RandomSource& random,
                                TrucoEvents* draws = nullptr);
 
   // The signal for the strongest manilha of `seat`'s hand (1 the zap, 2
   // copas, 3 espadas, 4 ouros), 0 without one.
-  static int ManilhaSignal(const TrucoState& state, int seat);
+  static int ManilhaSignal(const TrucoSeatView& view);
   // Whether the automatic local player hides a card that cannot take the
   // trick, given its draw 0..99.
   static bool CoversWith(int draw) { return draw < 50; }

@@ -92,14 +92,9 @@ int TrucoState::FirstUnanswered() const {
   return -1;
 }
 
-bool TrucoState::CanCallTruco(int seat) const {
-  return phase == TrucoPhase::Play && seat == jogadorDaVez && timeVencedor == -1 &&
-         ScoreAllowsTruco(config.modalidade, time01Point, time02Point) && trucoTeam != TeamOf(seat) && trucoId <= 3;
-}
+bool TrucoState::CanCallTruco(int seat) const { return CallAllowed(*this, seat); }
 
-bool TrucoState::CanCover(int seat) const {
-  return phase == TrucoPhase::Play && seat == 1 && jogadorDaVez == 1 && !time01cobriu && FinishedTricks() >= 1;
-}
+bool TrucoState::CanCover(int seat) const { return CoverAllowed(*this, seat); }
 
 TrucoActions TrucoState::LegalActions(int seat) const {
   TrucoActions out;
@@ -210,6 +205,7 @@ void TrucoState::DealCards(const DeckOrdering& ordering, TrucoEvents& events) {
   teamOnze = 0;
   proposer = 0;
   tableCount = 0;
+  playedInHandCount = 0;
   handNumber++;
   const int n = SeatCount();
   manilhaGame = deck[0];
@@ -346,6 +342,9 @@ void TrucoState::PlayCard(const TrucoAction& a, RandomSource& random, TrucoEvent
   e.seat = a.seat;
   e.card = card;
   e.covered = cobrirCarta;
+  cardsPlayedInHand[playedInHandCount] = card;
+  coveredInHand[playedInHandCount] = cobrirCarta;
+  playedInHandCount++;
   listCardsOnTableCard[tableCount] = card;
   coveredOnTable[tableCount] = cobrirCarta;
   tableCount++;
@@ -467,39 +466,65 @@ void TrucoState::ResolveAnswers(TrucoEvents& events) {
 
 // --- views ----------------------------------------------------------------------------
 
-BotView TrucoState::MakeBotView(int seat, int trucoRandom) const {
-  BotView v;
-  const TrucoSeat& s = SeatAt(seat);
-  v.cardCount = s.cardCount;
-  for (int i = 0; i < s.cardCount; ++i) v.cards[i] = s.pCards[i].value;
-  v.seatNumber = seat;
-  v.qntPlayers = config.qntPlayers;
-  v.modalidade = config.modalidade;
-  v.cardWinningValue = cardWinning.value;
-  v.cardWinningTeam = cardWinning.teamWinning;
-  v.rodada = rodada;
+TrucoSeatView TrucoState::MakeSeatView(int seat) const {
+  TrucoSeatView v;
+  v.seat = seat;
+  v.config = config;
+  v.phase = phase;
+  v.handNumber = handNumber;
+  v.jogadorComecou = jogadorComecou;
   v.jogadorDaVez = jogadorDaVez;
-  v.tricksDone = FinishedTricks();
-  v.firstTrickTeam = rodadasCount ? vencedoresRodada[0] : 0;
-  v.trucoId = trucoId;
-  v.trucoTeam = trucoTeam;
+  v.rodada = rodada;
+  v.vencedoresRodada = vencedoresRodada;
+  v.rodadasCount = rodadasCount;
+  v.vencedoresJogos = vencedoresJogos;
+  v.jogosCount = jogosCount;
   v.time01Point = time01Point;
   v.time02Point = time02Point;
-  v.podeTrucar = 0;
-  v.trucoChecado = s.trucoChecado;
-  v.botAgressivo = s.botAgressivo;
-  v.trucoRandom = trucoRandom;
-  return v;
-}
-
-int TrucoState::GoodCardsOfTeam(int team) const {
-  int good = 0;
-  for (int s = 1; s <= SeatCount(); ++s) {
-    if (TeamOf(s) != team) continue;
-    const TrucoSeat& seat = SeatAt(s);
-    for (int i = 0; i < seat.cardCount; ++i) good += seat.pCards[i].value >= 12;
+  v.tentoPartida = tentoPartida;
+  v.timeVencedor = timeVencedor;
+  v.trucoId = trucoId;
+  v.trucoTeam = trucoTeam;
+  v.teamOnze = teamOnze;
+  v.proposer = proposer;
+  v.manilhaGame = manilhaGame;
+  v.cardWinning = cardWinning;
+  v.time01cobriu = time01cobriu;
+  v.time02cobriu = time02cobriu;
+  // Another seat's card played face down shows only who played it.
+  auto masked = [seat](const Card& c, bool covered) {
+    if (!covered || c.idPlayer == seat) return c;
+    Card hidden;
+    hidden.idPlayer = c.idPlayer;
+    hidden.teamWinning = c.teamWinning;
+    return hidden;
+  };
+  v.tableCount = tableCount;
+  for (int i = 0; i < tableCount; ++i) {
+    v.table[i] = masked(listCardsOnTableCard[i], coveredOnTable[i]);
+    v.tableCovered[i] = coveredOnTable[i];
   }
-  return good;
+  v.playedCount = playedInHandCount;
+  for (int i = 0; i < playedInHandCount; ++i) {
+    v.played[i] = masked(cardsPlayedInHand[i], coveredInHand[i]);
+    v.playedCovered[i] = coveredInHand[i];
+  }
+  const TrucoSeat& own = SeatAt(seat);
+  v.hand = own.pCards;
+  v.handCount = own.cardCount;
+  const bool teamShown = phase == TrucoPhase::SpecialHand && teamOnze == TeamOf(seat);
+  for (int i = 0; i < SeatCount(); ++i) {
+    v.cardCounts[i] = seats[i].cardCount;
+    if (teamShown && TeamOf(i + 1) == teamOnze) {
+      v.shownHands[i] = seats[i].pCards;
+      v.handShown[i] = true;
+    }
+  }
+  v.trucoChecado = own.trucoChecado;
+  v.botAgressivo = own.botAgressivo;
+  v.pedidoTruco = own.pedidoTruco;
+  v.decide11Hand = own.decide11Hand;
+  return v;
 }
 
 }  // namespace truco

@@ -25,6 +25,7 @@
 #include "game/match/rules/MatchConfig.h"
 #include "game/match/rules/RandomSource.h"
 #include "game/match/rules/TrucoAction.h"
+#include "game/match/rules/TrucoSeatView.h"
 
 namespace truco {
 
@@ -51,6 +52,7 @@ struct TrucoSeat {
 
 class TrucoState {
  public:
+  static constexpr TrucoPhase kPlayPhase = TrucoPhase::Play;
   TrucoState() = default;
   // A match about to be dealt; `config` must be Valid().
   explicit TrucoState(const MatchConfig& config);
@@ -81,6 +83,9 @@ class TrucoState {
   std::array<Card, kMaxSeats> listCardsOnTableCard{};  // this trick's cards, in play order
   std::array<bool, kMaxSeats> coveredOnTable{};
   std::int8_t tableCount = 0;
+  std::array<Card, 3 * kMaxSeats> cardsPlayedInHand{};  // every card of the hand, in play order
+  std::array<bool, 3 * kMaxSeats> coveredInHand{};
+  std::int8_t playedInHandCount = 0;
   std::array<TrucoSeat, kMaxSeats> seats{};  // by seat index
   int matchWinner = 0;
 
@@ -106,11 +111,10 @@ class TrucoState {
   bool CanCover(int seat) const;
 
   // --- what a seat may know ----------------------------------------------------
-  // The bot rules' snapshot for `seat`; `trucoRandom` is the decision's draw.
-  BotView MakeBotView(int seat, int trucoRandom = 0) const;
-  // Cards of `team` that a member may count in the special hand, per seat
-  // index (other seats empty): the team's hands are shown to its members.
-  int GoodCardsOfTeam(int team) const;
+  TrucoSeatView MakeSeatView(int seat) const;
+  // The bot rules' snapshot for `seat`, through its view; `trucoRandom` is
+  // the decision's draw.
+  BotView MakeBotView(int seat, int trucoRandom = 0) const { return MakeSeatView(seat).ToBotView(trucoRandom); }
 
   // --- value ---------------------------------------------------------------------
   bool operator==(const TrucoState&) const = default;

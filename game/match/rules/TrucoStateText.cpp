@@ -67,6 +67,11 @@ void Fields(TrucoState& t, F&& f) {
     f("tableCard", t.listCardsOnTableCard[i]);
     small("tableCovered", t.coveredOnTable[i]);
   }
+  small("played", t.playedInHandCount);
+  for (int i = 0; i < 3 * kMaxSeats; ++i) {
+    f("playedCard", t.cardsPlayedInHand[i]);
+    small("playedCovered", t.coveredInHand[i]);
+  }
   for (TrucoSeat& s : t.seats) {
     small("cards", s.cardCount);
     for (Card& c : s.pCards) f("card", c);
@@ -151,7 +156,8 @@ std::optional<TrucoState> TrucoState::FromText(const std::string& text) {
   // Only a shape the rules can play on is accepted.
   if (!t.config.Valid() || int(t.phase) > int(TrucoPhase::MatchOver) || t.rodadasCount < 0 || t.rodadasCount > 3 ||
       t.jogosCount < 0 || t.jogosCount > 5 || t.tableCount < 0 || t.tableCount > t.SeatCount() ||
-      t.jogadorDaVez < 1 || t.jogadorDaVez > t.SeatCount())
+      t.jogadorDaVez < 1 || t.jogadorDaVez > t.SeatCount() || t.playedInHandCount < 0 ||
+      t.playedInHandCount > 3 * t.SeatCount() || t.lastUsedDeckOrdering.size > kMaxDeckSize)
     return std::nullopt;
   for (const TrucoSeat& s : t.seats)
     if (s.cardCount < 0 || s.cardCount > 3) return std::nullopt;

@@ -159,6 +159,43 @@ TEST(TrucoStateInvariants, TheSameSeedPlaysTheSameMatch) {
   EXPECT_NE(play(6).ToText(), a.ToText());
 }
 
+// A seat's view holds its own hand and what the table shows, never another
+// hand (but its team's while the team decides its special hand), and a card
+// played face down by another seat shows no face.
+TEST(TrucoSeatView, OnlyWhatTheSeatMayKnow) {
+  FixedSource r(0);
+  TrucoState s(Config(1, 2, 1));
+  s.time01Point = 11;
+  Do(s, TrucoAction::MakeDeal(OfflineTable::Shuffle(40, r)), r);
+  ASSERT_EQ(s.phase, TrucoPhase::SpecialHand);
+  const TrucoSeatView partner = s.MakeSeatView(3);
+  EXPECT_EQ(partner.hand, s.seats[2].pCards);
+  EXPECT_TRUE(partner.handShown[0]);
+  EXPECT_EQ(partner.shownHands[0], s.seats[0].pCards);
+  EXPECT_FALSE(partner.handShown[1]);
+  EXPECT_FALSE(s.MakeSeatView(2).handShown[0]);
+  for (int seat : {1, 3}) Do(s, TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, 1), r);
+  EXPECT_FALSE(s.MakeSeatView(3).handShown[0]);
+  EXPECT_EQ(s.MakeSeatView(4).cardCounts[0], 3);
+
+  // Seat 1 covers in the second trick: the others see who, not what.
+  TrucoState c(Config(1, 1, 1));
+  Do(c, TrucoAction::MakeDeal(OrderingFor(1, "QUATRO-OUROS", {{"TRES-COPAS", "DOIS-COPAS", "AS-COPAS"},
+                                                               {"SEIS-OUROS", "QUATRO-PAUS", "SETE-PAUS"}})),
+     r);
+  for (const char* face : {"SEIS-OUROS", "TRES-COPAS"}) Do(c, PlayFace(c, c.CurrentSeat(), face), r);
+  Do(c, PlayFace(c, 1, "DOIS-COPAS", true), r);
+  const TrucoSeatView rival = c.MakeSeatView(2), mine = c.MakeSeatView(1);
+  ASSERT_EQ(rival.tableCount, 1);
+  EXPECT_TRUE(rival.tableCovered[0]);
+  EXPECT_FALSE(rival.table[0].SameFace(*Card::FromString("DOIS-COPAS")));
+  EXPECT_EQ(rival.table[0].idPlayer, 1);
+  EXPECT_TRUE(mine.table[0].SameFace(*Card::FromString("DOIS-COPAS")));
+  EXPECT_EQ(rival.playedCount, 3);
+  EXPECT_TRUE(rival.played[0].SameFace(*Card::FromString("SEIS-OUROS")));
+  EXPECT_EQ(rival.ToBotView().cardCount, 2);
+}
+
 TEST(TrucoStateText, BadTextIsRefused) {
   const std::string good = TrucoState(Config(1, 1, 1)).ToText();
   EXPECT_TRUE(TrucoState::FromText(good).has_value());
