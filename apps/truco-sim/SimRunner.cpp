@@ -211,10 +211,15 @@ std::vector<MatchOutcome> SimRunner::RunAll(const SimOptions& o, const std::func
     std::string buffer;
   };
   std::vector<Worker> workers(jobs);
+  // The workers' own failures count as errors of the run (the first match's).
+  auto failed = [&](const std::string& what) {
+    engine::Debug::LogError(what);
+    outcomes[0].counts.errors++;
+  };
   for (int w = 0; w < jobs; ++w) {
     int fds[2];
     if (pipe(fds) != 0) {
-      engine::Debug::LogError(std::string("truco-sim: pipe failed: ") + std::strerror(errno));
+      failed(std::string("truco-sim: pipe failed: ") + std::strerror(errno));
       return outcomes;
     }
     pid_t pid = fork();
@@ -256,10 +261,9 @@ std::vector<MatchOutcome> SimRunner::RunAll(const SimOptions& o, const std::func
   for (auto& w : workers) {
     int status = 0;
     waitpid(w.pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      engine::Debug::LogError("truco-sim: a worker process failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed("truco-sim: a worker process failed");
   }
-  if (done != o.matches) engine::Debug::LogError("truco-sim: matches lost by the workers");
+  if (done != o.matches) failed("truco-sim: matches lost by the workers");
   return outcomes;
 }
 

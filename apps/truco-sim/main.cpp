@@ -79,7 +79,6 @@ int main(int argc, char** argv) {
     total.Add(out.counts);
     if (o.events) std::cout << out.events;
   }
-  total.errors += std::int64_t(engine::Debug::ErrorCount());
   const double matchesPerS = seconds > 0 ? total.matches / seconds : 0;
   const double handsPerS = seconds > 0 ? total.hands / seconds : 0;
   const std::pair<const char*, std::string> fields[] = {
