@@ -391,13 +391,14 @@ void RoomManager::OnCreate(Session& s, const ClientMessage& m, const Now& now, O
   } else if (rooms_.count(name)) {
     return SendError(out, s.id, m.rid, "create", "name_taken", "a room with that name exists");
   }
-  if (!ReserveName(s, m, name, out)) return;
   // Rooms linger after their members leave: each counts against its maker.
   if (auto code = ledger_.CheckRoom(s.userId); !code.empty())
     return SendError(out, s.id, m.rid, "create", code, "too many rooms made by this account");
   auto bytes = static_cast<std::ptrdiff_t>(RoomLedger::MapBytes(options.customProperties));
   if (auto code = ledger_.Check(s.userId, 0, bytes); !code.empty())
     return SendError(out, s.id, m.rid, "create", code, "room properties over their budget");
+  // Last: a name claimed across the nodes is used at once.
+  if (!ReserveName(s, m, name, out)) return;
   auto room = std::make_unique<Room>();
   room->name = name;
   room->order = ++listOrder_;

@@ -30,7 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Eventually;
 constexpr const char* kSecret = "cluster-secret";
-constexpr int kLeaseMs = 800;
+constexpr int kLeaseMs = 1500;
 
 struct Recorder : RoomClientListener {
   std::vector<std::string> failures;
@@ -95,6 +95,7 @@ class RoomClusterTest : public ::testing::Test {
     options.ticketSecret = kSecret;
     options.tickMs = 10;
     options.limits.lobbyRefreshMs = 50;  // the lobby's own pace, apart from the directory's
+    options.limits.maxRoomsPerAccount = 1;
     options.directory = node.directory;
     node.rooms = std::make_shared<RoomServer>(options);
     node.rooms->Start();
@@ -235,6 +236,23 @@ TEST_F(RoomClusterTest, NewRoomsGoToALessLoadedNodeAndRandomJoinsFindThem) {
   ASSERT_TRUE(none->JoinRandomRoom({{"modalidade", Value(3)}}, 4));
   ASSERT_TRUE(WaitUntil([&] { return !none.recorder->failures.empty(); }));
   EXPECT_EQ(none.recorder->failures.front(), "random no_match");
+}
+
+TEST_F(RoomClusterTest, ACreateRefusedByANodesOwnLimitsLeavesTheNameFree) {
+  Client& maker = Connect("maker", 0);
+  RoomOptions lingering = Table();
+  lingering.emptyRoomTtlMs = 60000;  // still the maker's once it is left
+  ASSERT_TRUE(maker->CreateRoom("first", lingering));
+  ASSERT_TRUE(WaitUntil([&] { return maker->InRoom(); }));
+  ASSERT_TRUE(maker->LeaveRoom());
+  ASSERT_TRUE(WaitUntil([&] { return maker->State() == ClientState::ConnectedToMaster; }));
+  ASSERT_TRUE(maker->CreateRoom("second", Table()));  // one room per account
+  ASSERT_TRUE(WaitUntil([&] { return !maker.recorder->failures.empty(); }));
+  EXPECT_NE(maker.recorder->failures.front(), "create name_taken");
+  Client& other = Connect("other", 1);
+  ASSERT_TRUE(other->CreateRoom("second", Table()));
+  ASSERT_TRUE(WaitUntil([&] { return other->InRoom() || !other.recorder->failures.empty(); }));
+  EXPECT_TRUE(other->InRoom()) << other.recorder->failures.front();
 }
 
 TEST_F(RoomClusterTest, ANodeKilledLeavesTheDirectoryWithinItsLeaseAndTheOthersRoomsStay) {
