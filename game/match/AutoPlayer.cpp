@@ -1,15 +1,11 @@
 #include "game/match/AutoPlayer.h"
 
-#include "game/match/rules/BotRules.h"
-#include "game/match/rules/BotView.h"
 #include "game/match/CardSettings.h"
-#include "game/match/DesafiosController.h"
+#include "game/match/EngineRandomSource.h"
 #include "game/match/InterfaceController.h"
-#include "game/match/PlayerBehaviour.h"
 #include "game/match/MatchObserver.h"
+#include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
-#include "game/match/rules/SeatChoices.h"
-#include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
 
@@ -20,110 +16,89 @@ void AutoPlayer::Update() {
   if (!tc || tc->matchOver() || tc->players.empty()) return;
   InterfaceController& ui = *interfaceController;
   PlayerBehaviour* me = tc->Seat(1);
-  if (ui.panelOnze->activeSelf() && !me->decide11Hand.has_value()) {
-    DecideSpecialHand();
-    return;
-  }
-  if (ui.panelTrucar->activeSelf()) {
-    AnswerTruco();
-    return;
-  }
-  if (ui.panelTrucarPco->activeSelf()) {
-    AnswerProposal();
-    return;
-  }
+  if (ui.panelOnze->activeSelf() && !me->decide11Hand.has_value()) return Act(TrucoPhase::SpecialHand);
+  if (ui.panelTrucar->activeSelf()) return Act(TrucoPhase::TrucoAnswer);
+  if (ui.panelTrucarPco->activeSelf()) return Act(TrucoPhase::ProposalAnswer);
   if (ui.panelInvisible->activeSelf()) return;
-  if (tc->jogadorDaVez == 1 && !tc->playerJogou && tc->canStartGame && me->canDrop) PlayTurn();
+  if (tc->jogadorDaVez == 1 && !tc->playerJogou && tc->canStartGame && me->canDrop) Act(TrucoPhase::Play);
 }
 
-void AutoPlayer::PlayTurn() {
+TrucoSeatView AutoPlayer::LocalView(TrucoPhase phase) const {
+  const TrucoController& tc = *trucoController;
+  TrucoSeatView v;
+  v.seat = 1;
+  v.config = tc.settings().Config();
+  v.phase = phase;
+  v.handNumber = tc.handNumber();
+  v.jogadorComecou = tc.jogadorComecou;
+  v.jogadorDaVez = tc.jogadorDaVez;
+  v.rodada = tc.rodada;
+  for (int t : tc.vencedoresRodada)
+    if (v.rodadasCount < 3) v.vencedoresRodada[v.rodadasCount++] = std::int8_t(t);
+  v.time01Point = tc.time01Point;
+  v.time02Point = tc.time02Point;
+  v.tentoPartida = tc.tentoPartida;
+  v.timeVencedor = tc.timeVencedor;
+  v.trucoId = tc.trucoId;
+  v.trucoTeam = tc.trucoTeam;
+  v.teamOnze = tc.teamOnze;
+  v.manilhaGame = tc.manilhaGame;
+  v.cardWinning = tc.cardWinning;
+  v.time01cobriu = tc.time01cobriu;
+  v.time02cobriu = tc.time02cobriu;
+  for (int i = 0; i < tc.SeatCount() && i < kMaxSeats; ++i) {
+    const PlayerBehaviour* seat = tc.players[i];
+    v.cardCounts[i] = std::int8_t(std::min<size_t>(seat->pCards.size(), 3));
+    // The team's hands are shown to its members while it decides its special hand.
+    if (phase == TrucoPhase::SpecialHand && seat->idTeam == 1) {
+      v.handShown[i] = true;
+      for (int k = 0; k < v.cardCounts[i]; ++k) v.shownHands[i][k] = seat->pCards[k];
+    }
+  }
+  const PlayerBehaviour* me = tc.Seat(1);
+  v.handCount = v.cardCounts[0];
+  for (int k = 0; k < v.handCount; ++k) v.hand[k] = me->pCards[k];
+  v.trucoChecado = me->trucoChecado;
+  v.botAgressivo = me->botAgressivo;
+  return v;
+}
+
+void AutoPlayer::Act(TrucoPhase phase) {
   TrucoController& tc = *trucoController;
-  PlayerBehaviour* me = tc.Seat(1);
-  // On a team table, the strongest manilha is signalled to the partners once a hand.
-  if (signalledHand_ != tc.handNumber() && tc.SeatCount() > 2) {
-    signalledHand_ = tc.handNumber();
-    int best = 0;
-    for (const Card& c : me->pCards) best = std::max(best, c.value);
-    if (best >= 20) {
-      interfaceController->btnSinais->Press();
-      interfaceController->sinaisButtons[24 - best - 1]->Press();
-      return;
-    }
-  }
-  const long key = long(tc.handNumber()) * 4 + tc.FinishedTricks();
-  if (key != turnKey_) {
-    turnKey_ = key;
-    trucoConsidered_ = false;
-  }
-  BotView view = me->MakeBotView();
-  view.podeTrucar = trucoConsidered_ ? 2 : 0;
-  view.trucoChecado = trucoConsidered_;
-  CardChoice choice = BotRules::ChooseCard(view);
-  if (choice.kind == CardChoice::TrucoCheck) {
-    const int r = tc.rulesRandom().Range(0, 100);
-    if (tc.observer()) tc.observer()->OnDraw(1, "local", r);
-    view.trucoRandom = r;
-    const bool call = !trucoConsidered_ && r <= choice.chance && tc.LocalPlayerCanTruco() &&
-                      BotRules::CheckCanTrucar(view, choice.chance);
-    trucoConsidered_ = true;
-    if (call) {
-      interfaceController->btnTrucar->Press();
-      return;
-    }
-    view.podeTrucar = 2;
-    view.trucoChecado = true;
-    choice = BotRules::ChooseCard(view);
-    if (choice.kind != CardChoice::Play) choice.card = 0;
-  }
-  if (choice.card < 0 || choice.card >= int(me->pCards.size())) choice.card = 0;
-  const Card& wanted = me->pCards[choice.card];
-  // A card that cannot take the trick may go face down, as a person hides it.
-  if (!tc.time01cobriu && tc.FinishedTricks() >= 1 && wanted.value <= tc.cardWinning.value) {
-    const int r = tc.rulesRandom().Range(0, 100);
-    if (tc.observer()) tc.observer()->OnDraw(1, "local_cover", r);
-    if (SeatChoices::CoversWith(r)) interfaceController->btnCobrir->Press();
-  }
-  for (auto& ref : tc.listCardsOnMyHand) {
-    engine::Object* o = ref.get();
-    auto* settings = o ? o->GetComponent<CardSettings>() : nullptr;
-    if (settings && settings->card.SameFace(wanted)) {
-      settings->OnButtonClick();
-      return;
-    }
-  }
-}
-
-void AutoPlayer::AnswerTruco() {
-  PlayerBehaviour* me = trucoController->Seat(1);
-  const BotView view = me->MakeBotView();
-  const int answer = BotRules::CheckPedidoTruco(view);
   InterfaceController& ui = *interfaceController;
-  // A hand with the zap or the copas manilha raises when it may.
-  if (answer == 1 && ui.btnAumentarTento->gameObject()->activeSelf() && BotRules::MyBestCard(view) >= 22) {
-    ui.btnAumentarTento->Press();
-  } else if (answer == 1) {
-    ui.btnAceitarTruco->Press();
-  } else {
-    ui.btnCorrerTruco->Press();
+  EngineRandomSource random(tc.rulesRandom());
+  TrucoEvents draws;
+  const TrucoSeatView view = LocalView(phase);
+  const TrucoAction a = SeatChoices::AutoLocal(view, memory_, random, &draws);
+  if (MatchObserver* o = tc.observer())
+    for (const TrucoEvent& d : draws) o->OnDraw(d.seat, TrucoEvent::DrawName(d.draw), d.value);
+  switch (a.kind) {
+    case TrucoAction::DecideSpecialHand: (a.answer ? ui.panelOnzeButton01 : ui.panelOnzeButton02)->Press(); break;
+    case TrucoAction::AnswerTruco:
+      (a.answer == 2 ? ui.btnAumentarTento : a.answer == 1 ? ui.btnAceitarTruco : ui.btnCorrerTruco)->Press();
+      break;
+    case TrucoAction::AnswerProposal: (a.answer ? ui.btnAceitarTrucoPco : ui.btnNegarTrucoPco)->Press(); break;
+    case TrucoAction::Signal:
+      ui.btnSinais->Press();
+      ui.sinaisButtons[a.answer - 1]->Press();
+      break;
+    case TrucoAction::CallTruco: ui.btnTrucar->Press(); break;
+    case TrucoAction::PlayCard: {
+      const Card* wanted = view.HandCard(a.card);
+      if (!wanted) break;
+      if (a.covered) ui.btnCobrir->Press();
+      for (auto& ref : tc.listCardsOnMyHand) {
+        engine::Object* o = ref.get();
+        auto* settings = o ? o->GetComponent<CardSettings>() : nullptr;
+        if (settings && settings->card.SameFace(*wanted)) {
+          settings->OnButtonClick();
+          return;
+        }
+      }
+      break;
+    }
+    default: break;
   }
-}
-
-void AutoPlayer::AnswerProposal() {
-  PlayerBehaviour* me = trucoController->Seat(1);
-  const BotView view = me->MakeBotView();
-  if (BotRules::MyBestCard(view) >= 12)
-    interfaceController->btnAceitarTrucoPco->Press();
-  else
-    interfaceController->btnNegarTrucoPco->Press();
-}
-
-void AutoPlayer::DecideSpecialHand() {
-  TrucoController& tc = *trucoController;
-  const int good = BotRules::GetGoodCardsCountFromMyTeam(tc.SeatCardsOfTable(), 1);
-  if (BotRules::BotAnswerDecide11Hand(false, good, trucoController->settings().qntPlayers))
-    interfaceController->panelOnzeButton01->Press();
-  else
-    interfaceController->panelOnzeButton02->Press();
 }
 
 }  // namespace truco

@@ -1,11 +1,11 @@
 #pragma once
 // Plays seat 1 headless as a person would: it looks at what the screen shows
 // and presses the same controls (card taps, covering, signals, the truco
-// button, the answer, proposal and special-hand buttons), choosing as
-// SeatChoices::AutoLocal does on the pure state, draw for draw. It never
-// touches the match state directly, so a simulated match takes the exact
-// path of a played one.
+// button, the answer, proposal and special-hand buttons). What it presses is
+// chosen by SeatChoices::AutoLocal from seat 1's view of the table, the
+// same choice the simulator makes on the pure state, draw for draw.
 
+#include "game/match/rules/SeatChoices.h"
 #include "platform/engine/core/Component.h"
 
 namespace truco {
@@ -23,14 +23,12 @@ class AutoPlayer : public engine::Component {
   void Update() override;
 
  private:
-  void PlayTurn();
-  void AnswerTruco();
-  void AnswerProposal();
-  void DecideSpecialHand();
+  // Seat 1's view in `phase`, from the controller and its seats.
+  TrucoSeatView LocalView(TrucoPhase phase) const;
+  // Chooses in `phase` and presses what the choice names.
+  void Act(TrucoPhase phase);
 
-  long turnKey_ = -1;       // the turn the truco consideration below belongs to
-  bool trucoConsidered_ = false;
-  int signalledHand_ = 0;
+  SeatChoices::LocalMemory memory_;
 };
 
 }  // namespace truco
