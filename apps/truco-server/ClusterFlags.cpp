@@ -2,11 +2,14 @@
 
 #include <unistd.h>
 
-#include "platform/net/SignedToken.h"
+#include "apps/truco-server/SecretFile.h"
 
 void ClusterFlags::Add(CLI::App& app) {
   app.add_option("--cluster", url_, "share rooms with other room nodes through Redis (redis://[:password@]host:port[/db])")
       ->envname("TRUCO_CLUSTER");
+  app.add_option("--cluster-password-file", passwordFile_,
+                 "read Redis's password from this file (or the credential cluster-password), not from the URL")
+      ->envname("TRUCO_CLUSTER_PASSWORD_FILE");
   app.add_option("--node-id", nodeId_, "this room node's name in the cluster (default: host name and port)")
       ->envname("TRUCO_NODE_ID");
   app.add_option("--public-url", publicUrl_, "where clients reach this node (default: ws://ADDRESS:PORT/rooms)")
@@ -25,6 +28,10 @@ void ClusterFlags::Add(CLI::App& app) {
 std::shared_ptr<rooms::RedisRoomDirectory> ClusterFlags::MakeDirectory(std::string* error) const {
   auto redis = rooms::RedisUrl::Parse(url_, error);
   if (!redis) return nullptr;
+  // A password in the URL is seen by every user in ps; a file is not.
+  std::string password;
+  if (!truco::SecretFile::Read("cluster-password", passwordFile_, &password, error)) return nullptr;
+  if (!password.empty()) redis->password = password;
   rooms::RedisDirectoryOptions options;
   options.redis = *redis;
   options.nodeId = nodeId_;

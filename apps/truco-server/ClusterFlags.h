@@ -21,6 +21,7 @@ class ClusterFlags {
 
  private:
   std::string url_;
+  std::string passwordFile_;
   std::string nodeId_;
   std::string publicUrl_;
   std::string prefix_ = "truco:";

@@ -174,9 +174,11 @@ void RedisRoomDirectory::WriterLoop() {
   const auto renewEvery = std::chrono::milliseconds(std::max(1, options_.leaseMs / 4));
   const auto retryEvery = std::min(renewEvery, std::chrono::milliseconds(250));
   auto nextAnnounce = Clock::now();
+  bool warned = false;  // once per outage, from the start too
   while (!stopping_) {
     if (!available_) {
       if (Announce(redis) && Rebuild(redis)) {
+        warned = false;
         nextAnnounce = Clock::now() + renewEvery;
         {
           std::lock_guard lock(mutex_);
@@ -184,9 +186,16 @@ void RedisRoomDirectory::WriterLoop() {
         }
         wake_.notify_all();
         engine::Debug::Log("rooms directory available node=" + options_.nodeId + " redis=" + options_.redis.Display());
-      } else if (!Sleep(retryEvery)) {
-        break;
+        continue;
       }
+      if (!warned) {
+        engine::Debug::LogWarning("rooms directory cannot reach " + options_.redis.Display() + " (" +
+                                  (refusal_.empty() ? redis.LastError() : refusal_) +
+                                  "); new rooms are refused until it answers");
+        refusal_.clear();
+        warned = true;
+      }
+      if (!Sleep(retryEvery)) break;
       continue;
     }
     {
@@ -196,11 +205,13 @@ void RedisRoomDirectory::WriterLoop() {
     if (stopping_) break;
     if (!FlushDirty(redis)) {
       MarkLost(redis.LastError());
+      warned = true;
       continue;
     }
     if (Clock::now() >= nextAnnounce) {
       if (!Announce(redis)) {
         MarkLost(redis.LastError());
+        warned = true;
         continue;
       }
       nextAnnounce = Clock::now() + renewEvery;
@@ -225,8 +236,12 @@ bool RedisRoomDirectory::Announce(RedisClient& redis) {
       {"SMEMBERS", options_.prefix + "nodes"},
   });
   if (!replies) return false;
-  for (const auto& r : *replies)
-    if (r.IsError()) return false;
+  for (const auto& r : *replies) {
+    if (r.IsError()) {
+      refusal_ = r.text.substr(0, 120);  // "NOAUTH ...": Redis's words, no secret in them
+      return false;
+    }
+  }
   // Every field new: the lease had lapsed, and other nodes may have taken
   // this node's rooms out of the directory.
   const bool lapsed = (*replies)[1].integer == 4;

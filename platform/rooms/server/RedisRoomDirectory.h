@@ -107,6 +107,7 @@ class RedisRoomDirectory : public RoomDirectory {
   std::atomic<bool> available_{false};
   std::atomic<bool> stopping_{false};
   std::atomic<std::uint64_t> seq_;
+  std::string refusal_;  // the writer's last error reply from Redis
   std::thread writer_;
   std::thread subscriber_;
 
