@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -32,7 +33,9 @@
 
 #include "bench/rooms/LatencyHistogram.h"
 #include "bench/rooms/RoomStats.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/IoThread.h"
+#include "platform/net/TlsSettings.h"
 #include "platform/net/SignedToken.h"
 #include "platform/net/WebSocketClient.h"
 
@@ -71,19 +74,25 @@ struct Config {
   std::string namePrefix;
 };
 
-std::string ServerHost(const std::string& url) {
-  auto rest = url.substr(5);
-  return rest.substr(0, rest.find(':'));
-}
-std::string ServerPort(const std::string& url) {
-  auto rest = url.substr(5);
-  auto colon = rest.find(':');
-  auto slash = rest.find('/');
-  return rest.substr(colon + 1, slash - colon - 1);
-}
-
+// GET /rooms/stats from the server (https:// when the rooms are on wss://);
+// an empty object if it does not answer.
 json::object Metrics(const Config& config) {
-  return bench::FetchRoomStats(ServerHost(config.url), std::stoi(ServerPort(config.url)));
+  const bool secure = config.url.rfind("wss://", 0) == 0;
+  std::string rest = config.url.substr(secure ? 6 : 5);
+  const std::string url = (secure ? "https://" : "http://") + rest.substr(0, rest.find('/')) + "/rooms/stats";
+  net::IoThread io;
+  io.Start();
+  std::promise<net::HttpClientResult> done;
+  {
+    net::HttpClient client(io, nullptr);
+    client.Send({.url = url}, [&](const net::HttpClientResult& result) { done.set_value(result); });
+    auto result = done.get_future().get();
+    io.Stop();
+    if (!result.transportOk || result.status != 200) return {};
+    boost::system::error_code ec;
+    auto body = json::parse(result.body, ec);
+    return !ec && body.is_object() ? body.as_object() : json::object{};
+  }
 }
 
 double Num(const json::object& o, const char* key) { return bench::StatNumber(o, key); }
@@ -749,7 +758,9 @@ int RunS4(Load& load) {
 int main(int argc, char** argv) {
   Config c;
   CLI::App app{"rooms-load: load generator for the room service"};
-  app.add_option("--url", c.url, "ws://HOST:PORT/rooms (loopback only)");
+  app.add_option("--url", c.url, "ws:// or wss://HOST:PORT/rooms (loopback only)");
+  std::string caFile;
+  app.add_option("--ca-file", caFile, "with wss://: the CA of the server's certificate");
   app.add_option("--scenario", c.scenario, "s1 idle, s2 Truco traffic, s3 hot room, s4 churn")
       ->check(CLI::IsMember({"s1", "s2", "s3", "s4"}));
   app.add_option("--secret", c.secret, "room ticket secret of the server")->envname("TRUCO_ROOMS_SECRET");
@@ -771,9 +782,10 @@ int main(int argc, char** argv) {
   app.add_option("--seed", c.seed, "random seed");
   app.add_option("--name-prefix", c.namePrefix, "before every room name (one per generator on a cluster)");
   CLI11_PARSE(app, argc, argv);
+  if (!caFile.empty()) net::TlsSettings::SetCaFile(caFile);
 
-  if (c.url.rfind("ws://127.", 0) != 0) {
-    std::cerr << "rooms-load only talks to loopback addresses (ws://127.x.x.x:PORT/...)\n";
+  if (c.url.rfind("ws://127.", 0) != 0 && c.url.rfind("wss://127.", 0) != 0) {
+    std::cerr << "rooms-load only talks to loopback addresses (ws:// or wss://127.x.x.x:PORT/...)\n";
     return 2;
   }
   if (c.secret.empty()) {

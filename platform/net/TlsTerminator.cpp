@@ -125,8 +125,9 @@ class TlsPipe : public std::enable_shared_from_this<TlsPipe> {
   std::string remote_;
   bool handshaken_ = false;
   int halves_ = 0;
-  std::array<char, 16 * 1024> in_{};
-  std::array<char, 16 * 1024> out_{};
+  // Room messages are small; a larger one passes in several pieces.
+  std::array<char, 8 * 1024> in_{};
+  std::array<char, 8 * 1024> out_{};
 };
 
 }  // namespace
@@ -163,6 +164,8 @@ bool TlsTerminator::Start(std::string* error) {
   context.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
                           ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use,
                       ec);
+  // An idle connection gives its TLS buffers back (tens of KB each).
+  SSL_CTX_set_mode(context.native_handle(), SSL_MODE_RELEASE_BUFFERS);
   context.use_certificate_chain_file(impl_->options.certificateFile, ec);
   if (ec) {
     *error = "cannot use the certificate " + impl_->options.certificateFile + ": " + ec.message();
