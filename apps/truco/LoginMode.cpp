@@ -6,6 +6,7 @@
 #include "apps/truco/ClientServices.h"
 #include "apps/truco/ClientStartup.h"
 #include "game/screens/GameScreens.h"
+#include "game/screens/login/LoginScreen.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/store/KeyValueStore.h"
 #include "platform/social/AccountPrompt.h"
@@ -14,6 +15,7 @@ namespace truco {
 
 bool LoginCommand::SignIn(engine::Engine& engine, const LoginModeOptions& options) {
   if (!options.idpUser.empty()) social::AccountPrompt::Install(social::AccountPrompt::Fixed(options.idpUser));
+  LoginScreen::askInWindow = false;
   LoginRunOptions run;
   run.mode = options.mode;
   LoginRunResult result = LoginRun::SignIn(engine, run);

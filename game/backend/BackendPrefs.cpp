@@ -87,8 +87,11 @@ void BackendPrefs::SendUnlkockedAvatars() {
 
 void BackendPrefs::UploadMySettings() {
   Logg::LogInfo(Tag, "UploadMySettings");
-  UploadPrefs("volume", Prefs::GetVolume());
-  UploadPrefs("SoundOn", Prefs::GetSoundOn());
+  if (!BackendManager::IsLoggedIn()) return;
+  // Only their player reads them: written private (the server keeps them so anyway).
+  BackendManager::Client()->UpdateUserData(
+      {{"volume", ToText(Prefs::GetVolume())}, {"SoundOn", ToText(Prefs::GetSoundOn())}}, false, nullptr,
+      [](const cloud::ServiceError& e) { Logg::LogWarn(Tag, "UploadMySettings failed error=" + e.Report()); });
 }
 
 void BackendPrefs::GetTime(std::function<void(DateTime)> onsucceed, std::function<void()> onerror) {

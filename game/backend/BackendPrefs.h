@@ -1,7 +1,7 @@
 #pragma once
-// Small named values of the account kept as public user data on the backend,
-// for this player or another (the leaderboard draws others' avatar choice),
-// with a per-process cache by account; and the backend's clock, which the
+// Small named values of the account kept as public user data on the backend
+// (the sound settings private), for this player or another (the leaderboard
+// draws others' avatar choice), with a per-process cache by account; and the backend's clock, which the
 // timed rewards trust over the device's. Main thread only.
 
 #include <functional>

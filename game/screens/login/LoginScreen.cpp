@@ -27,7 +27,7 @@ LoginManager* LoginScreen::Build() {
   GuestPanel::Instance();
   UniqueDeviceLinkingPanel::Instance();
   // A headless run answers the provider itself (--idp-user); a window asks the person.
-  if (!social::AccountPrompt::Installed()) IdentityProviderDialog::Install();
+  if (!social::AccountPrompt::Installed() && askInWindow) IdentityProviderDialog::Install();
   auto warm = [](const std::string& url) { ImageDownloader::GetPic(url, {}, {}); };
   social::FacebookManager::warmPicture = warm;
   social::GoogleManager::warmPicture = warm;

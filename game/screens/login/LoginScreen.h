@@ -11,6 +11,9 @@ class LoginManager;
 class LoginScreen {
  public:
   static constexpr int kSortingOrder = 500;
+  // Whether the identity provider's question is shown to a person when no
+  // one else answers it (a headless run has no one to show it to).
+  inline static bool askInWindow = true;
   static LoginManager* Build();
 };
 
