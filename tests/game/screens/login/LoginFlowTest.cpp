@@ -114,13 +114,14 @@ class LoginFlow : public ::testing::Test {
   }
   void TearDown() override {
     Stop();
-    for (const std::string& dir : stores_) std::filesystem::remove_all(dir);
+    std::error_code ec;  // a scratch directory left behind fails nothing
+    for (const std::string& dir : stores_) std::filesystem::remove_all(dir, ec);
     social::AccountPrompt::Install(nullptr);
     UniqueDeviceLinkingPanel::deviceIdentifier = nullptr;
     AnalyticsServiceManager::Install(nullptr);
     ServiceAddress::Clear();
     services_.reset();
-    std::filesystem::remove_all(dir_);
+    std::filesystem::remove_all(dir_, ec);
   }
 
   // Starts the game on `device`: a fresh engine over its store, connected
