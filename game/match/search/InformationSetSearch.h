@@ -15,14 +15,16 @@
 //   int CurrentSeat() const;                 the seat to act
 //   bool IsOver() const;                     the episode (for truco, the hand) ended
 //   void LegalActions(std::vector<Action>&) const;   of the seat to act, never empty
-//   void Apply(const Action&);
+//   void Apply(const Action&, engine::Random&);   the rules' own draws from it
 //   std::uint64_t ObservedKey(const Action&, int viewer) const;
 //       what `viewer` sees of the seat to act taking the action; equal keys
 //       for actions the viewer cannot tell apart
 //   G Determinized(int viewer, engine::Random&) const;
 //       a world that agrees with everything `viewer` knows, built only from it
-//   Action PolicyAction(engine::Random&) const;   the playout policy's choice
-//   double Reward(int seat) const;           in [0, 1], once IsOver()
+//   Action PolicyAction(engine::Random&);   the playout policy's choice (a
+//       policy may remember, as a player does, in the world it plays)
+//   double Reward(int seat) const;           once IsOver(); on the scale of the
+//       exploration constant (about [0, 1])
 // Thread-free: one search per thread.
 
 #include <cmath>
@@ -45,10 +47,10 @@ concept SearchGame = std::copyable<G> && std::copyable<typename G::Action> &&
       { g.CurrentSeat() } -> std::convertible_to<int>;
       { g.IsOver() } -> std::convertible_to<bool>;
       g.LegalActions(out);
-      m.Apply(a);
+      m.Apply(a, rng);
       { g.ObservedKey(a, seat) } -> std::convertible_to<std::uint64_t>;
       { g.Determinized(seat, rng) } -> std::convertible_to<G>;
-      { g.PolicyAction(rng) } -> std::convertible_to<typename G::Action>;
+      { m.PolicyAction(rng) } -> std::convertible_to<typename G::Action>;
       { g.Reward(seat) } -> std::convertible_to<double>;
     };
 
@@ -129,17 +131,18 @@ class InformationSetSearch {
     while (!world.IsOver()) {
       const int actor = world.CurrentSeat();
       if (!inTree) {
-        world.Apply(world.PolicyAction(rng));
+        const Action a = world.PolicyAction(rng);
+        world.Apply(a, rng);
         ++stats_.playoutSteps;
         continue;
       }
       if (actor != viewer && options_.othersByPolicy) {
         const Action a = world.PolicyAction(rng);
         node = Descend(node, world.ObservedKey(a, viewer), actor, inTree);
-        world.Apply(a);
+        world.Apply(a, rng);
       } else {
         const Action a = SelectInTree(world, node, actor, viewer, rng, inTree);
-        world.Apply(a);
+        world.Apply(a, rng);
       }
       ++stats_.playoutSteps;
     }
@@ -193,15 +196,15 @@ class InformationSetSearch {
       }
       return actions_[i];
     }
-    int bestIndex = 0;
+    int bestIndex = -1;
     int bestChild = -1;
-    double bestScore = -1;
+    double bestScore = 0;
     for (int i = 0; i < int(actions_.size()); ++i) {
       const int child = tree_.FindChild(node, keys_[i]);
       const SearchNode& c = tree_[child];
       const double score = c.Mean() + options_.exploration *
                                           std::sqrt(std::log(double(c.available)) / double(c.visits));
-      if (score > bestScore) {
+      if (bestIndex < 0 || score > bestScore) {
         bestScore = score;
         bestIndex = i;
         bestChild = child;

@@ -34,7 +34,7 @@ class KuhnPoker {
     return h == "pp" || h == "pbp" || h == "pbb" || h == "bp" || h == "bb";
   }
   void LegalActions(std::vector<Action>& out) const { out = {Pass, Bet}; }
-  void Apply(Action a) { history_.push_back(a); }
+  void Apply(Action a, engine::Random&) { history_.push_back(a); }
   std::uint64_t ObservedKey(Action a, int) const { return std::uint64_t(a); }
 
   // The viewer keeps its card; the other card is drawn from the two the
@@ -50,7 +50,7 @@ class KuhnPoker {
     world.cards_[1 - viewer] = unseen[rng.Below(2)];
     return world;
   }
-  Action PolicyAction(engine::Random& rng) const { return Action(rng.Below(2)); }
+  Action PolicyAction(engine::Random& rng) { return Action(rng.Below(2)); }
 
   double Reward(int seat) const {
     const auto h = Text();
@@ -83,7 +83,7 @@ class HighCards {
   int CurrentSeat() const { return seat_; }
   bool IsOver() const { return tricks_[0] + tricks_[1] == 2; }
   void LegalActions(std::vector<Action>& out) const { out = hands_[seat_]; }
-  void Apply(Action card) {
+  void Apply(Action card, engine::Random&) {
     auto& hand = hands_[seat_];
     hand.erase(std::find(hand.begin(), hand.end(), card));
     if (led_ < 0) {
@@ -118,14 +118,15 @@ class HighCards {
     }
     return world;
   }
-  Action PolicyAction(engine::Random& rng) const {
+  Action PolicyAction(engine::Random& rng) {
     return hands_[seat_][rng.Below(std::uint32_t(hands_[seat_].size()))];
   }
   double Reward(int seat) const { return tricks_[seat] / 2.0; }
 
   // Plays `card` as the seat to act (for setting up positions).
   HighCards& Play(int card) {
-    Apply(card);
+    engine::Random unused;
+    Apply(card, unused);
     return *this;
   }
 
