@@ -25,13 +25,15 @@ void SimCounts::Add(const SimCounts& o) {
   elevenRefused += o.elevenRefused;
   tiedHands += o.tiedHands;
   errors += o.errors;
+  searchDecisions += o.searchDecisions;
+  searchMicros += o.searchMicros;
 }
 
 std::string SimCounts::Serialize() const {
   std::ostringstream s;
   s << matches << ' ' << hands << ' ' << games << ' ' << team1Wins << ' ' << team2Wins << ' ' << trucoCalls << ' '
     << trucoAccepts << ' ' << trucoRuns << ' ' << trucoRaises << ' ' << elevenHands << ' ' << elevenRefused << ' '
-    << tiedHands << ' ' << errors;
+    << tiedHands << ' ' << errors << ' ' << searchDecisions << ' ' << searchMicros;
   return s.str();
 }
 
@@ -39,7 +41,7 @@ SimCounts SimCounts::Parse(const std::string& text) {
   SimCounts c;
   std::istringstream s(text);
   s >> c.matches >> c.hands >> c.games >> c.team1Wins >> c.team2Wins >> c.trucoCalls >> c.trucoAccepts >>
-      c.trucoRuns >> c.trucoRaises >> c.elevenHands >> c.elevenRefused >> c.tiedHands >> c.errors;
+      c.trucoRuns >> c.trucoRaises >> c.elevenHands >> c.elevenRefused >> c.tiedHands >> c.errors >> c.searchDecisions >> c.searchMicros;
   return c;
 }
 

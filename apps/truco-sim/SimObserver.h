@@ -18,6 +18,7 @@ struct SimCounts {
   std::int64_t trucoCalls = 0, trucoAccepts = 0, trucoRuns = 0, trucoRaises = 0;
   std::int64_t elevenHands = 0, elevenRefused = 0, tiedHands = 0;
   std::int64_t errors = 0;
+  std::int64_t searchDecisions = 0, searchMicros = 0;  // the search bot's, and their time
 
   void Add(const SimCounts& o);
   // "hands=3 games=1 ..." and back; used between worker processes.

@@ -26,6 +26,7 @@ std::string SimRunner::Validate(const SimOptions& o) {
   if (!MatchConfig::ValidModalidade(o.variant)) return "--variant must be 1, 2 or 3";
   if (!MatchConfig::ValidMelhorDe(o.bestOf)) return "--best-of must be 1, 3 or 5";
   if (o.jobs < 1 || o.jobs > 256) return "--jobs must be between 1 and 256";
+  if (std::string bots = o.bots.Validate(o.engine || o.timed); !bots.empty()) return bots;
   const int deckSize = MatchConfig::DeckSize(o.variant);
   for (const auto& deal : o.deals) {
     if (int(deal.size()) < deckSize)
@@ -91,11 +92,13 @@ MatchOutcome SimRunner::RunStateMatch(const SimOptions& o, int matchIndex) {
   OfflineTable table(config, random);
   table.forcedOrderings = forced;
   table.sink = &sink;
+  const SimSearchSeats searchSeats(o.bots, table, MatchSeed(o.seed, matchIndex));
   // A match is a few hundred hands at the very most; far beyond that it hangs.
   for (long steps = 0; steps < 2000000 && table.Step(); ++steps) {
   }
   if (table.refusals()) observer.Broken("a seat's choice was refused by the rules");
   observer.Finish(table.state.IsOver());
+  searchSeats.AddCounts(observer.counts);
   return {observer.counts, std::move(observer.events)};
 }
 

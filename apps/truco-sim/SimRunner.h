@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "apps/truco-sim/SimObserver.h"
+#include "apps/truco-sim/SimSearchSeats.h"
 
 namespace truco {
 
@@ -29,6 +30,7 @@ struct SimOptions {
   bool engine = false;  // through the controller and screens instead of the pure state
   std::vector<std::vector<int>> deals;  // forced orderings of each match's first hands
   double frameSeconds = 0.1;            // game time per frame
+  SimBots bots;                         // seats the search bot plays (pure state only)
 };
 
 struct MatchOutcome {

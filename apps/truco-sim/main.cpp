@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -10,6 +11,8 @@
 
 #include "apps/cli/CommandLine.h"
 #include "apps/truco-sim/SimRunner.h"
+#include "game/match/search/SearchBot.h"
+#include "game/match/search/WinRate.h"
 #include "platform/engine/core/Debug.h"
 
 using truco::SimCounts;
@@ -35,6 +38,15 @@ int main(int argc, char** argv) {
   app.add_flag("--timed", o.timed, "keep the card movements' timing (runs --engine)");
   app.add_flag("--engine", o.engine, "play through the match screen's controller instead of the pure state");
   app.add_option("--frame", o.frameSeconds, "game seconds per frame in fast mode")->capture_default_str();
+  app.add_option("--bot", o.bots.bot, "team 1 (the automatic local player and its partners): rules or search")
+      ->capture_default_str();
+  app.add_option("--rivals", o.bots.rivals, "team 2: rules or search")->capture_default_str();
+  app.add_option("--partners", o.bots.partners, "the local player's partners only: rules or search (default: as --bot)");
+  auto* budget = app.add_option("--budget-ms", o.bots.budgetMs, "the search bot's time per decision, in ms");
+  app.add_option("--iterations", o.bots.iterations,
+                 "the search bot's iterations per decision (default " +
+                     std::to_string(truco::SearchBotOptions::kDefaultIterations) + ")")
+      ->excludes(budget);
   // Off by default: many workers would all append to one file.
   std::string logFile;
   app.add_option("--log-file", logFile, "also append the log's warnings and errors to this file");
@@ -81,6 +93,8 @@ int main(int argc, char** argv) {
   }
   const double matchesPerS = seconds > 0 ? total.matches / seconds : 0;
   const double handsPerS = seconds > 0 ? total.hands / seconds : 0;
+  // Team 1's: the side --bot sets.
+  const truco::WinRate rate = truco::WinRate::Of(total.team1Wins, total.matches);
   const std::pair<const char*, std::string> fields[] = {
       {"matches", std::to_string(total.matches)},
       {"hands", std::to_string(total.hands)},
@@ -103,13 +117,27 @@ int main(int argc, char** argv) {
       {"best_of", std::to_string(o.bestOf)},
       {"seed", std::to_string(o.seed)},
       {"jobs", std::to_string(o.jobs)},
+      {"bot", o.bots.bot},
+      {"partners", o.bots.PartnersKind()},
+      {"rivals", o.bots.rivals},
+      {"iterations", std::to_string(o.bots.budgetMs > 0 ? 0
+                                    : o.bots.iterations > 0 ? o.bots.iterations
+                                                            : truco::SearchBotOptions::kDefaultIterations)},
+      {"budget_ms", std::to_string(o.bots.budgetMs)},
+      {"win_rate", std::to_string(rate.rate)},
+      {"win_rate_low", std::to_string(rate.low)},
+      {"win_rate_high", std::to_string(rate.high)},
+      {"search_decisions", std::to_string(total.searchDecisions)},
+      {"search_ms_per_decision",
+       std::to_string(total.searchDecisions ? total.searchMicros / 1000.0 / double(total.searchDecisions) : 0)},
   };
   std::ostringstream line;
   if (json) {
     line << "{";
     bool first = true;
     for (const auto& [name, value] : fields) {
-      line << (first ? "" : ",") << "\"" << name << "\":" << value;
+      const bool text = !value.empty() && std::isalpha(static_cast<unsigned char>(value[0]));
+      line << (first ? "" : ",") << "\"" << name << "\":" << (text ? "\"" + value + "\"" : value);
       first = false;
     }
     line << "}";

@@ -21,6 +21,7 @@ TrucoAction OfflineTable::NextAction() {
     if (forcedUsed_ < forcedOrderings.size()) o = forcedOrderings[forcedUsed_++];
     return TrucoAction::MakeDeal(o);
   }
+  if (seat >= 1 && seat <= kMaxSeats && players[seat]) return players[seat]->Choose(state, seat, random_);
   if (seat == 1) return SeatChoices::AutoLocal(state.MakeSeatView(1), local, random_, draws_);
   return SeatChoices::Bot(state.MakeSeatView(seat), random_, draws_);
 }
@@ -38,6 +39,8 @@ bool OfflineTable::Step() {
     refusals_++;
     return false;
   }
+  for (int seat = 1; seat <= kMaxSeats; ++seat)
+    if (players[seat]) players[seat]->Observe(events);
   if (sink)
     for (const TrucoEvent& e : events) sink->OnEvent(e, state);
   return !state.IsOver();

@@ -5,9 +5,11 @@
 // bot. The simulator runs matches on it and the benchmarks time it; the
 // controller of the match screen drives the same state over time.
 
+#include <array>
 #include <span>
 
 #include "game/match/rules/SeatChoices.h"
+#include "game/match/rules/SeatPlayer.h"
 #include "game/match/rules/TrucoState.h"
 
 namespace truco {
@@ -30,6 +32,9 @@ class OfflineTable {
   // shuffle is still drawn, so the draws after them stay the same).
   std::span<const DeckOrdering> forcedOrderings;
   TrucoEventSink* sink = nullptr;
+  // Seats played by someone else, by seat number (unset: the table's own
+  // choices); each is shown every event.
+  std::array<SeatPlayer*, kMaxSeats + 1> players{};
 
   // The shuffle of Deck::GenerateShuffle: Fisher-Yates from the end.
   static DeckOrdering Shuffle(int deckSize, RandomSource& random);

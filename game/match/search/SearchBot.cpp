@@ -3,6 +3,7 @@
 #include "game/match/search/InformationSetSearch.h"
 #include "game/match/search/TrucoSearchGame.h"
 #include "platform/engine/core/Check.h"
+#include "platform/engine/core/Clock.h"
 
 namespace truco {
 
@@ -33,8 +34,12 @@ TrucoAction SearchBot::Decide(const TrucoState& state, const TableMemory& memory
   o.exploration = options_.exploration;
   const TrucoSearchGame::Root root(state, memory, seat);
   InformationSetSearch<TrucoSearchGame> search(o);
+  const double start = options_.clock ? options_.clock->Now() : 0;
   const auto choice = search.Decide(TrucoSearchGame(state, root));
+  if (options_.clock) seconds_ += options_.clock->Now() - start;
   stats_ = search.Stats();
+  searched_++;
+  iterations_ += stats_.iterations;
   return choice.action;
 }
 

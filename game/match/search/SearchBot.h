@@ -23,8 +23,11 @@ class Clock;
 namespace truco {
 
 struct SearchBotOptions {
-  // Iterations per decision; when 0, `budgetMs` on `clock` instead.
-  int iterations = 3000;
+  static constexpr int kDefaultIterations = 1500;
+
+  // Iterations per decision; when 0, `budgetMs` on `clock` instead. The
+  // clock, when set, also times the decisions.
+  int iterations = kDefaultIterations;
   double budgetMs = 0;
   const engine::Clock* clock = nullptr;
   std::uint64_t seed = 1;
@@ -43,11 +46,19 @@ class SearchBot {
   // Of the last decision that searched.
   const SearchStats& LastStats() const { return stats_; }
   int Decisions() const { return decisions_; }
+  // Decisions that searched (more than one legal action), their iterations,
+  // and the time they took on the options' clock (0 without one).
+  int Searched() const { return searched_; }
+  std::int64_t Iterations() const { return iterations_; }
+  double SearchSeconds() const { return seconds_; }
 
  private:
   SearchBotOptions options_;
   SearchStats stats_;
   int decisions_ = 0;
+  int searched_ = 0;
+  std::int64_t iterations_ = 0;
+  double seconds_ = 0;
 };
 
 }  // namespace truco
