@@ -1,5 +1,7 @@
 #include "game/match/search/SearchBot.h"
 
+#include <vector>
+
 #include "game/match/search/InformationSetSearch.h"
 #include "game/match/search/TrucoSearchGame.h"
 #include "platform/engine/core/Check.h"
@@ -21,10 +23,11 @@ std::uint64_t Mix(std::uint64_t seed, std::uint64_t n) {
 TrucoAction SearchBot::Decide(const TrucoState& state, const TableMemory& memory, int seat) {
   TRUCO_CHECK_EQ(state.CurrentSeat(), seat);
   TRUCO_CHECK(memory.Matches(state));
-  const TrucoActions legal = state.LegalActions(seat);
+  std::vector<TrucoAction> legal;
+  TrucoSearchGame::SeatActions(state, legal);
   TRUCO_CHECK(!legal.empty());
   const std::uint64_t n = std::uint64_t(decisions_++);
-  if (legal.count == 1) return legal.items[0];
+  if (legal.size() == 1) return legal.front();
 
   SearchOptions o;
   o.iterations = options_.iterations;

@@ -68,10 +68,19 @@ bool TrucoSearchGame::IsOver() const {
          state_.phase == TrucoPhase::Deal || state_.handNumber != root_->hand;
 }
 
-void TrucoSearchGame::LegalActions(std::vector<TrucoAction>& out) const {
+void TrucoSearchGame::SeatActions(const TrucoState& s, std::vector<TrucoAction>& out) {
   out.clear();
-  for (const TrucoAction& a : state_.LegalActions(state_.CurrentSeat())) out.push_back(a);
+  const int seat = s.CurrentSeat();
+  // A seat considers a call once a turn, as the bots do: a partner whose
+  // proposal was declined plays a card instead of proposing again.
+  const bool considered = seat >= 1 && s.seats[seat - 1].trucoChecado;
+  for (const TrucoAction& a : s.LegalActions(seat)) {
+    if (considered && (a.kind == TrucoAction::CallTruco || a.kind == TrucoAction::ProposeTruco)) continue;
+    out.push_back(a);
+  }
 }
+
+void TrucoSearchGame::LegalActions(std::vector<TrucoAction>& out) const { SeatActions(state_, out); }
 
 void TrucoSearchGame::Apply(const TrucoAction& action, engine::Random& rng) {
   SearchRandom random(rng);

@@ -51,6 +51,8 @@ class TrucoSearchGame {
 
   const TrucoState& state() const { return state_; }
 
+  // What the seat to act may do, a second call in its turn left out.
+  static void SeatActions(const TrucoState& state, std::vector<TrucoAction>& out);
   // Team 1's match odds in `state` (the match's end counts as won or lost).
   static double Team1Odds(const TrucoState& state, const MatchOdds& odds);
   // Card code for HiddenCards: one per rank and suit.

@@ -9,6 +9,7 @@
 
 #include "game/match/rules/OfflineTable.h"
 #include "game/match/search/SearchSeat.h"
+#include "game/match/search/TrucoSearchGame.h"
 #include "platform/engine/core/Random.h"
 
 namespace truco {
@@ -222,6 +223,26 @@ Played PlayMatch(int players, int modalidade, std::set<int> searchSeats, std::ui
   EXPECT_EQ(table.refusals(), 0);
   out.finalState = table.state.ToText();
   return out;
+}
+
+TEST(SearchBotTest, APartnerWhoseProposalWasDeclinedPlaysACard) {
+  // 2x2: seat 3 proposes, the person (seat 1) declines; seat 3 must play.
+  Table t(2, 0, 0, {"SEIS-OUROS", "QUATRO-OUROS", "CINCO-OUROS", "SETE-PAUS", "CINCO-COPAS", "DAMA-OUROS",
+                    "DAMA-ESPADAS", "TRES-COPAS", "QUATRO-COPAS", "VALETE-OUROS", "VALETE-ESPADAS", "SETE-COPAS",
+                    "VALETE-PAUS"});
+  // Seat 2 leads the first hand; seat 3 follows.
+  t.Play(2, "CINCO-OUROS");
+  ASSERT_EQ(t.state.CurrentSeat(), 3);
+  t.state.vencedoresRodada[0] = 0;  // calls open from the second trick; here a tie lets the partner propose
+  t.state.rodadasCount = 1;
+  ASSERT_TRUE(t.state.CanCallTruco(3));
+  t.Do(TrucoAction::Make(TrucoAction::ProposeTruco, 3));
+  t.Do(TrucoAction::Make(TrucoAction::AnswerProposal, 1, 0));
+  std::vector<TrucoAction> actions;
+  TrucoSearchGame::SeatActions(t.state, actions);
+  for (const TrucoAction& a : actions) EXPECT_EQ(a.kind, TrucoAction::PlayCard);
+  SearchBot bot(Budget(200));
+  EXPECT_EQ(bot.Decide(t.state, t.memory, 3).kind, TrucoAction::PlayCard);
 }
 
 TEST(SearchBotTest, SameSeedAndBudgetGiveTheSameMatch) {
