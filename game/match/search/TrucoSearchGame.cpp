@@ -76,6 +76,8 @@ void TrucoSearchGame::SeatActions(const TrucoState& s, std::vector<TrucoAction>&
   const bool considered = seat >= 1 && s.seats[seat - 1].trucoChecado;
   for (const TrucoAction& a : s.LegalActions(seat)) {
     if (considered && (a.kind == TrucoAction::CallTruco || a.kind == TrucoAction::ProposeTruco)) continue;
+    // Signals change nothing the search plays out.
+    if (a.kind == TrucoAction::Signal) continue;
     out.push_back(a);
   }
 }
@@ -141,7 +143,8 @@ TrucoSearchGame TrucoSearchGame::Determinized(int viewer, engine::Random& rng) c
 TrucoAction TrucoSearchGame::PolicyAction(engine::Random& rng) {
   SearchRandom random(rng);
   const int seat = state_.CurrentSeat();
-  return seat == 1 ? SeatChoices::AutoLocal(state_, local_, random) : SeatChoices::Bot(state_, seat, random);
+  return seat == 1 ? SeatChoices::AutoLocal(state_.MakeSeatView(1), local_, random)
+                   : SeatChoices::Bot(state_.MakeSeatView(seat), random);
 }
 
 double TrucoSearchGame::Reward(int seat) const {

@@ -208,7 +208,7 @@ Played PlayMatch(int players, int modalidade, std::set<int> searchSeats, std::ui
     EXPECT_TRUE(before.IsLegal(next));
     out.actions.push_back(next);
     if (searchSeats.count(seat)) {
-      const char* names[] = {"deal", "card", "truco", "propose", "proposal answer", "answer", "special"};
+      const char* names[] = {"deal", "card", "truco", "propose", "proposal answer", "answer", "special", "signal"};
       std::string kind = names[next.kind];
       if (next.kind == TrucoAction::PlayCard && next.covered) kind = "covered card";
       if (next.kind == TrucoAction::AnswerTruco) kind += " " + std::to_string(next.answer);
