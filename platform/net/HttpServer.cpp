@@ -80,10 +80,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       return;
     }
     if (ec == http::error::body_limit || ec == http::error::header_limit) {
-      return Reply(HttpResponse::Error(413, "too_large", "request too large"), 11, false);
+      return Refuse(413, "too_large", "request too large", 11);
     }
     if (ec && IsParseError(ec)) {
-      return Reply(HttpResponse::Error(400, "bad_request", "malformed request"), 11, false);
+      return Refuse(400, "bad_request", "malformed request", 11);
     }
     if (ec) return;  // timeout, reset: nothing to answer
 
@@ -95,7 +95,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (websocket::is_upgrade(request)) {
       auto it = shared_->webSocketHandlers.find(path);
       if (it == shared_->webSocketHandlers.end() || shared_->stopping) {
-        return Reply(HttpResponse::Error(404, "not_found", "no WebSocket endpoint here"), request.version(), false);
+        return Refuse(404, "not_found", "no WebSocket endpoint here", request.version());
       }
       std::string remote = RemoteAddress();
       // Near the descriptor limit new WebSockets (not yet signed in) go first,
@@ -103,12 +103,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       std::size_t limit = shared_->options.webSocketConnectionLimit;
       if (limit > 0 && shared_->connectionsOpen.load(std::memory_order_relaxed) > limit) {
         shared_->webSocketRefused.fetch_add(1, std::memory_order_relaxed);
-        return Reply(HttpResponse::Error(503, "busy", "server busy, try again later"), request.version(), false);
+        return Refuse(503, "busy", "server busy, try again later", request.version());
       }
       if (!shared_->TakeAddressPlace(remote)) {
         shared_->webSocketRefused.fetch_add(1, std::memory_order_relaxed);
-        return Reply(HttpResponse::Error(429, "too_many_connections", "too many connections from this address"),
-                     request.version(), false);
+        return Refuse(429, "too_many_connections", "too many connections from this address", request.version());
       }
       stream_.expires_never();
       std::make_shared<WebSocketSession>(stream_.release_socket(), std::move(remote), std::move(path), it->second, shared_)
@@ -153,6 +152,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       engine::Debug::LogError(std::string("http handler threw target=") + request.target + " what=" + e.what());
       Reply(HttpResponse::Error(500, "internal", "internal error"), version, false);
     }
+  }
+
+  // Every refusal is logged with its reason, at info: the operator's business.
+  void Refuse(int status, std::string_view code, std::string_view message, unsigned version) {
+    engine::Debug::Write(engine::LogSeverity::Info, "http refused remote=" + RemoteAddress() + " status=" +
+                                                        std::to_string(status) + " reason=\"" + std::string(message) + "\"");
+    Reply(HttpResponse::Error(status, code, message), version, false);
   }
 
   std::string RemoteAddress() {

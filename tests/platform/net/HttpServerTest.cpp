@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/core/Debug.h"
 #include "platform/net/IoThread.h"
 #include "platform/net/WebSocketClient.h"
 
@@ -233,11 +234,13 @@ TEST_F(HttpServerTest, BadRequestsGetJsonErrorsWithoutReachingTheHandler) {
       {"headers too large", "GET / HTTP/1.1\r\nX-Big: " + std::string(4000, 'y') + "\r\n\r\n", "413"},
   };
   for (const auto& c : cases) {
+    engine::LogCapture log;
     RawHttp http(server_->Port());
     http.Write(c.request);
     std::string response = http.ReadResponse();
     EXPECT_EQ(response.substr(0, 3), c.status) << c.what << ": " << response;
     EXPECT_NE(response.find("\"error\""), std::string::npos) << c.what;
+    EXPECT_TRUE(log.Contains("http refused remote=127.0.0.1 status=" + c.status + " reason=\"")) << c.what;
   }
   EXPECT_EQ(handled_, 0);
 }
