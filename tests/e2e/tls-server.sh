@@ -7,6 +7,7 @@ set -euo pipefail
 server="$1"
 work=$(mktemp -d)
 trap 'stop_server; rm -rf "$work"' EXIT
+trap '' PIPE  # a peer that hangs up on us (the TLS port, to plain HTTP) is a result, not a crash
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$work/key.pem" \
   -out "$work/cert.pem" -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1
 
@@ -26,7 +27,7 @@ reply=$(ask -CAfile "$work/cert.pem" -verify_ip 127.0.0.1)
 reply=$(ask)
 [[ "$reply" != *"200 OK"* ]] || fail "a client that does not trust the certificate got an answer"
 exec 3<>"/dev/tcp/127.0.0.1/$server_port"
-printf 'GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n' >&3
-plain=$(timeout 10 cat <&3 || true)
+printf 'GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n' >&3 2>/dev/null || true
+plain=$(timeout 10 cat <&3 2>/dev/null || true)
 [[ "$plain" != *"200 OK"* ]] || fail "plain HTTP was answered on the TLS port"
 echo ok
