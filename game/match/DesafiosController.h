@@ -34,6 +34,8 @@ class DesafiosController : public engine::Component {
   inline static int melhorDe = 3;
   inline static int modalidade = 1;
   inline static int campanha = 0;
+  // BotLevel of the offline bots (online and cup tables play the rule bots).
+  inline static int dificuldade = 2;
   inline static LocalTeamProfile localProfile;
   // Size of the partner picture list (ordinary opponents are drawn below it).
   inline static int partnerPictureCount = 130;

@@ -104,6 +104,8 @@ int Prefs::GetMelhorDe() { return Store().GetInt(Key("melhorde"), 1); }
 void Prefs::SetMelhorDe(int melhorDe) { Store().SetInt(Key("melhorde"), melhorDe); }
 int Prefs::GetModalidade() { return Store().GetInt(Key("modalidade"), 1); }
 void Prefs::SetModalidade(int modalidade) { Store().SetInt(Key("modalidade"), modalidade); }
+int Prefs::GetDificuldade() { return Store().GetInt(Key("dificuldade"), 2); }
+void Prefs::SetDificuldade(int dificuldade) { Store().SetInt(Key("dificuldade"), dificuldade); }
 
 // Progression and leaderboard.
 

@@ -70,6 +70,9 @@ class Prefs {
   static void SetMelhorDe(int melhorDe);
   static int GetModalidade();
   static void SetModalidade(int modalidade);
+  // How strong the offline bots play: 1 easy, 2 the rule bots, 3 the search bot.
+  static int GetDificuldade();
+  static void SetDificuldade(int dificuldade);
 
   // Progression and leaderboard. The Add operations hold at the int range
   // instead of wrapping.

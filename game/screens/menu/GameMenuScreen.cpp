@@ -192,15 +192,17 @@ OfflineGameController* GameMenuScreen::Build() {
 
   UiBuilder::Label(panel, "Heading", "Partida offline", 46, {800, 70}, UiColors::Cream(), true)
       ->gameObject()->rectTransform().anchoredPosition = {0, 355};
-  c->imgQntPlayers = OptionRow(panel, "Players", "Jogadores", 262, {"1 x 1", "2 x 2", "3 x 3"},
+  c->imgQntPlayers = OptionRow(panel, "Players", "Jogadores", 270, {"1 x 1", "2 x 2", "3 x 3"},
                                [c](int i) { c->OnButtonChangePlayers(i + 1); });
-  c->imgQntRounds = OptionRow(panel, "Rounds", "Melhor de", 145, {"1", "3", "5"},
+  c->imgQntRounds = OptionRow(panel, "Rounds", "Melhor de", 168, {"1", "3", "5"},
                               [c](int i) { c->OnButtonChangeMelhorDe(2 * i + 1); });
-  c->imgQntModalidade = OptionRow(panel, "Modalidade", "Modalidade", 28, {"Paulista", "Paulista limpo", "Mineiro"},
+  c->imgQntModalidade = OptionRow(panel, "Modalidade", "Modalidade", 66, {"Paulista", "Paulista limpo", "Mineiro"},
                                   [c](int i) { c->OnButtonChangeModalidade(i + 1); });
+  c->imgQntDificuldade = OptionRow(panel, "Dificuldade", "Dificuldade", -36, {"Fácil", "Normal", "Difícil"},
+                                   [c](int i) { c->OnButtonChangeDificuldade(i + 1); });
 
   Object* team = Object::Create("Team", panel);
-  UiBuilder::Place(team, {0.5f, 0.5f}, {0, -140}, {1400, 220});
+  UiBuilder::Place(team, {0.5f, 0.5f}, {0, -188}, {1400, 220});
   engine::Text* teamCaption = UiBuilder::Label(team, "Caption", "Seu time", 40, {360, 90}, UiColors::Gold(), true);
   teamCaption->alignment = engine::TextAnchor::MiddleLeft;
   teamCaption->gameObject()->rectTransform().anchoredPosition = {-480, 0};
@@ -224,10 +226,10 @@ OfflineGameController* GameMenuScreen::Build() {
 
   engine::Button* online = UiBuilder::MakeButton(panel, "StartOnline", "Jogar online", UiColors::Blue(), {420, 110},
                                                  [c] { c->OnButtonStartOnlineGame(); });
-  online->gameObject()->rectTransform().anchoredPosition = {-260, -342};
+  online->gameObject()->rectTransform().anchoredPosition = {-260, -364};
   engine::Button* start = UiBuilder::MakeButton(panel, "StartGame", "Jogar", UiColors::Green(), {460, 120},
                                                 [c] { c->OnButtonStartGame(); });
-  start->gameObject()->rectTransform().anchoredPosition = {260, -342};
+  start->gameObject()->rectTransform().anchoredPosition = {260, -364};
 
   BuildChooser(canvas, c);
   panel->SetActive(true);

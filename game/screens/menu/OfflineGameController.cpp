@@ -5,6 +5,7 @@
 #include "game/audio/SoundController.h"
 #include "game/economy/ImagesParceiros.h"
 #include "game/economy/Itens.h"
+#include "game/match/BotLevel.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/rules/MatchConfig.h"
 #include "game/state/Prefs.h"
@@ -40,6 +41,7 @@ int OfflineGameController::StoredModalidade() {
   const int v = Prefs::GetModalidade();
   return Playable(v, MatchConfig::ValidModalidade(v));
 }
+int OfflineGameController::StoredDificuldade() { return BotLevelOf(Prefs::GetDificuldade()); }
 
 engine::SpritePtr OfflineGameController::PartnerPortrait(int index) {
   if (ImagesParceiros* images = ImagesParceiros::instance())
@@ -65,6 +67,7 @@ void OfflineGameController::LoadLocalTeamProfile() {
   DesafiosController::qntPlayers = StoredPlayers();
   DesafiosController::melhorDe = StoredMelhorDe();
   DesafiosController::modalidade = StoredModalidade();
+  DesafiosController::dificuldade = StoredDificuldade();
 }
 
 void OfflineGameController::OnEnable() {
@@ -76,6 +79,7 @@ void OfflineGameController::OnEnable() {
   CheckPlayers();
   CheckMelhorDe();
   CheckModalidade();
+  CheckDificuldade();
   LoadPerfilImage();
 }
 
@@ -104,6 +108,11 @@ void OfflineGameController::CheckMelhorDe() {
 void OfflineGameController::CheckModalidade() {
   DesafiosController::modalidade = StoredModalidade();
   Tint(imgQntModalidade, DesafiosController::modalidade);
+}
+
+void OfflineGameController::CheckDificuldade() {
+  DesafiosController::dificuldade = StoredDificuldade();
+  Tint(imgQntDificuldade, DesafiosController::dificuldade);
 }
 
 void OfflineGameController::LoadPerfilImage() {
@@ -138,6 +147,12 @@ void OfflineGameController::OnButtonChangeModalidade(int value) {
   SoundController::Play(GameSounds::clickNormal);
   Prefs::SetModalidade(value);
   CheckModalidade();
+}
+
+void OfflineGameController::OnButtonChangeDificuldade(int value) {
+  SoundController::Play(GameSounds::clickNormal);
+  Prefs::SetDificuldade(value);
+  CheckDificuldade();
 }
 
 void OfflineGameController::OnButtonChangePco(int idPco) {

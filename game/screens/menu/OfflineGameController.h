@@ -41,6 +41,7 @@ class OfflineGameController : public engine::Component {
   std::array<engine::Image*, 3> imgQntPlayers{};
   std::array<engine::Image*, 3> imgQntRounds{};
   std::array<engine::Image*, 3> imgQntModalidade{};
+  std::array<engine::Image*, 3> imgQntDificuldade{};
   std::array<engine::Image*, 3> imgQntPcos{};  // the slot frames
   std::array<engine::Image*, 3> imgPcos{};     // the portraits in them
   std::array<engine::Text*, 3> txtPcos{};      // partner names under them
@@ -57,12 +58,14 @@ class OfflineGameController : public engine::Component {
   void CheckPlayers();
   void CheckMelhorDe();
   void CheckModalidade();
+  void CheckDificuldade();
   // Shows the stored avatars of the three slots.
   void LoadPerfilImage();
 
   void OnButtonChangePlayers(int value);
   void OnButtonChangeMelhorDe(int value);
   void OnButtonChangeModalidade(int value);
+  void OnButtonChangeDificuldade(int value);
   void OnButtonChangePco(int idPco);
   void OnButtonPhotoAvatar();
   void OnButtonClosePerfil();
@@ -77,6 +80,7 @@ class OfflineGameController : public engine::Component {
   static int StoredPlayers();
   static int StoredMelhorDe();
   static int StoredModalidade();
+  static int StoredDificuldade();
   // The portrait of a partner index (a drawn face when there is no picture).
   static engine::SpritePtr PartnerPortrait(int index);
   // Owned partner ids, in id order.

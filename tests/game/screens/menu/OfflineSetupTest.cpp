@@ -26,6 +26,7 @@ class OfflineSetupTest : public ::testing::Test {
     DesafiosController::melhorDe = 3;
     DesafiosController::modalidade = 1;
     DesafiosController::campanha = 0;
+    DesafiosController::dificuldade = 2;
   }
 
   static engine::Color ColorOf(ScreenHarness& h, const std::string& path) {
@@ -55,10 +56,13 @@ TEST_F(OfflineSetupTest, ChoicesSurviveARestart) {
     EXPECT_EQ(Chosen(h, "Players"), 1);
     EXPECT_EQ(Chosen(h, "Rounds"), 1);
     EXPECT_EQ(Chosen(h, "Modalidade"), 1);
+    EXPECT_EQ(Chosen(h, "Dificuldade"), 2);
     ASSERT_TRUE(h.Press(kPanel + "Players/Option2"));
     ASSERT_TRUE(h.Press(kPanel + "Rounds/Option3"));
     ASSERT_TRUE(h.Press(kPanel + "Modalidade/Option3"));
+    ASSERT_TRUE(h.Press(kPanel + "Dificuldade/Option3"));
     EXPECT_EQ(Chosen(h, "Players"), 2);
+    EXPECT_EQ(Chosen(h, "Dificuldade"), 3);
     EXPECT_EQ(Chosen(h, "Rounds"), 3);
     EXPECT_EQ(Chosen(h, "Modalidade"), 3);
     // The team's slots light up to the number of players.
@@ -77,6 +81,8 @@ TEST_F(OfflineSetupTest, ChoicesSurviveARestart) {
   EXPECT_EQ(DesafiosController::qntPlayers, 2);
   EXPECT_EQ(DesafiosController::melhorDe, 5);
   EXPECT_EQ(DesafiosController::modalidade, 3);
+  EXPECT_EQ(Chosen(h, "Dificuldade"), 3);
+  EXPECT_EQ(DesafiosController::dificuldade, 3);
   std::filesystem::remove_all(store);
 }
 
@@ -94,7 +100,9 @@ TEST_F(OfflineSetupTest, DamagedStoredChoicesReadAsDefaults) {
   Prefs::SetQtnPlayers(7);
   Prefs::SetMelhorDe(2);
   Prefs::SetModalidade(0);
+  Prefs::SetDificuldade(9);
   h.Load("GameMenu");
+  EXPECT_EQ(Chosen(h, "Dificuldade"), 2);
   EXPECT_EQ(Chosen(h, "Players"), 1);
   EXPECT_EQ(Chosen(h, "Rounds"), 1);
   EXPECT_EQ(Chosen(h, "Modalidade"), 1);
