@@ -26,6 +26,7 @@ MatchSettings DesafiosController::MenuSettings() {
   s.melhorDe = melhorDe;
   s.modalidade = modalidade;
   s.campanha = campanha;
+  s.dificuldade = dificuldade;
   s.localProfile = localProfile;
   s.partnerPictureCount = partnerPictureCount;
   s.cupRound = cupRound;

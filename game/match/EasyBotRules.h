@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "game/match/BotRules.h"
-#include "game/match/BotView.h"
+#include "game/match/rules/BotRules.h"
+#include "game/match/rules/BotView.h"
 
 namespace truco {
 

@@ -29,6 +29,7 @@ struct MatchSettings {
   // The table as the rules play it.
   MatchConfig Config() const { return {.modalidade = modalidade, .qntPlayers = qntPlayers, .melhorDe = melhorDe}; }
   int campanha = 0;  // 0 ordinary, 2 cup
+  int dificuldade = 2;  // BotLevel of the bots of an ordinary offline match
   LocalTeamProfile localProfile;
   // Size of the partner picture list (ordinary opponents are drawn below it).
   int partnerPictureCount = 130;

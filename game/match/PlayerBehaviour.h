@@ -7,7 +7,9 @@
 // Main thread only.
 
 #include <array>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +27,10 @@ class Text;
 }  // namespace engine
 
 namespace truco {
+
+class SearchBot;
+struct TrucoAction;
+enum class TrucoPhase : std::uint8_t;
 
 class TrucoController;
 class InterfaceController;
@@ -66,6 +72,10 @@ class PlayerBehaviour : public engine::Component {
   // "TRUCO" to call; each truco answer takes the next of scriptedAnswers.
   std::deque<std::string> scriptedPlays;
   std::deque<int> scriptedAnswers;
+  // The difficult level's search, made at its first decision.
+  std::shared_ptr<SearchBot> searchBot;
+  bool SearchDecision(TrucoPhase phase, TrucoAction& out);
+  bool RunSearchTurn();
 
   void Awake() override;
 

@@ -9,6 +9,10 @@
 #include "game/match/DesafiosController.h"
 #include "game/match/MatchObserver.h"
 #include "game/match/TrucoController.h"
+#include "game/match/BotLevel.h"
+#include "game/match/ControllerState.h"
+#include "game/match/EasyBotRules.h"
+#include "game/match/search/SearchBot.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 
@@ -54,8 +58,46 @@ void PlayerBehaviour::CallArtificalInteligence() {
   RunCardChoice();
 }
 
+// The difficult level: the search decides from this seat's view of the table.
+// False when the table and its memory disagree (then the rules decide).
+bool PlayerBehaviour::SearchDecision(TrucoPhase phase, TrucoAction& out) {
+  TrucoController& tc = *trucoController;
+  const TrucoState state = ControllerState::Of(tc, phase, idPlayer);
+  if (state.CurrentSeat() != idPlayer || !tc.tableMemory.Matches(state) || state.LegalActions(idPlayer).empty()) {
+    Debug::LogError("search bot: the table and its memory disagree, the rules decide player=" + internalName);
+    return false;
+  }
+  if (!searchBot) {
+    SearchBotOptions o;
+    o.seed = tc.rulesRandom().NextU64();
+    searchBot = std::make_shared<SearchBot>(o);
+  }
+  out = searchBot->Decide(state, tc.tableMemory, idPlayer);
+  return true;
+}
+
+bool PlayerBehaviour::RunSearchTurn() {
+  TrucoAction a;
+  if (!SearchDecision(TrucoPhase::Play, a)) return false;
+  if (a.kind == TrucoAction::CallTruco || a.kind == TrucoAction::ProposeTruco) {
+    trucoChecado = true;
+    podeTrucar = 1;
+    BotTruco();
+    return true;
+  }
+  for (const Card& card : pCards) {
+    if (card.idCard == a.card) {
+      UseCard(card, true);
+      return true;
+    }
+  }
+  return false;
+}
+
 void PlayerBehaviour::RunCardChoice() {
   OrderCards();
+  const BotLevel level = trucoController->OfflineBotLevel();
+  if (level == DIFICIL && RunSearchTurn()) return;
   // Offline every decision draws its own number; online the master's arrives here.
   if (!TrucoController::IsOnline()) {
     currentRandomBotTrucoNumber = trucoController->rulesRandom().Range(0, 100);
@@ -64,7 +106,8 @@ void PlayerBehaviour::RunCardChoice() {
   const BotView view = MakeBotView();
   if (view.qntPlayers > 1)
     for (const std::string& line : BotRules::TeamTableLogLines(view)) Debug::Log(line);
-  const TurnDecision d = BotRules::DecideTurn(view);
+  const TurnDecision d = level == FACIL ? EasyBotRules::DecideTurn(view, trucoController->rulesRandom().NextU32())
+                                        : BotRules::DecideTurn(view);
   if (d.trucoChecked) Debug::Log("FinsihTrucoCheck");
   podeTrucar = d.podeTrucar;
   trucoChecado = d.trucoChecado;
@@ -131,6 +174,11 @@ int PlayerBehaviour::CheckPedidoTruco() {
     scriptedAnswers.pop_front();
     return pedidoTruco;
   }
+  TrucoAction a;
+  if (trucoController->OfflineBotLevel() == DIFICIL && SearchDecision(TrucoPhase::TrucoAnswer, a)) {
+    pedidoTruco = a.answer;
+    return pedidoTruco;
+  }
   pedidoTruco = BotRules::CheckPedidoTruco(MakeBotView());
   return pedidoTruco;
 }
@@ -140,6 +188,11 @@ void PlayerBehaviour::BotAnswerDecide11Hand(bool playVoiceAndText) {
   if (idTeam == 1) {
     Debug::Log("BotAnswerDecide11Hand HasHumanInTeam=true team=" + std::to_string(idTeam));
     Decide11Hand(true, playVoiceAndText);
+    return;
+  }
+  TrucoAction a;
+  if (trucoController->OfflineBotLevel() == DIFICIL && SearchDecision(TrucoPhase::SpecialHand, a)) {
+    Decide11Hand(a.answer == 1, playVoiceAndText);
     return;
   }
   const int good = BotRules::GetGoodCardsCountFromMyTeam(trucoController->SeatCardsOfTable(), idTeam);

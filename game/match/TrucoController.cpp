@@ -170,6 +170,7 @@ engine::Task TrucoController::AddCardsToPlayers() {
     dealEvent.cards.push_back(seat->GetCards());
   }
   if (observer()) observer()->OnDeal(dealEvent);
+  tableMemory.Dealt(handNumber_);
   if (!IsOnline() && seats > 2)
     for (PlayerBehaviour* seat : players)
       if (seat->idPlayer != 1 && seat->idTeam == 1) seat->StartCheckSinal();
@@ -240,6 +241,10 @@ int TrucoController::CheckWinner() const {
 void TrucoController::HideIconTurn() {
   for (PlayerBehaviour* seat : players)
     if (seat->playerTurn) seat->playerTurn->SetActive(false);
+}
+
+BotLevel TrucoController::OfflineBotLevel() const {
+  return !IsOnline() && settings().campanha == 0 ? BotLevelOf(settings().dificuldade) : NORMAL;
 }
 
 }  // namespace truco

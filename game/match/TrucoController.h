@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "game/match/BotLevel.h"
+#include "game/match/search/TableMemory.h"
 #include "game/match/rules/Card.h"
 #include "game/match/Deck.h"
 #include "game/match/MatchContext.h"
@@ -180,6 +182,11 @@ class TrucoController : public engine::Component {
   void PlaySound(GameSounds sound);
   void Notify(const std::string& message);
   int handNumber() const { return handNumber_; }
+  // How the bots play: the setup's level in an ordinary offline match, the
+  // rule bots in the cup and online (every client computes the same play).
+  BotLevel OfflineBotLevel() const;
+  // What the table showed in this hand, for the bots that reason about it.
+  TableMemory tableMemory;
   int gameNumber() const { return int(vencedoresJogos.size()) + 1; }
   // Finished tricks of the hand.
   int FinishedTricks() const { return int(vencedoresRodada.size()); }

@@ -125,6 +125,7 @@ engine::Task TrucoController::MoveToTarget(int idPlayer, Card card, bool proxima
   const bool faceDown = cobrirCarta;
   cobrirCarta = false;
   if (observer()) observer()->OnPlay(handNumber_, FinishedTricks() + 1, idPlayer, card.GetCardStr(), faceDown);
+  tableMemory.Played(card, faceDown);
   engine::Object* picture =
       MakeCardPicture(slot, card.GetCardStr(), faceDown ? nullptr : CardImage(card.Number, card.Suit));
   PlayerBehaviour* seat = Seat(idPlayer);

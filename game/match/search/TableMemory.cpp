@@ -3,15 +3,20 @@
 namespace truco {
 
 void TableMemory::Observe(const TrucoEvent& e) {
-  if (e.kind == TrucoEvent::Dealt) {
-    hand = std::uint8_t(e.hand);
-    playedCount = 0;
-    faceUpCount = 0;
-    return;
-  }
-  if (e.kind != TrucoEvent::Played || playedCount >= int(faceUp.size())) return;
+  if (e.kind == TrucoEvent::Dealt) Dealt(e.hand);
+  if (e.kind == TrucoEvent::Played) Played(e.card, e.covered);
+}
+
+void TableMemory::Dealt(int handNumber) {
+  hand = std::uint8_t(handNumber);
+  playedCount = 0;
+  faceUpCount = 0;
+}
+
+void TableMemory::Played(const Card& card, bool covered) {
+  if (playedCount >= int(faceUp.size())) return;
   playedCount++;
-  if (!e.covered) faceUp[faceUpCount++] = e.card;
+  if (!covered) faceUp[faceUpCount++] = card;
 }
 
 bool TableMemory::Matches(const TrucoState& state) const {

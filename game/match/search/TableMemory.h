@@ -18,6 +18,9 @@ namespace truco {
 class TableMemory {
  public:
   void Observe(const TrucoEvent& event);
+  // The same, told directly by a driver that has no events.
+  void Dealt(int handNumber);
+  void Played(const Card& card, bool covered);
   void Observe(const TrucoEvents& events) {
     for (const TrucoEvent& e : events) Observe(e);
   }

@@ -64,6 +64,7 @@ struct Recorder : MatchObserver {
 
 struct Settings {
   int qntPlayers = 1, melhorDe = 1, modalidade = 1;
+  int dificuldade = 2;  // BotLevel
 };
 
 class MatchHarness {
@@ -72,7 +73,8 @@ class MatchHarness {
                         std::vector<std::vector<int>> deals = {})
       : engine_(MakeOptions(seed)) {
     MatchSceneOptions o;
-    o.settings = MatchSettings{.qntPlayers = s.qntPlayers, .melhorDe = s.melhorDe, .modalidade = s.modalidade};
+    o.settings = MatchSettings{
+        .qntPlayers = s.qntPlayers, .melhorDe = s.melhorDe, .modalidade = s.modalidade, .dificuldade = s.dificuldade};
     o.fastMode = fast;
     o.observer = &recorder;
     o.autoPlayer = autoPlayer;
