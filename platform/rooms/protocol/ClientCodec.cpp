@@ -3,6 +3,8 @@
 #include <boost/json.hpp>
 #include <limits>
 
+#include "platform/rooms/protocol/RawJson.h"
+
 namespace rooms {
 namespace json = boost::json;
 
@@ -137,6 +139,13 @@ class Reader {
 
 constexpr int kMaxTtlMs = 24 * 3600 * 1000;
 
+// A relayed value as it came in; as parsed when the text does not say which
+// member the parser took.
+std::string RelayedText(std::string_view frame, const char* key, const json::value& parsed) {
+  auto raw = RawMember(frame, key);
+  return raw ? std::string(*raw) : json::serialize(parsed);
+}
+
 }  // namespace
 
 const char* ClientCodec::OpName(ClientOp op) {
@@ -246,7 +255,12 @@ DecodeResult ClientCodec::Decode(std::string_view frame) {
     case ClientOp::Rpc:
       m.view = static_cast<int>(in.Int("view", 1, std::numeric_limits<std::int32_t>::max()));
       m.method = in.Text("m", 128);
-      m.data = in.Array("args");
+      if (auto v = in.Find("args")) {
+        if (IsTypedArray(*v)) m.relayed = RelayedText(frame, "args", *v);
+        else in.Fail("args");
+      } else {
+        m.relayed = "[]";
+      }
       in.ReadTarget(m, true);
       if (!in.Find("view")) in.Fail("view");
       if (m.method.empty()) in.Fail("m");
@@ -255,9 +269,10 @@ DecodeResult ClientCodec::Decode(std::string_view frame) {
       m.code = static_cast<int>(in.Int("code", 0, 255));
       if (!in.Find("code")) in.Fail("code");
       if (auto v = in.Find("data")) {
-        auto value = Value::FromJson(*v);
-        if (!value) in.Fail("data");
-        else m.content = std::move(*value);
+        if (IsTypedValue(*v)) m.relayed = RelayedText(frame, "data", *v);
+        else in.Fail("data");
+      } else {
+        m.relayed = "null";
       }
       in.ReadTarget(m, false);
       break;

@@ -45,7 +45,10 @@ struct ClientMessage {
   // spawn, destroy, own, rpc
   int view = 0;
   std::string templateName;
-  ValueArray data;  // spawn: creation data; rpc: arguments
+  ValueArray data;  // spawn: creation data; rpc: arguments when encoding
+  // Decoded rpc arguments and event data, checked and kept as the bytes sent,
+  // for the server to relay unchanged.
+  std::string relayed;
   int toActor = 0;  // own: new owner; rpc/event with Target::Actor
   std::string method;
   Target target = Target::All;

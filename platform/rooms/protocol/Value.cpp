@@ -27,6 +27,16 @@ std::optional<std::int32_t> ToInt32(const json::value& v) {
   }
   return std::nullopt;
 }
+
+std::optional<float> ToFloat(const json::value& v) {
+  double d;
+  if (v.is_double()) d = v.get_double();
+  else if (v.is_int64()) d = static_cast<double>(v.get_int64());
+  else if (v.is_uint64()) d = static_cast<double>(v.get_uint64());
+  else return std::nullopt;
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(d);
+}
 }  // namespace
 
 std::int32_t Value::AsInt(std::int32_t fallback) const {
@@ -129,13 +139,9 @@ std::optional<Value> Value::FromJson(const json::value& v, int depth) {
     return Value(*x);
   }
   if (key == "f") {
-    double d;
-    if (inner.is_double()) d = inner.get_double();
-    else if (inner.is_int64()) d = static_cast<double>(inner.get_int64());
-    else if (inner.is_uint64()) d = static_cast<double>(inner.get_uint64());
-    else return std::nullopt;
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
-    return Value(static_cast<float>(d));
+    auto x = ToFloat(inner);
+    if (!x) return std::nullopt;
+    return Value(*x);
   }
   if (key == "b") {
     if (!inner.is_bool()) return std::nullopt;
@@ -215,6 +221,39 @@ std::optional<ValueArray> ArrayFromJson(const json::value& json, int depth) {
     out.push_back(std::move(*value));
   }
   return out;
+}
+
+bool IsTypedValue(const json::value& v, int depth) {
+  if (v.is_null()) return true;
+  if (depth <= 0 || !v.is_object()) return false;
+  const auto& o = v.get_object();
+  if (o.size() != 1) return false;
+  const auto& [key, inner] = *o.begin();
+  if (key == "i") return ToInt32(inner).has_value();
+  if (key == "f") return ToFloat(inner).has_value();
+  if (key == "b") return inner.is_bool();
+  if (key == "s") return inner.is_string();
+  if (key == "ia" || key == "sa") {
+    if (!inner.is_array()) return false;
+    for (const auto& e : inner.get_array())
+      if (key == "ia" ? !ToInt32(e) : !e.is_string()) return false;
+    return true;
+  }
+  if (key == "a") return IsTypedArray(inner, depth - 1);
+  if (key == "m") {
+    if (!inner.is_object() || depth - 1 <= 0) return false;
+    for (const auto& [k, e] : inner.get_object())
+      if (!IsTypedValue(e, depth - 1)) return false;
+    return true;
+  }
+  return false;
+}
+
+bool IsTypedArray(const json::value& v, int depth) {
+  if (!v.is_array() || depth <= 0) return false;
+  for (const auto& e : v.get_array())
+    if (!IsTypedValue(e, depth)) return false;
+  return true;
 }
 
 }  // namespace rooms

@@ -73,5 +73,9 @@ boost::json::value MapToJson(const ValueMap& map);
 std::optional<ValueMap> MapFromJson(const boost::json::value& json, int depth = 8);
 boost::json::value ArrayToJson(const ValueArray& array);
 std::optional<ValueArray> ArrayFromJson(const boost::json::value& json, int depth = 8);
+// What FromJson and ArrayFromJson accept, checked without building values:
+// for what the server only relays.
+bool IsTypedValue(const boost::json::value& json, int depth = 8);
+bool IsTypedArray(const boost::json::value& json, int depth = 8);
 
 }  // namespace rooms

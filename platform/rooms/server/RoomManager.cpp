@@ -149,7 +149,19 @@ bool RoomManager::AllowRate(Session& s, const Now& now) {
   return false;
 }
 
+Incoming RoomManager::Read(std::string_view frame, bool binary) const {
+  Incoming in;
+  in.binary = binary;
+  in.tooLarge = frame.size() > options_.limits.maxMessageBytes;
+  if (!binary && !in.tooLarge) in.decoded = ClientCodec::Decode(frame);
+  return in;
+}
+
 void RoomManager::Receive(std::uint64_t session, std::string_view frame, bool binary, const Now& now, Outbox& out) {
+  Receive(session, Read(frame, binary), now, out);
+}
+
+void RoomManager::Receive(std::uint64_t session, const Incoming& in, const Now& now, Outbox& out) {
   auto it = sessions_.find(session);
   if (it == sessions_.end()) return;
   Session& s = it->second;
@@ -164,15 +176,15 @@ void RoomManager::Receive(std::uint64_t session, std::string_view frame, bool bi
     }
     return;
   }
-  if (binary) {
+  if (in.binary) {
     SendError(out, session, 0, "", "bad_message", "binary frames are not used");
     return;
   }
-  if (frame.size() > options_.limits.maxMessageBytes) {
+  if (in.tooLarge) {
     SendError(out, session, 0, "", "too_large", "message too large");
     return;
   }
-  DecodeResult decoded = ClientCodec::Decode(frame);
+  const DecodeResult& decoded = in.decoded;
   if (!decoded.ok) {
     SendError(out, session, decoded.rid, decoded.opName, decoded.errorCode, decoded.errorText);
     return;
@@ -824,13 +836,14 @@ void RoomManager::OnRpc(Session& s, Room& room, const ClientMessage& m, Outbox& 
                  // The master answers a request made through a view to that view's owner.
                  (isMaster && m.target == Target::Actor && m.toActor == obj->owner);
   if (!allowed) return SendError(out, s.id, m.rid, "rpc", "not_allowed", "not the owner of this view");
-  json::object o;
-  o["t"] = "rpc";
-  o["view"] = obj->view;
-  o["m"] = m.method;
-  o["args"] = ArrayToJson(m.data);
-  o["from"] = s.actor;
-  auto frame = Frame(o);
+  // The arguments go on as the client wrote them: the codec has checked them.
+  std::string text;
+  text.reserve(64 + m.method.size() + m.relayed.size());
+  text.append(R"({"t":"rpc","view":)").append(std::to_string(obj->view));
+  text.append(R"(,"m":)").append(json::serialize(json::string_view(m.method)));
+  text.append(R"(,"args":)").append(m.relayed);
+  text.append(R"(,"from":)").append(std::to_string(s.actor)).push_back('}');
+  auto frame = std::make_shared<const std::string>(std::move(text));
   switch (m.target) {
     case Target::All: Broadcast(room, frame, out); break;
     case Target::Others: Broadcast(room, frame, out, s.actor); break;
@@ -843,12 +856,12 @@ void RoomManager::OnRpc(Session& s, Room& room, const ClientMessage& m, Outbox& 
 }
 
 void RoomManager::OnEvent(Session& s, Room& room, const ClientMessage& m, Outbox& out) {
-  json::object o;
-  o["t"] = "event";
-  o["code"] = m.code;
-  o["data"] = m.content.ToJson();
-  o["from"] = s.actor;
-  auto frame = Frame(o);
+  std::string text;
+  text.reserve(48 + m.relayed.size());
+  text.append(R"({"t":"event","code":)").append(std::to_string(m.code));
+  text.append(R"(,"data":)").append(m.relayed);
+  text.append(R"(,"from":)").append(std::to_string(s.actor)).push_back('}');
+  auto frame = std::make_shared<const std::string>(std::move(text));
   switch (m.target) {
     case Target::All: Broadcast(room, frame, out); break;
     case Target::Others: Broadcast(room, frame, out, s.actor); break;

@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/rooms/protocol/ClientCodec.h"
 #include "platform/rooms/protocol/ClientMessage.h"
 #include "platform/rooms/server/LobbyDirectory.h"
 #include "platform/rooms/server/Room.h"
@@ -79,6 +80,14 @@ struct Delivery {
 };
 using Outbox = std::vector<Delivery>;
 
+// A frame as Receive needs it, read apart from the manager's state so a
+// transport can parse and check it before taking its lock.
+struct Incoming {
+  bool binary = false;
+  bool tooLarge = false;
+  DecodeResult decoded;  // when neither
+};
+
 struct RoomManagerStats {
   std::uint64_t sessions = 0;
   std::uint64_t rooms = 0;
@@ -100,6 +109,9 @@ class RoomManager {
 
   void Connect(std::uint64_t session, const Now& now);
   void Receive(std::uint64_t session, std::string_view frame, bool binary, const Now& now, Outbox& out);
+  // Reads only the limits, which never change: safe beside any other call.
+  Incoming Read(std::string_view frame, bool binary) const;
+  void Receive(std::uint64_t session, const Incoming& frame, const Now& now, Outbox& out);
   void Disconnect(std::uint64_t session, const Now& now, Outbox& out);
   // Expires inactive members and empty rooms, sends batched room-list updates.
   void Tick(const Now& now, Outbox& out);

@@ -123,9 +123,11 @@ void RoomServer::OnOpen(const std::shared_ptr<net::WebSocketConnection>& connect
 
 void RoomServer::OnMessage(const std::shared_ptr<net::WebSocketConnection>& connection, std::string_view data,
                            bool binary) {
+  // Parsing and checking the frame needs no room state, so it runs before the lock.
+  Incoming incoming = manager_.Read(data, binary);
   Outbox out;
   std::unique_lock lock(mutex_);
-  manager_.Receive(connection->Id(), data, binary, Clock(), out);
+  manager_.Receive(connection->Id(), incoming, Clock(), out);
   Flush(lock, out);
 }
 

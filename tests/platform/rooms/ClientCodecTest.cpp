@@ -75,7 +75,7 @@ TEST(ClientCodecTest, EncodedMessagesDecodeToTheSameMessage) {
     ASSERT_TRUE(r.ok) << r.errorText;
     EXPECT_EQ(r.message.target, target);
     EXPECT_EQ(r.message.toActor, rpc.toActor);
-    EXPECT_EQ(r.message.data, rpc.data);
+    EXPECT_EQ(ArrayFromJson(boost::json::parse(r.message.relayed)), rpc.data);
   }
 }
 

@@ -67,6 +67,7 @@ class RoomHarness {
   std::vector<boost::json::object> Take(std::uint64_t id) {
     auto messages = std::move(inbox[id]);
     inbox[id].clear();
+    frames[id].clear();
     return messages;
   }
   // The types of what the session received, in order, then cleared.
@@ -127,6 +128,7 @@ class RoomHarness {
   Now now;
   std::uint64_t nextId = 1;
   std::map<std::uint64_t, std::vector<boost::json::object>> inbox;
+  std::map<std::uint64_t, std::vector<std::string>> frames;  // the same, as sent
   std::set<std::uint64_t> closed;
 
  private:
@@ -137,6 +139,7 @@ class RoomHarness {
       if (!frame) continue;
       auto v = boost::json::parse(*frame);
       inbox[d.session].push_back(v.as_object());
+      frames[d.session].push_back(*frame);
     }
   }
 };
