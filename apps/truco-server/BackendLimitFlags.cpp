@@ -24,6 +24,9 @@ void AddBackendLimitFlags(CLI::App& app, cloud::BackendOptions& options) {
   app.add_option("--database-pool", options.postgresPoolSize,
                  "PostgreSQL connections (0: one per hardware thread)")
       ->envname("TRUCO_DATABASE_POOL")->check(CLI::Range(0, 1024));
+  app.add_option("--session-cache-ms", options.sessionCacheMs,
+                 "how long a node trusts a session it read (0: 60000 on SQLite, 2000 on PostgreSQL)")
+      ->envname("TRUCO_SESSION_CACHE_MS")->check(CLI::Range(0LL, 3600000LL));
   app.add_option("--support-field-bytes", options.maxSupportFieldBytes, "longest support form field in bytes")
       ->envname("TRUCO_SUPPORT_FIELD_BYTES")->check(positive);
 }

@@ -166,7 +166,7 @@ std::string BackendRoutes::FormatTime(I unixMs) {
 
 BackendRoutes::BackendRoutes(BackendStore& store, const SeedData& seed, const BackendOptions& options,
                              IdentityVerifier& verifier)
-    : store_(store), seed_(seed), options_(options), verifier_(verifier) {
+    : store_(store), seed_(seed), options_(options), verifier_(verifier), sessions_(options.sessionCacheMs) {
   AddRoutes();
 }
 

@@ -30,6 +30,8 @@ net::HttpResponse ErrorReply(ErrorCode code, std::string_view message) {
 constexpr std::int64_t kSweepEveryMs = 10 * 60 * 1000;
 constexpr std::int64_t kCountsEveryMs = 5 * 1000;
 constexpr std::int64_t kClockSampleEveryMs = 60 * 1000;
+constexpr std::int64_t kOwnSessionCacheMs = 60 * 1000;
+constexpr std::int64_t kSharedSessionCacheMs = 2 * 1000;
 
 std::int64_t SystemNow() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -85,6 +87,9 @@ bool BackendService::Start(std::string* error) {
   const bool socialSignIn = options_.verifier || !options_.identitySecret.empty();
   if (!options_.verifier) {
     options_.verifier = std::make_shared<SignedTokenVerifier>(options_.identitySecret, [this] { return Now(); });
+  }
+  if (options_.sessionCacheMs <= 0) {
+    options_.sessionCacheMs = db_->Dialect() == SqlDialect::Postgres ? kSharedSessionCacheMs : kOwnSessionCacheMs;
   }
   routes_ = std::make_unique<BackendRoutes>(*store_, *seed_, options_, *options_.verifier);
   running_ = true;

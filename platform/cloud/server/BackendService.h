@@ -35,6 +35,11 @@ struct BackendOptions {
   // Bearer key of the operator routes (support messages); empty closes them.
   std::string operatorKey;
   std::int64_t sessionSeconds = 24 * 3600;
+  // How long a node trusts a session it has read without asking the database.
+  // A node sharing the database may end a session early (the account moved to
+  // another device) and this one learns it only from the database, so it is
+  // short on PostgreSQL. 0: 60 s on SQLite (one node), 2 s on PostgreSQL.
+  std::int64_t sessionCacheMs = 0;
   std::int64_t roomTicketSeconds = 300;
   // Clients add coins themselves for match wins, rewards and pots; a call may
   // add at most this much. The largest reward the game pays is a 3000 pot.

@@ -1,6 +1,7 @@
 // Two backend nodes on one PostgreSQL database serve the same players as one
 // node would: purchases split over both never overdraw nor repeat, a session
-// made on one is taken by the other, the weekly board is one board, and
+// made on one is taken by the other and one ended on one is soon refused by
+// the other, the weekly board is one board, and
 // nodes whose clocks disagree read one time, the database's.
 
 #include "platform/cloud/server/BackendService.h"
@@ -108,6 +109,25 @@ TEST_P(BackendNodes, ASessionMadeOnOneNodeWorksOnTheOther) {
   ASSERT_EQ(info.status, 200) << json::serialize(info.body);
   EXPECT_NE(json::serialize(info.body).find("Andarilho"), std::string::npos);
   EXPECT_EQ(PostTo(1, "/v1/info", json::object{}, "not-a-session").ErrorCode(), "SessionExpired");
+}
+
+TEST_P(BackendNodes, ASessionEndedOnOneNodeIsRefusedByTheOtherOnceItsHoldPasses) {
+  const json::object info{{"infoRequest", {{"accountInfo", true}}}};
+  const std::string fb = SocialToken("facebook", "fb-traveller");
+  const std::string oldDevice(PostTo(0, "/v1/login/facebook", {{"accessToken", fb}})["sessionToken"].as_string());
+  ASSERT_EQ(PostTo(0, "/v1/link/android", {{"androidId", "old_Game"}, {"force", true}}, oldDevice).status, 200);
+  ASSERT_EQ(PostTo(1, "/v1/info", info, oldDevice).status, 200) << "node 1 now keeps the session";
+
+  // The account moves to a new device through node 0, which ends the old session.
+  const std::string newDevice(PostTo(0, "/v1/login/facebook", {{"accessToken", fb}})["sessionToken"].as_string());
+  ASSERT_EQ(PostTo(0, "/v1/unlink/android", json::object{}, newDevice).status, 200);
+  ASSERT_EQ(PostTo(0, "/v1/link/android", {{"androidId", "new_Game"}, {"force", true}}, newDevice).status, 200);
+  EXPECT_EQ(PostTo(0, "/v1/info", info, oldDevice).ErrorCode(), "SessionRevoked");
+
+  // Node 1 learns it from the database once its short hold has passed.
+  now_ += 2001;
+  EXPECT_EQ(PostTo(1, "/v1/info", info, oldDevice).ErrorCode(), "SessionRevoked");
+  EXPECT_EQ(PostTo(1, "/v1/info", info, newDevice).status, 200);
 }
 
 TEST_P(BackendNodes, AWeeklyBoardWrittenOnBothNodesIsOneBoard) {
