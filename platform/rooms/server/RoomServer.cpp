@@ -57,6 +57,10 @@ void RoomServer::Stop() {
   tickWake_.notify_all();
   if (ticker_.joinable()) ticker_.join();
   lobby_.Stop();
+  // A session holds this server as its handler: one the transport dropped
+  // without a close (its stop's grace ran out) would keep both alive for ever.
+  std::lock_guard lock(mutex_);
+  connections_.clear();
 }
 
 void RoomServer::TickLoop() {
