@@ -216,7 +216,9 @@ void BackendService::Finish(const std::string& method, const std::string& path, 
   ++requests_;  // counted once answered, so a count seen means a reply made
   if (response.status >= 500) ++serverErrors_;
   else if (response.status >= 400) ++clientErrors_;
-  const bool known = path == "/health" || path == "/v1/stats" || routes_->HasRoute(path);
+  // The routes exist once the service runs; a service that failed to start,
+  // or is starting, still answers (503) what the transport hands it.
+  const bool known = path == "/health" || path == "/v1/stats" || (running_ && routes_->HasRoute(path));
   metrics_->Record(method, known ? path : "other", response.status, answerMs / 1000, commitMs / 1000);
 
   // Paths only: bodies and headers carry tokens and credentials.

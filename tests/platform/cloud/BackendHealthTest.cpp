@@ -16,6 +16,23 @@ net::HttpRequest HealthRequest() {
   return request;
 }
 
+// A backend that could not start (here: no seed file) still answers what reaches
+// it, with 503, instead of reading routes it never made.
+TEST(BackendHealthTest, ABackendThatDidNotStartAnswers503) {
+  const char* tmp = std::getenv("TRUCO_TEST_TMP");
+  BackendOptions options;
+  options.dataDir = (std::filesystem::path(tmp ? tmp : "/tmp") / "backend-not-started").string();
+  options.seedFile = options.dataDir + "/no-such-seed.json";
+  BackendService backend(options);
+  std::string why;
+  ASSERT_FALSE(backend.Start(&why));
+  for (const char* target : {"/v1/time", "/health"}) {
+    net::HttpRequest request = HealthRequest();
+    request.target = target;
+    EXPECT_EQ(backend.Handle(request).status, 503) << target;
+  }
+}
+
 // Health is a query, not a constant: a backend whose database is gone says 503.
 TEST(BackendHealthTest, HealthAsksTheDatabaseAndTurns503WhenItIsGone) {
   testing::PostgresCluster cluster;
