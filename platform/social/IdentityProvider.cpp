@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/core/Encoding.h"
 #include "platform/engine/store/AtomicFileWriter.h"
 #include "platform/net/SignedToken.h"
 #include "platform/social/AccountName.h"
@@ -26,16 +27,6 @@ std::string Lower(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
-}
-
-std::string Hex(const unsigned char* data, size_t size) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (size_t i = 0; i < size; ++i) {
-    out.push_back(kHex[data[i] >> 4]);
-    out.push_back(kHex[data[i] & 15]);
-  }
-  return out;
 }
 
 bool IsLoopback(const std::string& address) {
@@ -82,7 +73,8 @@ std::string IdentityProvider::SubjectFor(const std::string& provider, const std:
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-  return (provider == "facebook" ? "fb" : "gp") + Hex(digest, 12);
+  return (provider == "facebook" ? "fb" : "gp") +
+         engine::Encoding::Hex(std::string_view(reinterpret_cast<const char*>(digest), 12));
 }
 
 std::string IdentityProvider::CheckName(const std::string& name) { return AccountName::Check(name); }

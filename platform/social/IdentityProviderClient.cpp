@@ -71,18 +71,27 @@ IdentityProviderClient::IdentityProviderClient(net::HttpClient& http, std::strin
 
 IdentityProviderClient::~IdentityProviderClient() { *alive_ = false; }
 
-void IdentityProviderClient::ListAccounts(const std::string& provider, On<ProviderAccounts> onSuccess,
-                                          OnError onError) {
-  net::HttpClientRequest request;
-  request.url = baseUrl_ + "/idp/v1/accounts?provider=" + PercentEncode(provider);
+void IdentityProviderClient::SendForObject(
+    net::HttpClientRequest&& request,
+    std::function<void(const json::object&, const net::HttpClientResult&)> onObject, OnError onError) {
   std::weak_ptr<bool> alive = alive_;
   ++*inFlight_;
-  http_.Send(std::move(request), [alive, counter = inFlight_, onSuccess, onError](const net::HttpClientResult& result) {
+  http_.Send(std::move(request), [alive, counter = inFlight_, onObject = std::move(onObject),
+                                  onError = std::move(onError)](const net::HttpClientResult& result) {
     InFlight done(*counter);
     if (alive.expired()) return;
     json::object o;
     ProviderError error;
     if (!Read(result, &o, &error)) return onError(error);
+    onObject(o, result);
+  });
+}
+
+void IdentityProviderClient::ListAccounts(const std::string& provider, On<ProviderAccounts> onSuccess,
+                                          OnError onError) {
+  net::HttpClientRequest request;
+  request.url = baseUrl_ + "/idp/v1/accounts?provider=" + PercentEncode(provider);
+  SendForObject(std::move(request), [onSuccess](const json::object& o, const net::HttpClientResult&) {
     ProviderAccounts accounts;
     accounts.issuer = Text(o, "issuer");
     if (const json::value* list = o.if_contains("accounts"); list && list->is_array()) {
@@ -90,7 +99,7 @@ void IdentityProviderClient::ListAccounts(const std::string& provider, On<Provid
         if (a.is_object()) accounts.names.push_back(Text(a.as_object(), "name"));
     }
     onSuccess(accounts);
-  });
+  }, onError);
 }
 
 void IdentityProviderClient::Authorize(const std::string& provider, const std::string& name, bool create,
@@ -101,18 +110,11 @@ void IdentityProviderClient::Authorize(const std::string& provider, const std::s
   request.headers["content-type"] = "application/json";
   request.body = json::serialize(json::object{{"provider", provider}, {"name", name}, {"create", create}});
   const char* field = provider == "facebook" ? "accessToken" : "serverAuthCode";
-  std::weak_ptr<bool> alive = alive_;
-  ++*inFlight_;
-  http_.Send(std::move(request), [alive, counter = inFlight_, field, onSuccess, onError](const net::HttpClientResult& result) {
-    InFlight done(*counter);
-    if (alive.expired()) return;
-    json::object o;
-    ProviderError error;
-    if (!Read(result, &o, &error)) return onError(error);
+  SendForObject(std::move(request), [field, onSuccess, onError](const json::object& o, const net::HttpClientResult&) {
     Authorization a{Text(o, "userId"), Text(o, "name"), Text(o, "picture"), Text(o, field)};
     if (a.credential.empty()) return onError({502, "InvalidAnswer", "The identity provider gave no credential"});
     onSuccess(a);
-  });
+  }, onError);
 }
 
 void IdentityProviderClient::Me(const std::string& accessToken, const std::string& fields,
@@ -120,14 +122,7 @@ void IdentityProviderClient::Me(const std::string& accessToken, const std::strin
   net::HttpClientRequest request;
   request.url = baseUrl_ + "/idp/v1/me?fields=" + PercentEncode(fields);
   request.headers["authorization"] = "Bearer " + accessToken;
-  std::weak_ptr<bool> alive = alive_;
-  ++*inFlight_;
-  http_.Send(std::move(request), [alive, counter = inFlight_, onSuccess, onError](const net::HttpClientResult& result) {
-    InFlight done(*counter);
-    if (alive.expired()) return;
-    json::object o;
-    ProviderError error;
-    if (!Read(result, &o, &error)) return onError(error);
+  SendForObject(std::move(request), [onSuccess](const json::object& o, const net::HttpClientResult& result) {
     ProviderProfile p;
     p.raw = result.body;
     p.id = Text(o, "id");
@@ -142,7 +137,7 @@ void IdentityProviderClient::Me(const std::string& accessToken, const std::strin
       }
     }
     onSuccess(p);
-  });
+  }, onError);
 }
 
 }  // namespace social

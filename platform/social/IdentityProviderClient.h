@@ -13,8 +13,13 @@
 #include <string>
 #include <vector>
 
+namespace boost::json {
+class object;
+}
 namespace net {
 class HttpClient;
+struct HttpClientRequest;
+struct HttpClientResult;
 }
 
 namespace social {
@@ -68,6 +73,12 @@ class IdentityProviderClient {
   std::size_t CallsInFlight() const { return inFlight_->load(); }
 
  private:
+  // Sends the request; onObject gets the object of a 200 answer, onError any
+  // other outcome. Neither runs once this client is gone.
+  void SendForObject(net::HttpClientRequest&& request,
+                     std::function<void(const boost::json::object&, const net::HttpClientResult&)> onObject,
+                     OnError onError);
+
   net::HttpClient& http_;
   std::string baseUrl_;
   std::shared_ptr<bool> alive_;
