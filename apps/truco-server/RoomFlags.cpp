@@ -23,6 +23,8 @@ void RoomFlags::Add(CLI::App& app) {
       ->check(CLI::PositiveNumber);
   option("--rooms-max-lobby-value-bytes", limits_.maxLobbyValueBytes, "encoded bytes of one lobby-visible value")
       ->check(CLI::PositiveNumber);
+  option("--rooms-max-master-keys", limits_.maxMasterKeys, "room keys (or key prefixes) a room may reserve to its master")
+      ->check(CLI::PositiveNumber);
   option("--rooms-max-account-rooms", limits_.maxRoomsPerAccount,
          "rooms one account made that may exist at once, open or lingering")->check(CLI::PositiveNumber);
   option("--rooms-max-room-bytes", limits_.maxRoomBytes, "bytes one room may hold (properties, objects)")

@@ -23,6 +23,7 @@ struct ClientRoom {
   bool keepObjectsOfLeaver = false;
   ValueMap customProperties;
   std::vector<std::string> lobbyProperties;
+  std::vector<std::string> masterKeys;  // room keys only the master may write
   int masterActor = 0;
   std::map<int, Player> players;       // by actor number
   std::vector<NetworkObject> objects;  // in creation order

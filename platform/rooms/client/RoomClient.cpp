@@ -491,6 +491,10 @@ void RoomClient::HandleJoined(const json::object& o) {
       for (const auto& k : lp->get_array())
         if (k.is_string()) room_.lobbyProperties.emplace_back(k.get_string());
     }
+    if (auto mk = r.if_contains("masterKeys"); mk && mk->is_array()) {
+      for (const auto& k : mk->get_array())
+        if (k.is_string()) room_.masterKeys.emplace_back(k.get_string());
+    }
   }
   if (auto players = o.if_contains("players"); players && players->is_array()) {
     for (const auto& p : players->get_array()) {

@@ -217,6 +217,7 @@ DecodeResult ClientCodec::Decode(std::string_view frame) {
       m.options.keepObjectsOfLeaver = in.Bool("keepObjects").value_or(false);
       m.options.customProperties = in.Map("props");
       m.options.lobbyProperties = in.TextList("lobbyProps");
+      m.options.masterKeys = in.TextList("masterKeys");
       break;
     case ClientOp::Join:
     case ClientOp::Rejoin:
@@ -327,6 +328,11 @@ std::string ClientCodec::Encode(const ClientMessage& m) {
       json::array lobby;
       for (const auto& k : opt.lobbyProperties) lobby.push_back(json::string(k));
       o["lobbyProps"] = std::move(lobby);
+      if (!opt.masterKeys.empty()) {
+        json::array guarded;
+        for (const auto& k : opt.masterKeys) guarded.push_back(json::string(k));
+        o["masterKeys"] = std::move(guarded);
+      }
       break;
     }
     case ClientOp::Join:

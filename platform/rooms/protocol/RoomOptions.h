@@ -19,6 +19,20 @@ struct RoomOptions {
   bool keepObjectsOfLeaver = false;
   ValueMap customProperties;
   std::vector<std::string> lobbyProperties;  // keys shown in the lobby's room list
+  // Room properties only the master may write (or delete); an entry ending in
+  // '*' guards every key that starts with what comes before it.
+  std::vector<std::string> masterKeys;
+
+  bool IsMasterKey(const std::string& key) const {
+    for (const auto& k : masterKeys) {
+      if (!k.empty() && k.back() == '*') {
+        if (key.compare(0, k.size() - 1, k, 0, k.size() - 1) == 0) return true;
+      } else if (k == key) {
+        return true;
+      }
+    }
+    return false;
+  }
 };
 
 }  // namespace rooms

@@ -273,7 +273,10 @@ void RoomManager::OnHello(Session& s, const ClientMessage& m, const Now& now, Ou
   }
   s.authenticated = true;
   s.userId = user;
-  s.nick = !m.nick.empty() ? m.nick : name;
+  // The account's display name is the nickname; only a ticket without one
+  // lets the client choose.
+  s.ticketName = name;
+  s.nick = !name.empty() ? name : m.nick;
   json::object o;
   o["t"] = "welcome";
   o["v"] = kProtocolVersion;
@@ -283,6 +286,9 @@ void RoomManager::OnHello(Session& s, const ClientMessage& m, const Now& now, Ou
 }
 
 void RoomManager::OnNick(Session& s, const ClientMessage& m, Outbox& out) {
+  if (!s.ticketName.empty() && m.nick != s.ticketName)
+    return SendError(out, s.id, m.rid, "nick", "not_allowed",
+                     "the nickname is the account's display name; change it there and connect again");
   s.nick = m.nick;
   Room* room = CurrentRoom(s);
   if (!room) return;
@@ -391,6 +397,11 @@ void RoomManager::OnCreate(Session& s, const ClientMessage& m, const Now& now, O
     return SendError(out, s.id, m.rid, "create", "bad_options", "too many lobby properties");
   for (const auto& key : options.lobbyProperties)
     if (key.empty() || key.size() > 64) return SendError(out, s.id, m.rid, "create", "bad_options", "bad lobby property name");
+  if (options.masterKeys.size() > limits.maxMasterKeys)
+    return SendError(out, s.id, m.rid, "create", "bad_options", "too many master-only keys");
+  for (const auto& key : options.masterKeys)
+    if (key.empty() || key.size() > 64 || key.find('*') < key.size() - 1)
+      return SendError(out, s.id, m.rid, "create", "bad_options", "bad master-only key (1 to 64 bytes, '*' only last)");
   if (auto code = CheckLobbyValues(options, options.customProperties); !code.empty())
     return SendError(out, s.id, m.rid, "create", code, "a lobby-visible value is too large");
   options.playerTtlMs = std::min(options.playerTtlMs, limits.maxPlayerTtlMs);
@@ -533,6 +544,11 @@ void RoomManager::Enter(Session& s, Room& room, const Now& /*now*/, bool created
   json::array lobbyProps;
   for (const auto& k : room.options.lobbyProperties) lobbyProps.push_back(json::string(k));
   info["lobbyProps"] = std::move(lobbyProps);
+  if (!room.options.masterKeys.empty()) {
+    json::array masterKeys;
+    for (const auto& k : room.options.masterKeys) masterKeys.push_back(json::string(k));
+    info["masterKeys"] = std::move(masterKeys);
+  }
   info["master"] = room.master;
   json::array players;
   for (const auto& [a, mm] : room.members) players.push_back(PlayerJson(mm));
@@ -727,6 +743,13 @@ void RoomManager::OnProps(Session& s, Room& room, const ClientMessage& m, Outbox
   }
   if (m.properties.empty()) return;
   if (m.actor == 0) {
+    if (s.actor != room.master) {
+      for (const auto& [k, v] : m.properties) {
+        if (room.options.IsMasterKey(k))
+          return SendError(out, s.id, m.rid, "props", "not_allowed",
+                           "only the room's master may write the property " + k.substr(0, 64));
+      }
+    }
     if (auto code = CheckLobbyValues(room.options, m.properties); !code.empty())
       return SendError(out, s.id, m.rid, "props", code, "a lobby-visible value is too large");
   }
@@ -811,10 +834,13 @@ void RoomManager::OnOwn(Session& s, Room& room, const ClientMessage& m, Outbox& 
   RoomObject* obj = room.Object(m.view);
   if (!obj) return SendError(out, s.id, m.rid, "own", "no_such_view", "no such view");
   if (!room.Member(m.toActor)) return SendError(out, s.id, m.rid, "own", "no_such_actor", "no such player in the room");
-  // The owner may hand an object to anyone; the master may take to itself
-  // only what no active member owns (a seat whose player left).
-  bool masterTakes = s.actor == room.master && m.toActor == s.actor && !room.IsActive(obj->owner);
-  if (obj->owner != s.actor && !masterTakes)
+  // Every member hands the seat of a player who left to the master at once;
+  // the first request moves it, the others find it moved.
+  if (obj->owner == m.toActor) return;
+  // The owner may hand an object to anyone; any member may give the master
+  // what no active member owns (a seat whose player left).
+  bool toMasterFromGone = m.toActor == room.master && !room.IsActive(obj->owner);
+  if (obj->owner != s.actor && !toMasterFromGone)
     return SendError(out, s.id, m.rid, "own", "not_allowed",
                      "ownership moves only by the owner, or to the master when the owner is gone");
   int previous = obj->owner;

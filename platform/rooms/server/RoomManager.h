@@ -46,6 +46,8 @@ struct RoomLimits {
   std::size_t maxLobbyProperties = 16;
   std::size_t maxLobbyValueBytes = 256;
   std::size_t maxFilterProperties = 8;
+  // Room keys (or key prefixes) a room may reserve to its master.
+  std::size_t maxMasterKeys = 64;
   // What clients make the server keep (see RoomLedger).
   std::size_t maxRoomsPerAccount = 8;
   std::size_t maxRoomBytes = 64 * 1024;
@@ -127,6 +129,7 @@ class RoomManager {
     bool authenticated = false;
     std::string userId;
     std::string nick;
+    std::string ticketName;  // the account's display name; when set, the nickname
     bool inLobby = false;
     std::unique_ptr<LobbyFilter> lobbyFilter;  // set by the first lobby join
     std::string room;  // empty when in no room

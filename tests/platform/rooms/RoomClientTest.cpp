@@ -74,9 +74,11 @@ class Recorder : public RoomClientListener {
   void OnEvent(int code, const Value& content, int sender) override {
     lines.push_back("event " + std::to_string(code) + " " + content.DebugString() + " from " + std::to_string(sender));
   }
-  void OnError(const std::string& op, const std::string& code, const std::string&) override {
+  void OnError(const std::string& op, const std::string& code, const std::string& message) override {
     lines.push_back("error " + op + " " + code);
+    errorMessages.push_back(message);
   }
+  std::vector<std::string> errorMessages;
 };
 
 class RoomClientTest : public ::testing::Test {
@@ -222,6 +224,41 @@ TEST_F(RoomClientTest, SixClientsShareStateCallsEventsAndObjects) {
   EXPECT_EQ(late.recorder->instantiated[0].creationData, data);
   EXPECT_EQ(late.recorder->instantiated[1].viewId, masterView);
   ASSERT_TRUE(WaitUntil([&] { return master.recorder->Has("entered 6"); }));
+}
+
+TEST_F(RoomClientTest, ForgedWritesAndSeatGrabsAreRefusedInWordsAndChangeNothing) {
+  RoomOptions options = TableOptions(4, 5000);
+  options.masterKeys = {"serverPos*", "GameStarted", "totalBid", "CurrentPlayers", "nicknames"};
+  Client& master = Create("p1", "mesa", options);
+  Client& forger = Join("p2", "mesa");
+  Client& third = Join("p3", "mesa");
+  EXPECT_EQ(forger->CurrentRoom()->masterKeys, options.masterKeys);
+  int seat = third->Instantiate("PlayerBehaviourOnline", {});
+  ASSERT_TRUE(WaitUntil([&] { return forger->FindObject(seat) && master->FindObject(seat); }));
+
+  forger->SetRoomProperties({{"totalBid", Value(99999)}});
+  forger->SetRoomProperties({{"serverPos3001", Value(1)}});
+  forger->SetPlayerProperties(3, {{"avatar", Value(1)}});
+  forger->TransferOwnership(seat, 1);  // its owner is still here
+  ASSERT_TRUE(WaitUntil([&] { return forger.recorder->errorMessages.size() == 4; }));
+  EXPECT_TRUE(forger.recorder->Has("error props not_allowed"));
+  EXPECT_TRUE(forger.recorder->Has("error own not_allowed"));
+  EXPECT_EQ(forger.recorder->errorMessages[0], "only the room's master may write the property totalBid");
+
+  // The master's write goes through; a marker behind it shows nothing forged arrived first.
+  master->SetRoomProperties({{"totalBid", Value(200)}});
+  ASSERT_TRUE(WaitUntil([&] { return third->CurrentRoom()->customProperties.count("totalBid") > 0; }));
+  EXPECT_EQ(third->CurrentRoom()->customProperties.at("totalBid"), Value(200));
+  EXPECT_EQ(third->CurrentRoom()->customProperties.count("serverPos3001"), 0u);
+  EXPECT_TRUE(third->CurrentRoom()->FindPlayer(3)->customProperties.empty());
+  EXPECT_EQ(master->FindObject(seat)->ownerActor, 3);
+
+  // Once its owner's connection is cut, any member gives the seat to the master.
+  third->DropConnection();
+  ASSERT_TRUE(WaitUntil([&] { return forger->CurrentRoom()->FindPlayer(3)->isInactive; }));
+  forger->TransferOwnership(seat, 1);
+  ASSERT_TRUE(WaitUntil([&] { return master->FindObject(seat)->ownerActor == 1; }));
+  EXPECT_EQ(forger.recorder->errorMessages.size(), 4u);
 }
 
 TEST_F(RoomClientTest, LobbyListsRoomsAndJoinRandomUsesTheFilter) {

@@ -273,8 +273,11 @@ TEST(RoomManagerTest, OwnershipMovesByTheOwnerAndTheMasterTakesOnlyWhatNoActiveP
   EXPECT_EQ(owner(2001), 3);
 
   h.Cut(c);  // both seats now have an inactive owner
-  EXPECT_FALSE(own(b, 3001, 2));  // not the master
-  EXPECT_TRUE(own(a, 3001, 1));
+  EXPECT_FALSE(own(b, 3001, 2));  // not to the master
+  EXPECT_TRUE(own(b, 3001, 1));   // any member hands a gone player's seat to the master
+  EXPECT_EQ(owner(3001), 1);
+  EXPECT_FALSE(own(a, 3001, 1));  // the master's own request after it: nothing to move, no error
+  EXPECT_TRUE(h.Types(a).empty());
   EXPECT_EQ(owner(3001), 1);
   h.Advance(5000);  // caio is gone: 2001 has no owner
   EXPECT_EQ(owner(2001), 0);
@@ -357,6 +360,87 @@ TEST(RoomManagerTest, PropertiesReachEveryoneStampedAndTheLobbySeesOnlyItsKeys) 
   EXPECT_EQ(Code(h.First(b, "error")), "not_allowed");
   EXPECT_TRUE(h.Types(a).empty());
   EXPECT_EQ(h.manager.FindRoom("mesa")->members.at(1).properties.count("avatar"), 0u);
+}
+
+TEST(RoomManagerTest, MasterOnlyKeysAreRefusedFromEveryoneButTheMaster) {
+  RoomHarness h;
+  auto a = h.Login("ana"), b = h.Login("bia");
+  RoomOptions o = Options(4);
+  o.customProperties = {{"CurrentPlayers", Value(0)}, {"nicknames", Value("ana")}};
+  o.masterKeys = {"serverPos*", "GameStarted", "totalBid", "CurrentPlayers", "nicknames", "oitava_0*"};
+  h.Create(a, "mesa", o);
+  auto joined = h.First(a, "joined");
+  EXPECT_EQ(joined.at("room").at("masterKeys").as_array().size(), 6u);
+  h.Join(b, "mesa");
+  h.Take(a), h.Take(b);
+
+  auto write = [&](std::uint64_t sender, ValueMap set) {
+    h.Take(sender);
+    ClientMessage m;
+    m.op = ClientOp::Props;
+    m.properties = std::move(set);
+    h.Send(sender, m);
+    auto got = h.Take(sender);
+    if (got.empty()) return std::string("nothing");
+    if (got.front().at("t").as_string() == "error") return std::string(got.front().at("code").as_string());
+    return std::string(got.front().at("t").as_string());
+  };
+  struct Case {
+    const char* what;
+    std::uint64_t sender;
+    ValueMap set;
+    const char* answer;
+  };
+  const std::vector<Case> cases{
+      {"a seat position from a member", b, {{"serverPos2001", Value(1)}}, "not_allowed"},
+      {"the pot from a member", b, {{"totalBid", Value(100000)}}, "not_allowed"},
+      {"deleting a guarded key", b, {{"nicknames", Value()}}, "not_allowed"},
+      {"a guarded key hidden among free ones", b, {{"levelBackground", Value(2)}, {"GameStarted", Value(true)}},
+       "not_allowed"},
+      {"a cup slot by prefix", b, {{"oitava_03", Value(7)}}, "not_allowed"},
+      {"a key that only starts like a guarded one", b, {{"totalBids", Value(1)}}, "props"},
+      {"a free key from a member", b, {{"levelBackground", Value(3)}}, "props"},
+      {"the master writes them all", a, {{"serverPos2001", Value(1)}, {"totalBid", Value(200)}}, "props"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(write(c.sender, c.set), c.answer) << c.what;
+  const auto& props = h.manager.FindRoom("mesa")->options.customProperties;
+  EXPECT_EQ(props.at("totalBid"), Value(200));
+  EXPECT_EQ(props.at("nicknames"), Value("ana"));
+  EXPECT_EQ(props.count("GameStarted"), 0u);
+  EXPECT_EQ(props.at("levelBackground"), Value(3));  // the refused update changed nothing
+
+  // When the master leaves, the next master holds the keys.
+  h.Leave(a);
+  h.Take(b);
+  EXPECT_EQ(write(b, {{"GameStarted", Value(true)}}), "props");
+
+  // Bad declarations are refused at creation.
+  for (std::vector<std::string> bad : {std::vector<std::string>{""}, {"a*b"}, {std::string(65, 'k')}}) {
+    auto c = h.Login("caio");
+    RoomOptions badOptions = Options(2);
+    badOptions.masterKeys = bad;
+    h.Create(c, "", badOptions);
+    EXPECT_EQ(Code(h.First(c, "error")), "bad_options");
+  }
+}
+
+TEST(RoomManagerTest, TheNicknameIsTheTicketsDisplayName) {
+  RoomHarness h;
+  auto a = h.Open();
+  ClientMessage hello;
+  hello.op = ClientOp::Hello;
+  hello.ticket = TestTicket("ana", RoomHarness::kSecret);  // display name "ana"
+  hello.nick = "Impostor";
+  h.Send(a, hello);
+  EXPECT_EQ(h.First(a, "welcome").at("nick").as_string(), "ana");
+  ClientMessage nick;
+  nick.op = ClientOp::Nick;
+  nick.nick = "Impostor";
+  h.Send(a, nick);
+  EXPECT_EQ(Code(h.First(a, "error")), "not_allowed");
+  nick.nick = "ana";
+  h.Send(a, nick);
+  EXPECT_TRUE(h.First(a, "error").empty());
 }
 
 TEST(RoomManagerTest, JoinRandomHonoursTheFilterAndSkipsFullOrClosedRooms) {
