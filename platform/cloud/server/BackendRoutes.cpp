@@ -10,6 +10,7 @@
 #include "platform/cloud/server/BackendStore.h"
 #include "platform/cloud/server/Crypto.h"
 #include "platform/cloud/server/IdentityVerifier.h"
+#include "platform/cloud/server/RouteFields.h"
 #include "platform/cloud/server/SeedData.h"
 #include "platform/cloud/server/WeeklyClock.h"
 #include "platform/engine/core/Utf8.h"
@@ -22,81 +23,7 @@ using I = std::int64_t;
 
 namespace {
 
-[[noreturn]] void Invalid(const std::string& message) { throw ApiError(ErrorCode::InvalidRequest, message); }
-
-const json::value* Field(const json::object& o, std::string_view key) { return o.if_contains(key); }
-
-std::string String(const json::object& o, std::string_view key, size_t maxBytes, bool required = true) {
-  const json::value* v = Field(o, key);
-  if (!v || v->is_null()) {
-    if (required) Invalid(std::string(key) + " is required");
-    return {};
-  }
-  if (!v->is_string()) Invalid(std::string(key) + " must be a string");
-  if (v->as_string().size() > maxBytes) {
-    throw ApiError(ErrorCode::ValueTooLarge, std::string(key) + " is longer than " + std::to_string(maxBytes) + " bytes");
-  }
-  return std::string(v->as_string());
-}
-
-I Int(const json::object& o, std::string_view key, I min, I max, std::optional<I> fallback = std::nullopt) {
-  const json::value* v = Field(o, key);
-  if (!v || v->is_null()) {
-    if (!fallback) Invalid(std::string(key) + " is required");
-    return *fallback;
-  }
-  if (!v->is_int64() && !v->is_uint64()) Invalid(std::string(key) + " must be a whole number");
-  if (v->is_uint64() && v->as_uint64() > static_cast<std::uint64_t>(max)) {
-    throw ApiError(ErrorCode::AmountOutOfRange, std::string(key) + " is out of range");
-  }
-  const I n = v->to_number<I>();
-  if (n < min || n > max) throw ApiError(ErrorCode::AmountOutOfRange, std::string(key) + " is out of range");
-  return n;
-}
-
-bool Bool(const json::object& o, std::string_view key, bool fallback) {
-  const json::value* v = Field(o, key);
-  if (!v || v->is_null()) return fallback;
-  if (!v->is_bool()) Invalid(std::string(key) + " must be true or false");
-  return v->as_bool();
-}
-
-const json::object& Object(const json::object& o, std::string_view key) {
-  static const json::object kEmpty;
-  const json::value* v = Field(o, key);
-  if (!v || v->is_null()) return kEmpty;
-  if (!v->is_object()) Invalid(std::string(key) + " must be an object");
-  return v->as_object();
-}
-
-std::vector<std::string> StringList(const json::object& o, std::string_view key, size_t maxItems, size_t maxBytes) {
-  std::vector<std::string> out;
-  const json::value* v = Field(o, key);
-  if (!v || v->is_null()) return out;
-  if (!v->is_array()) Invalid(std::string(key) + " must be a list");
-  if (v->as_array().size() > maxItems) Invalid(std::string(key) + " has too many entries");
-  for (const json::value& item : v->as_array()) {
-    if (!item.is_string()) Invalid(std::string(key) + " must hold strings");
-    if (item.as_string().size() > maxBytes) throw ApiError(ErrorCode::ValueTooLarge, std::string(key) + " entry too long");
-    out.emplace_back(item.as_string());
-  }
-  return out;
-}
-
-bool IsSafeChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
-}
-
-// Keys, item ids, purchase ids, device ids: a plain alphabet keeps them out
-// of trouble in logs, URLs and files whatever the client sends.
-void CheckToken(const std::string& text, std::string_view what, size_t maxBytes, ErrorCode code = ErrorCode::InvalidKey) {
-  if (text.empty() || text.size() > maxBytes) {
-    throw ApiError(code, std::string(what) + " must be 1 to " + std::to_string(maxBytes) + " characters");
-  }
-  for (char c : text) {
-    if (!IsSafeChar(c)) throw ApiError(code, std::string(what) + " may only hold letters, digits, '_', '-' and '.'");
-  }
-}
+using namespace fields;
 
 constexpr size_t kMinNameLength = 3;
 constexpr size_t kMaxNameLength = 25;
@@ -383,10 +310,13 @@ json::object BackendRoutes::Currency(Call& call, int sign) {
   return answer;
 }
 
+void BackendRoutes::Add(const std::string& method, const std::string& path, Access access, Handler handler) {
+  routes_[path].push_back({method, access, std::move(handler)});
+}
+
 void BackendRoutes::AddRoutes() {
-  auto add = [&](const std::string& method, const std::string& path, Access access,
-                 std::function<json::object(Call&)> handler) {
-    routes_[path].push_back({method, access, std::move(handler)});
+  auto add = [&](const std::string& method, const std::string& path, Access access, Handler handler) {
+    Add(method, path, access, std::move(handler));
   };
   const int android = static_cast<int>(IdentityKind::Android);
   const int facebook = static_cast<int>(IdentityKind::Facebook);

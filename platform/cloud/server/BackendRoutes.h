@@ -33,7 +33,6 @@ class BackendRoutes {
   // "2026-12-21T00:00:00Z" (milliseconds dropped).
   static std::string FormatTime(std::int64_t unixMs);
 
- private:
   struct Call {
     const net::HttpRequest& request;
     boost::json::object body;
@@ -41,6 +40,11 @@ class BackendRoutes {
     std::int64_t now = 0;
   };
   enum class Access { Public, Session, Operator };
+  using Handler = std::function<boost::json::object(Call&)>;
+  // Route tables kept in files of their own add their routes through this.
+  void Add(const std::string& method, const std::string& path, Access access, Handler handler);
+
+ private:
   struct Route {
     std::string method;
     Access access;
