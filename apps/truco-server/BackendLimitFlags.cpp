@@ -27,6 +27,17 @@ void AddBackendLimitFlags(CLI::App& app, cloud::BackendOptions& options) {
   app.add_option("--session-cache-ms", options.sessionCacheMs,
                  "how long a node trusts a session it read (0: 60000 on SQLite, 2000 on PostgreSQL)")
       ->envname("TRUCO_SESSION_CACHE_MS")->check(CLI::Range(0LL, 3600000LL));
+  app.add_option("--match-report-window-ms", options.matches.reportWindowMs,
+                 "once one player reported a match's result, how long the others have to report it")
+      ->envname("TRUCO_MATCH_REPORT_WINDOW_MS")->check(positive);
+  app.add_option("--match-timeout-ms", options.matches.matchTimeoutMs,
+                 "a staked match with no report for this long is abandoned and its stakes refunded")
+      ->envname("TRUCO_MATCH_TIMEOUT_MS")->check(positive);
+  app.add_option("--match-max-open", options.matches.maxOpenMatchesPerAccount,
+                 "unsettled matches one account may hold stakes in")
+      ->envname("TRUCO_MATCH_MAX_OPEN")->check(positive);
+  app.add_option("--match-sweep-ms", options.matchSweepMs, "how often abandoned matches are refunded")
+      ->envname("TRUCO_MATCH_SWEEP_MS")->check(positive);
   app.add_option("--support-field-bytes", options.maxSupportFieldBytes, "longest support form field in bytes")
       ->envname("TRUCO_SUPPORT_FIELD_BYTES")->check(positive);
 }

@@ -46,6 +46,11 @@ enum class ErrorCode {
   LastIdentity,
   TooManyRequests,
   SupportMailboxFull,
+  StakeMismatch,       // a stake other than the one the match was opened with
+  MatchClosed,         // staking into a match that has begun or ended
+  NotStaked,           // a report or a status from a player without a stake in the match
+  TooManyOpenMatches,  // stakes in more unsettled matches than an account may hold
+  ReportChanged,       // a second report that says something else
   DeviceIdentityTaken,   // a device identity that signs in another account
   IdentityIsOnlySignIn,  // the other account's only way in; switch to it instead
   SessionRevoked,        // the account moved to another device

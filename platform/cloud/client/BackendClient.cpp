@@ -496,6 +496,48 @@ void BackendClient::GetRoomTicket(On<std::string> onSuccess, OnError onError) {
        [onSuccess](const json::object& o) { if (onSuccess) onSuccess(Str(o, "ticket")); }, std::move(onError));
 }
 
+void BackendClient::MatchCall(const std::string& path, const json::object& body, On<MatchState> onSuccess,
+                              OnError onError) {
+  Call("POST", path, &body, true,
+       [onSuccess](const json::object& o) {
+         MatchState m;
+         m.room = Str(o, "room");
+         m.match = Str(o, "match");
+         m.state = Str(o, "state");
+         m.outcome = Str(o, "outcome");
+         m.stake = Int(o, "stake");
+         m.players = Int(o, "players");
+         m.reports = Int(o, "reports");
+         m.pot = Int(o, "pot");
+         m.payout = Int(o, "payout");
+         m.balance = Int(o, "balance");
+         m.repeated = o.if_contains("repeated") && o.at("repeated").is_bool() && o.at("repeated").as_bool();
+         if (onSuccess) onSuccess(m);
+       },
+       std::move(onError));
+}
+
+void BackendClient::StakeMatch(const std::string& room, const std::string& match, I bestOf, On<MatchState> onSuccess,
+                               OnError onError) {
+  MatchCall("/v1/match/stake", json::object{{"room", room}, {"match", match}, {"bestOf", bestOf}},
+            std::move(onSuccess), std::move(onError));
+}
+
+void BackendClient::ReportMatch(const std::string& room, const std::string& match, const std::string& digest,
+                                const std::vector<std::string>& winners, On<MatchState> onSuccess, OnError onError) {
+  json::array list;
+  for (const std::string& w : winners) list.push_back(json::string(w));
+  MatchCall("/v1/match/report",
+            json::object{{"room", room}, {"match", match}, {"digest", digest}, {"winners", std::move(list)}},
+            std::move(onSuccess), std::move(onError));
+}
+
+void BackendClient::MatchStatus(const std::string& room, const std::string& match, On<MatchState> onSuccess,
+                                OnError onError) {
+  MatchCall("/v1/match/status", json::object{{"room", room}, {"match", match}}, std::move(onSuccess),
+            std::move(onError));
+}
+
 void BackendClient::SendSupportMessage(const std::map<std::string, std::string>& fields, OnDone onSuccess,
                                        OnError onError) {
   json::object body;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/cloud/client/BackendTypes.h"
+#include "platform/cloud/client/MatchState.h"
 
 namespace boost::json {
 class object;
@@ -106,6 +107,14 @@ class BackendClient {
   void GetTime(On<std::int64_t> onSuccess, OnError onError);
   // A signed ticket for the room service.
   void GetRoomTicket(On<std::string> onSuccess, OnError onError);
+  // An online match's stake (best-of x 100 coins, taken by the backend once;
+  // InsufficientFunds when the balance is short), its result with the state
+  // digest and the winning side's account ids, and where it stands.
+  void StakeMatch(const std::string& room, const std::string& match, std::int64_t bestOf, On<MatchState> onSuccess,
+                  OnError onError);
+  void ReportMatch(const std::string& room, const std::string& match, const std::string& digest,
+                   const std::vector<std::string>& winners, On<MatchState> onSuccess, OnError onError);
+  void MatchStatus(const std::string& room, const std::string& match, On<MatchState> onSuccess, OnError onError);
   // The contact forms; works signed in or not.
   void SendSupportMessage(const std::map<std::string, std::string>& fields, OnDone onSuccess, OnError onError);
 
@@ -116,6 +125,8 @@ class BackendClient {
   using OnJson = std::function<void(const boost::json::object&)>;
   void Call(const std::string& method, const std::string& path, const boost::json::object* body, bool withSession,
             OnJson onSuccess, OnError onError);
+  void MatchCall(const std::string& path, const boost::json::object& body, On<MatchState> onSuccess,
+                 OnError onError);
   void Login(const std::string& path, const char* field, const std::string& credential, bool create,
              const InfoRequest& info, On<LoginResult> onSuccess, OnError onError);
 

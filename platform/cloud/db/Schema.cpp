@@ -105,6 +105,39 @@ CREATE INDEX support_address ON support_messages (remote_address, created_at);
 CREATE INDEX support_account ON support_messages (account_id, created_at)
 )SQL";
 
+// The stakes of online matches: one row per match with what the backend took
+// and paid, one per staked player with the result it reported.
+constexpr const char* kMigration3 = R"SQL(
+CREATE TABLE matches (
+  room TEXT NOT NULL,
+  match_id TEXT NOT NULL,
+  stake BIGINT NOT NULL,
+  state TEXT NOT NULL,
+  players BIGINT NOT NULL DEFAULT 0,
+  reports BIGINT NOT NULL DEFAULT 0,
+  pot BIGINT NOT NULL DEFAULT 0,
+  house_in BIGINT NOT NULL DEFAULT 0,
+  house_out BIGINT NOT NULL DEFAULT 0,
+  outcome TEXT NOT NULL DEFAULT '',
+  created_at BIGINT NOT NULL,
+  deadline BIGINT NOT NULL,
+  settled_at BIGINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (room, match_id))%NOROWID%;
+CREATE INDEX matches_due ON matches (state, deadline);
+CREATE TABLE match_players (
+  room TEXT NOT NULL,
+  match_id TEXT NOT NULL,
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  stake BIGINT NOT NULL,
+  digest TEXT NOT NULL DEFAULT '',
+  winners TEXT NOT NULL DEFAULT '',
+  reported_at BIGINT NOT NULL DEFAULT 0,
+  payout BIGINT NOT NULL DEFAULT 0,
+  created_at BIGINT NOT NULL,
+  PRIMARY KEY (room, match_id, account_id))%NOROWID%;
+CREATE INDEX match_players_account ON match_players (account_id, created_at)
+)SQL";
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -121,7 +154,7 @@ std::string ForDialect(std::string text, SqlDialect dialect) {
 }  // namespace
 
 std::vector<std::string> Schema::Migrations(SqlDialect dialect) {
-  return {ForDialect(kMigration1, dialect), ForDialect(kMigration2, dialect)};
+  return {ForDialect(kMigration1, dialect), ForDialect(kMigration2, dialect), ForDialect(kMigration3, dialect)};
 }
 
 int Schema::Migrate(SqlSession& session, SqlDialect dialect) {

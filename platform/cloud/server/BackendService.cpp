@@ -12,6 +12,7 @@
 #include "platform/cloud/server/BackendRoutes.h"
 #include "platform/cloud/server/BackendStore.h"
 #include "platform/cloud/server/Crypto.h"
+#include "platform/cloud/server/MatchRoutes.h"
 #include "platform/cloud/server/SeedData.h"
 #include "platform/cloud/server/SignedTokenVerifier.h"
 #include "platform/engine/core/AssetDirectory.h"
@@ -92,7 +93,28 @@ bool BackendService::Start(std::string* error) {
     options_.sessionCacheMs = db_->Dialect() == SqlDialect::Postgres ? kSharedSessionCacheMs : kOwnSessionCacheMs;
   }
   routes_ = std::make_unique<BackendRoutes>(*store_, *seed_, options_, *options_.verifier);
+  matches_ = std::make_unique<MatchStore>(*db_, options_.matches);
+  MatchRoutes::AddTo(*routes_, *matches_);
   running_ = true;
+  if (options_.matchSweepMs > 0) {
+    // Off the request path: a sweep refunds matches nobody asks about.
+    sweeper_ = std::thread([this] {
+      std::unique_lock lock(sweeperMutex_);
+      while (running_) {
+        sweeperWake_.wait_for(lock, std::chrono::milliseconds(options_.matchSweepMs));
+        if (!running_) break;
+        lock.unlock();
+        try {
+          if (const std::int64_t n = SweepMatches(); n > 0) {
+            engine::Debug::Log("backend refunded abandoned matches count=" + std::to_string(n));
+          }
+        } catch (const std::exception& e) {
+          engine::Debug::LogWarning(std::string("backend match sweep failed: ") + e.what());
+        }
+        lock.lock();
+      }
+    });
+  }
   engine::Debug::Log(std::string("backend started database=") +
                      (db_->Dialect() == SqlDialect::Sqlite ? "sqlite" : "postgres") + " seed=" + seedFile +
                      " currencies=" + std::to_string(seed_->Currencies().size()) +
@@ -102,11 +124,18 @@ bool BackendService::Start(std::string* error) {
 
 void BackendService::Stop() {
   if (!running_.exchange(false)) return;
+  {
+    std::lock_guard lock(sweeperMutex_);
+    sweeperWake_.notify_all();
+  }
+  if (sweeper_.joinable()) sweeper_.join();
   // Requests still inside Handle finish against the open database: the
   // transport is stopped before the service.
   if (db_) db_->Close();
   engine::Debug::Log("backend stopped requests=" + std::to_string(requests_.load()));
 }
+
+std::int64_t BackendService::SweepMatches() { return matches_ ? matches_->SweepAbandoned(Now()) : 0; }
 
 BackendStats BackendService::Stats() const { return {requests_.load(), clientErrors_.load(), serverErrors_.load()}; }
 

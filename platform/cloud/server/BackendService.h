@@ -5,14 +5,17 @@
 // docs/backend-api.md lists every route with an example exchange.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/cloud/server/BackendStore.h"
+#include "platform/cloud/server/MatchStore.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/net/PrometheusText.h"
@@ -56,6 +59,11 @@ struct BackendOptions {
   std::set<std::string> readOnlyUserDataKeys{"_Diaria_", "_Dia_", "FreeCoinRecharge"};
   // User data only its player reads, stored private whatever the client asks.
   std::set<std::string> privateUserDataKeys{"volume", "SoundOn"};
+  // Online matches' stakes, pots and how long a match may go unreported.
+  MatchRules matches;
+  // How often abandoned matches are looked for and refunded, on a thread of
+  // the service's own (0: never; tests call SweepMatches on their clock).
+  std::int64_t matchSweepMs = 5000;
   // Unix milliseconds; null is the system clock. Tests inject their own.
   std::function<std::int64_t()> clock;
   // On PostgreSQL, read the time as the database's clock (the offset to it is
@@ -94,6 +102,9 @@ class BackendService {
   // The same, waiting for the reply.
   net::HttpResponse Handle(const net::HttpRequest& request);
   void Stop();
+  // Refunds every match whose deadline passed by the service's clock;
+  // returns how many.
+  std::int64_t SweepMatches();
 
   BackendStats Stats() const;
   // Requests, latencies, commit waits and the database's reachability, for /metrics.
@@ -116,6 +127,10 @@ class BackendService {
   std::unique_ptr<Database> db_;
   std::unique_ptr<BackendStore> store_;
   std::unique_ptr<BackendRoutes> routes_;
+  std::unique_ptr<MatchStore> matches_;
+  std::thread sweeper_;
+  std::mutex sweeperMutex_;
+  std::condition_variable sweeperWake_;
   std::unique_ptr<BackendMetrics> metrics_;
   std::atomic<std::uint64_t> healthFailures_{0};
   std::atomic<bool> running_{false};

@@ -126,6 +126,42 @@ TEST_F(BackendClientTest, SignInShopAndBoardOverLoopbackWithCallbacksOnTheMainTh
   EXPECT_EQ((*catalog)[0].prices.at(0).first, "GO");
 }
 
+TEST_F(BackendClientTest, TwoPlayersStakeReportAndArePaidThroughTheSdk) {
+  BackendClient other(*http_, client_->BaseUrl());
+  std::optional<LoginResult> a, b;
+  client_->LoginWithAndroidDeviceId("sdk_Match_A", true, {}, [&](const LoginResult& r) { a = r; }, nullptr);
+  other.LoginWithAndroidDeviceId("sdk_Match_B", true, {}, [&](const LoginResult& r) { b = r; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return a && b; }));
+
+  std::optional<MatchState> staked, staked2;
+  std::optional<ServiceError> shortOfCoins;
+  client_->StakeMatch("room-sdk", "m1", 3, [&](const MatchState& m) { staked = m; }, nullptr);
+  other.StakeMatch("room-sdk", "m1", 3, [&](const MatchState& m) { staked2 = m; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return staked && staked2; }));
+  EXPECT_EQ(staked->stake, 300);
+  EXPECT_EQ(staked->balance, 700);
+  other.StakeMatch("room-sdk", "m2", 5, nullptr, nullptr);
+  other.StakeMatch("room-sdk", "m3", 5, nullptr, [&](const ServiceError& e) { shortOfCoins = e; });
+  ASSERT_TRUE(PumpUntil([&] { return shortOfCoins.has_value(); }));
+  EXPECT_EQ(shortOfCoins->code, ErrorCode::InsufficientFunds);  // the client's not-enough-coins panel
+
+  std::optional<MatchState> first, last;
+  client_->ReportMatch("room-sdk", "m1", "00ff", {client_->PlayerId()}, [&](const MatchState& m) { first = m; },
+                       nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return first.has_value(); }));
+  EXPECT_FALSE(first->Settled());
+  other.ReportMatch("room-sdk", "m1", "00ff", {client_->PlayerId()}, [&](const MatchState& m) { last = m; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return last.has_value(); }));
+  EXPECT_EQ(last->state, "paid");
+  EXPECT_EQ(last->payout, 0);
+  std::optional<MatchState> winner;
+  client_->MatchStatus("room-sdk", "m1", [&](const MatchState& m) { winner = m; }, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return winner.has_value(); }));
+  EXPECT_EQ(winner->pot, 600);
+  EXPECT_EQ(winner->payout, 600);
+  EXPECT_EQ(winner->balance, 1300);
+}
+
 TEST_F(BackendClientTest, FailuresReachTheErrorCallback) {
   std::optional<ServiceError> notSigned;
   client_->GetInventory(nullptr, [&](const ServiceError& e) { notSigned = e; });

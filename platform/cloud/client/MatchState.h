@@ -1,0 +1,26 @@
+#pragma once
+// An online match's stakes and pot as the backend answers them to one player
+// (docs/backend-api.md, "Online match stakes").
+
+#include <cstdint>
+#include <string>
+
+namespace cloud {
+
+struct MatchState {
+  std::string room;
+  std::string match;
+  std::string state;    // "open", "paid" or "refunded"
+  std::string outcome;  // settled: "agreed", "disagreed" or "abandoned"
+  std::int64_t stake = 0;
+  std::int64_t players = 0;
+  std::int64_t reports = 0;
+  std::int64_t pot = 0;
+  std::int64_t payout = 0;   // settled: what this player got back
+  std::int64_t balance = 0;  // this player's coins after the call
+  bool repeated = false;
+
+  bool Settled() const { return state == "paid" || state == "refunded"; }
+};
+
+}  // namespace cloud

@@ -1,0 +1,79 @@
+#include "platform/cloud/server/MatchRoutes.h"
+
+#include <boost/json.hpp>
+
+#include "platform/cloud/server/MatchStore.h"
+#include "platform/cloud/server/RouteFields.h"
+#include "platform/engine/core/Utf8.h"
+
+namespace cloud {
+namespace json = boost::json;
+using namespace fields;
+
+namespace {
+
+constexpr size_t kMaxRoomBytes = 128;
+constexpr size_t kMaxMatchBytes = 64;
+constexpr size_t kMaxDigestBytes = 128;
+
+// Room names are the room service's: any text without control characters.
+std::string RoomName(const json::object& body) {
+  std::string room = String(body, "room", kMaxRoomBytes);
+  if (room.empty() || !engine::Utf8::IsValid(room)) Invalid("room must be a room's name");
+  for (unsigned char c : room) {
+    if (c < ' ' || c == 0x7F) Invalid("room must be a room's name");
+  }
+  return room;
+}
+
+std::string MatchId(const json::object& body) {
+  std::string match = String(body, "match", kMaxMatchBytes);
+  CheckToken(match, "match", kMaxMatchBytes, ErrorCode::InvalidRequest);
+  return match;
+}
+
+json::object StatusJson(const MatchStatus& m) {
+  json::object o{{"room", m.room},       {"match", m.match},     {"state", m.state},
+                 {"stake", m.stake},     {"players", m.players}, {"reports", m.reports},
+                 {"pot", m.pot},         {"balance", m.balance}, {"repeated", m.repeated}};
+  if (m.state != "open") {
+    o["outcome"] = m.outcome;
+    o["payout"] = m.payout;
+  }
+  return o;
+}
+
+}  // namespace
+
+void MatchRoutes::AddTo(BackendRoutes& routes, MatchStore& store) {
+  using Access = BackendRoutes::Access;
+  using Call = BackendRoutes::Call;
+  routes.Add("POST", "/v1/match/stake", Access::Session, [&store](Call& c) {
+    const std::string room = RoomName(c.body);
+    const std::string match = MatchId(c.body);
+    const std::int64_t bestOf = Int(c.body, "bestOf", 1, 5);
+    if (bestOf % 2 == 0) Invalid("bestOf must be 1, 3 or 5");
+    return StatusJson(store.Stake(c.playerId, room, match, bestOf * store.Rules().stakePerGame, c.now));
+  });
+  routes.Add("POST", "/v1/match/report", Access::Session, [&store](Call& c) {
+    const std::string room = RoomName(c.body);
+    const std::string match = MatchId(c.body);
+    const std::string digest = String(c.body, "digest", kMaxDigestBytes);
+    if (digest.empty()) Invalid("digest is required");
+    for (char ch : digest) {
+      if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) Invalid("digest must be lower-case hexadecimal");
+    }
+    std::vector<std::string> winners =
+        StringList(c.body, "winners", static_cast<size_t>(store.Rules().maxPlayersPerMatch), 32);
+    if (!Field(c.body, "winners")) Invalid("winners is required (an empty list when bots won)");
+    for (const std::string& w : winners) CheckToken(w, "winner", 32, ErrorCode::InvalidRequest);
+    return StatusJson(store.Report(c.playerId, room, match, digest, std::move(winners), c.now));
+  });
+  routes.Add("POST", "/v1/match/status", Access::Session, [&store](Call& c) {
+    const std::string room = RoomName(c.body);
+    const std::string match = MatchId(c.body);
+    return StatusJson(store.Status(c.playerId, room, match));
+  });
+}
+
+}  // namespace cloud

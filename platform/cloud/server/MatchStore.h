@@ -1,0 +1,69 @@
+#pragma once
+// The stakes and the pot of online matches. Each human's stake is taken once
+// per (room, match, player); the pot is what the backend took (a lone human
+// plays against the house's stake); the pot goes to the winners once every
+// staked player has reported the same result and state digest, and every
+// stake goes back when two reports differ or the match is abandoned. Every
+// coin moved lands in the ledger with its reason. Each operation is one
+// transaction; an ApiError thrown inside rolls it back. Thread-safe.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/cloud/db/Database.h"
+
+namespace cloud {
+
+struct MatchRules {
+  std::string currency = "GO";
+  std::int64_t stakePerGame = 100;  // the stake is best-of times this
+  // A match no stake or report moved for this long is abandoned.
+  std::int64_t matchTimeoutMs = 3LL * 3600 * 1000;
+  // Once a player reported, the others have this long to report too.
+  std::int64_t reportWindowMs = 2LL * 60 * 1000;
+  std::int64_t maxOpenMatchesPerAccount = 4;
+  std::int64_t maxPlayersPerMatch = 6;
+};
+
+struct MatchStatus {
+  std::string room;
+  std::string match;
+  std::string state;    // "open", "paid" or "refunded"
+  std::string outcome;  // settled: "agreed", "disagreed" or "abandoned"
+  std::int64_t stake = 0;
+  std::int64_t players = 0;  // staked
+  std::int64_t reports = 0;
+  std::int64_t pot = 0;      // the stakes taken, and the house's when one player staked
+  std::int64_t payout = 0;   // settled: what the asking player got back
+  std::int64_t balance = 0;  // the asking player's balance after the call
+  bool repeated = false;     // the stake or report had been made before
+};
+
+class MatchStore {
+ public:
+  MatchStore(Database& db, MatchRules rules);
+
+  const MatchRules& Rules() const { return rules_; }
+
+  // InsufficientFunds when the balance does not cover it (nothing is taken),
+  // StakeMismatch when the match was opened with another stake, MatchClosed
+  // once a report came or the match was settled, TooManyOpenMatches past the
+  // account's limit. A repeat answers the first stake with repeated set.
+  MatchStatus Stake(const std::string& playerId, const std::string& room, const std::string& match,
+                    std::int64_t stake, std::int64_t now);
+  // winners: the staked accounts of the winning side (empty: bots won).
+  // NotStaked for a player without a stake here, ReportChanged for a second
+  // report that differs from the first. Settles when it can.
+  MatchStatus Report(const std::string& playerId, const std::string& room, const std::string& match,
+                     const std::string& digest, std::vector<std::string> winners, std::int64_t now);
+  MatchStatus Status(const std::string& playerId, const std::string& room, const std::string& match);
+  // Refunds the matches whose deadline passed; returns how many.
+  std::int64_t SweepAbandoned(std::int64_t now, std::int64_t limit = 100);
+
+ private:
+  Database& db_;
+  MatchRules rules_;
+};
+
+}  // namespace cloud

@@ -1,0 +1,229 @@
+// Stakes, pots and settlements of online matches, on both engines, with
+// client grants switched off (as truco-server --no-client-grants runs).
+
+#include <boost/json.hpp>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "tests/platform/cloud/BackendFixture.h"
+
+namespace cloud::testing {
+namespace {
+namespace json = boost::json;
+
+class BackendMatches : public BackendFixture {
+ protected:
+  void Configure(BackendOptions& o) override {
+    o.allowClientGrants = false;
+    o.matchSweepMs = 0;  // swept by hand, on the test's clock
+    o.matches.reportWindowMs = 60 * 1000;
+    o.matches.matchTimeoutMs = 3600 * 1000;
+  }
+
+  struct Player {
+    std::string token;
+    std::string id;
+  };
+  Player Sign(const std::string& device) {
+    Player p;
+    p.token = Guest(device + "_Match", &p.id);
+    return p;
+  }
+  Reply Stake(const Player& p, const std::string& match, std::int64_t bestOf = 1, const std::string& room = "room-1") {
+    return Post("/v1/match/stake", {{"room", room}, {"match", match}, {"bestOf", bestOf}}, p.token);
+  }
+  Reply Report(const Player& p, const std::string& match, const std::vector<const Player*>& winners,
+               const std::string& digest = "ab12") {
+    json::array list;
+    for (const Player* w : winners) list.push_back(json::string(w->id));
+    return Post("/v1/match/report", {{"room", "room-1"}, {"match", match}, {"digest", digest}, {"winners", list}},
+                p.token);
+  }
+  std::int64_t Balance(const Player& p) { return Get("/v1/currency", p.token)["balances"].at("GO").as_int64(); }
+  // What the ledger says this match moved for the player; every entry named.
+  std::int64_t Moved(const Player& p, const std::string& match) {
+    std::int64_t sum = 0;
+    const Reply ledger = Get("/v1/currency/ledger", p.token);
+    for (const json::value& e : ledger["entries"].as_array()) {
+      const std::string reason(e.at("reason").as_string());
+      EXPECT_FALSE(reason.empty());
+      if (reason.find("room-1/" + match) != std::string::npos) sum += e.at("change").as_int64();
+    }
+    return sum;
+  }
+};
+
+TEST_P(BackendMatches, AStakeIsTakenOnceAndRefusedInWords) {
+  Player ana = Sign("ana"), bia = Sign("bia"), poor = Sign("poor");
+  ASSERT_EQ(Post("/v1/currency/subtract", {{"currency", "GO"}, {"amount", 800}}, poor.token).status, 200);
+
+  Reply first = Stake(ana, "m1", 3);
+  ASSERT_EQ(first.status, 200) << json::serialize(first.body);
+  EXPECT_EQ(first["stake"].as_int64(), 300);
+  EXPECT_EQ(first["balance"].as_int64(), 700);
+  EXPECT_EQ(first["pot"].as_int64(), 600);  // alone so far: the house's stake beside it
+  EXPECT_FALSE(first["repeated"].as_bool());
+  Reply again = Stake(ana, "m1", 3);
+  EXPECT_TRUE(again["repeated"].as_bool());
+  EXPECT_EQ(Balance(ana), 700);
+
+  struct Case {
+    const char* what;
+    Player* who;
+    json::object body;
+    const char* code;
+  };
+  const std::vector<Case> refused{
+      {"balance short", &poor, {{"room", "room-1"}, {"match", "m1"}, {"bestOf", 3}}, "InsufficientFunds"},
+      {"another stake for the same match", &bia, {{"room", "room-1"}, {"match", "m1"}, {"bestOf", 5}}, "StakeMismatch"},
+      {"an even best-of", &bia, {{"room", "room-1"}, {"match", "m2"}, {"bestOf", 2}}, "InvalidRequest"},
+      {"best-of out of range", &bia, {{"room", "room-1"}, {"match", "m2"}, {"bestOf", 7}}, "AmountOutOfRange"},
+      {"a match id out of the alphabet", &bia, {{"room", "room-1"}, {"match", "m 2"}, {"bestOf", 1}}, "InvalidRequest"},
+      {"a room name with a control character", &bia, {{"room", "a\nb"}, {"match", "m2"}, {"bestOf", 1}}, "InvalidRequest"},
+  };
+  for (const Case& c : refused) {
+    Reply r = Post("/v1/match/stake", c.body, c.who->token);
+    EXPECT_EQ(r.ErrorCode(), c.code) << c.what;
+    EXPECT_FALSE(r.ErrorMessage().empty()) << c.what;
+  }
+  EXPECT_EQ(Balance(poor), 200);
+  EXPECT_EQ(Balance(bia), 1000);
+  EXPECT_EQ(Post("/v1/match/status", {{"room", "room-1"}, {"match", "m1"}}, poor.token).ErrorCode(), "NotStaked");
+  EXPECT_EQ(Post("/v1/match/stake", {{"room", "room-1"}, {"match", "m1"}, {"bestOf", 3}}).ErrorCode(),
+            "NotAuthenticated");
+
+  // The stake travels in the answer, never the amount: identity is the session's.
+  Reply joined = Stake(bia, "m1", 3);
+  EXPECT_EQ(joined["players"].as_int64(), 2);
+  EXPECT_EQ(joined["pot"].as_int64(), 600);
+
+  // Unsettled tables an account may hold are bounded.
+  for (int i = 2; i <= 4; ++i) ASSERT_EQ(Stake(bia, "open" + std::to_string(i)).status, 200);
+  EXPECT_EQ(Stake(bia, "open5").ErrorCode(), "TooManyOpenMatches");
+
+  // Once a result is reported the table takes no more stakes.
+  ASSERT_EQ(Report(ana, "m1", {&ana}).status, 200);
+  EXPECT_EQ(Stake(Sign("late"), "m1", 3).ErrorCode(), "MatchClosed");
+}
+
+TEST_P(BackendMatches, StakesRacingOnSeveralThreadsAreTakenOnceEach) {
+  std::vector<Player> players;
+  for (int i = 0; i < 4; ++i) players.push_back(Sign("race" + std::to_string(i)));
+  std::atomic<int> taken{0};
+  std::vector<std::thread> threads;
+  for (int retry = 0; retry < 3; ++retry) {
+    for (const Player& p : players) {
+      threads.emplace_back([&, p] {
+        Reply r = Stake(p, "race", 5);
+        if (r.status == 200 && !r["repeated"].as_bool()) ++taken;
+      });
+    }
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(taken.load(), 4);
+  for (const Player& p : players) {
+    EXPECT_EQ(Balance(p), 500);
+    EXPECT_EQ(Moved(p, "race"), -500);
+  }
+  EXPECT_EQ(Post("/v1/match/status", {{"room", "room-1"}, {"match", "race"}}, players[0].token)["players"].as_int64(), 4);
+}
+
+TEST_P(BackendMatches, AgreeingReportsPayThePotOnceToTheWinners) {
+  struct Case {
+    const char* what;
+    int humans;
+    std::vector<int> winners;     // indexes of the winning humans
+    std::vector<std::int64_t> after;  // each one's balance once settled
+    std::int64_t house;           // what the match cost the house (negative: it kept that much)
+  };
+  const std::vector<Case> cases{
+      {"2x2, two humans a side", 4, {0, 1}, {1100, 1100, 900, 900}, 0},
+      {"three humans, the pair wins", 3, {0, 1}, {1050, 1050, 900}, 0},
+      {"three humans, the lone one wins", 3, {2}, {900, 900, 1200}, 0},
+      {"five humans, the pot does not split evenly", 5, {0, 1, 2}, {1066, 1066, 1066, 900, 900}, -2},
+      {"a lone human beats the bots", 1, {0}, {1100}, 100},
+      {"a lone human loses to the bots", 1, {}, {900}, -100},
+      {"two humans on one side lose to bots", 2, {}, {900, 900}, -200},
+  };
+  int table = 0;
+  for (const Case& c : cases) {
+    const std::string match = "t" + std::to_string(++table);
+    std::vector<Player> humans;
+    for (int i = 0; i < c.humans; ++i) humans.push_back(Sign(match + "h" + std::to_string(i)));
+    for (const Player& h : humans) ASSERT_EQ(Stake(h, match).status, 200) << c.what;
+    std::vector<const Player*> winners;
+    for (int w : c.winners) winners.push_back(&humans[w]);
+    for (int i = 0; i < c.humans; ++i) {
+      Reply r = Report(humans[i], match, winners);
+      ASSERT_EQ(r.status, 200) << c.what << " " << json::serialize(r.body);
+      EXPECT_EQ(r["state"].as_string(), i + 1 < c.humans ? "open" : "paid") << c.what;
+    }
+    // A report sent again (a retry) is answered, not paid again.
+    Reply retry = Report(humans[0], match, winners);
+    EXPECT_TRUE(retry["repeated"].as_bool()) << c.what;
+    EXPECT_EQ(retry["outcome"].as_string(), "agreed") << c.what;
+    std::int64_t moved = 0;
+    for (int i = 0; i < c.humans; ++i) {
+      EXPECT_EQ(Balance(humans[i]), c.after[i]) << c.what << " human " << i;
+      moved += Moved(humans[i], match);
+    }
+    EXPECT_EQ(moved, c.house) << c.what;  // every coin accounted for
+  }
+}
+
+TEST_P(BackendMatches, DisagreeingReportsRefundEveryStake) {
+  Player ana = Sign("ana"), bia = Sign("bia"), caio = Sign("caio");
+  for (const Player* p : {&ana, &bia, &caio}) ASSERT_EQ(Stake(*p, "d1", 3).status, 200);
+  ASSERT_EQ(Report(ana, "d1", {&ana}).status, 200);
+  EXPECT_EQ(Report(ana, "d1", {&bia}).ErrorCode(), "ReportChanged");
+  EXPECT_EQ(Report(Sign("stranger"), "d1", {}).ErrorCode(), "NotStaked");
+  EXPECT_EQ(Report(bia, "d1", {&ana, &ana}, "zz").ErrorCode(), "InvalidRequest");  // not hexadecimal
+  Player stranger = Sign("stranger2");
+  EXPECT_EQ(Report(bia, "d1", {&stranger}).ErrorCode(), "InvalidRequest");  // a winner without a stake
+
+  Reply differs = Report(bia, "d1", {&ana}, "cd34");  // same winner, another state
+  ASSERT_EQ(differs.status, 200);
+  EXPECT_EQ(differs["state"].as_string(), "refunded");
+  EXPECT_EQ(differs["outcome"].as_string(), "disagreed");
+  EXPECT_EQ(differs["payout"].as_int64(), 300);
+  Reply late = Report(caio, "d1", {&ana});  // the last report finds it settled
+  EXPECT_EQ(late["state"].as_string(), "refunded");
+  for (const Player* p : {&ana, &bia, &caio}) {
+    EXPECT_EQ(Balance(*p), 1000);
+    EXPECT_EQ(Moved(*p, "d1"), 0);
+  }
+}
+
+TEST_P(BackendMatches, AnAbandonedMatchIsRefundedByTheSweepOnTheServiceClock) {
+  Player ana = Sign("ana"), bia = Sign("bia"), caio = Sign("caio");
+  ASSERT_EQ(Stake(ana, "half").status, 200);
+  ASSERT_EQ(Stake(bia, "half").status, 200);
+  ASSERT_EQ(Stake(caio, "silent").status, 200);
+  ASSERT_EQ(Report(ana, "half", {&ana}).status, 200);  // bia never reports
+
+  now_ += 59 * 1000;
+  EXPECT_EQ(service_->SweepMatches(), 0);
+  now_ += 2 * 1000;  // the report window is over
+  EXPECT_EQ(service_->SweepMatches(), 1);
+  EXPECT_EQ(Post("/v1/match/status", {{"room", "room-1"}, {"match", "half"}}, bia.token)["outcome"].as_string(),
+            "abandoned");
+  Reply late = Report(bia, "half", {&ana});
+  EXPECT_EQ(late["state"].as_string(), "refunded");
+  EXPECT_EQ(Balance(ana), 1000);
+  EXPECT_EQ(Balance(bia), 1000);
+
+  EXPECT_EQ(Balance(caio), 900);  // no report at all: refunded after the match's time limit
+  now_ += 3600 * 1000;
+  EXPECT_EQ(service_->SweepMatches(), 1);
+  EXPECT_EQ(service_->SweepMatches(), 0);
+  EXPECT_EQ(Balance(caio), 1000);
+  EXPECT_EQ(Moved(caio, "silent"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BackendMatches,
+                         ::testing::Values(Engine::Sqlite, Engine::Postgres, Engine::SqliteServer), EngineName);
+
+}  // namespace
+}  // namespace cloud::testing
