@@ -245,6 +245,15 @@ int main(int argc, char** argv) {
     // Several nodes on one PostgreSQL agree on the week and on expiries.
     backendOptions.followDatabaseClock = true;
     backendOptions.schedule = [&server](std::function<void()> task) { server.Post(std::move(task)); };
+#ifdef TRUCO_HAVE_ROOMS
+    // A stake needs its player at the table; with rooms on several nodes the
+    // table may live elsewhere, so only a single node checks.
+    if (roomServer && !cluster.Enabled()) {
+      backendOptions.roomSeats = [rooms = roomServer](const std::string& room, const std::string& player) {
+        return rooms->SeatsFor(room, player);
+      };
+    }
+#endif
     backend = std::make_unique<cloud::BackendService>(backendOptions);
     std::string error;
     if (!backend->Start(&error)) {

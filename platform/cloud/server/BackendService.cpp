@@ -94,7 +94,7 @@ bool BackendService::Start(std::string* error) {
   }
   routes_ = std::make_unique<BackendRoutes>(*store_, *seed_, options_, *options_.verifier);
   matches_ = std::make_unique<MatchStore>(*db_, options_.matches);
-  MatchRoutes::AddTo(*routes_, *matches_);
+  MatchRoutes::AddTo(*routes_, *matches_, options_.roomSeats);
   running_ = true;
   if (options_.matchSweepMs > 0) {
     // Off the request path: a sweep refunds matches nobody asks about.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -64,6 +65,11 @@ struct BackendOptions {
   // How often abandoned matches are looked for and refunded, on a thread of
   // the service's own (0: never; tests call SweepMatches on their clock).
   std::int64_t matchSweepMs = 5000;
+  // The room service beside the backend: the seats of a room the account is a
+  // member of, or empty. Set, a stake needs the player at the table and a
+  // match takes no more stakes than its seats; null (the backend alone, or
+  // rooms on several nodes) trusts the room the client names.
+  std::function<std::optional<int>(const std::string& room, const std::string& playerId)> roomSeats;
   // Unix milliseconds; null is the system clock. Tests inject their own.
   std::function<std::int64_t()> clock;
   // On PostgreSQL, read the time as the database's clock (the offset to it is

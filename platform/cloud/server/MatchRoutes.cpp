@@ -2,6 +2,10 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
+
+#include "platform/cloud/api/ApiError.h"
+
 #include "platform/cloud/server/MatchStore.h"
 #include "platform/cloud/server/RouteFields.h"
 #include "platform/engine/core/Utf8.h"
@@ -45,15 +49,23 @@ json::object StatusJson(const MatchStatus& m) {
 
 }  // namespace
 
-void MatchRoutes::AddTo(BackendRoutes& routes, MatchStore& store) {
+void MatchRoutes::AddTo(BackendRoutes& routes, MatchStore& store, RoomSeats roomSeats) {
   using Access = BackendRoutes::Access;
   using Call = BackendRoutes::Call;
-  routes.Add("POST", "/v1/match/stake", Access::Session, [&store](Call& c) {
+  routes.Add("POST", "/v1/match/stake", Access::Session, [&store, roomSeats](Call& c) {
     const std::string room = RoomName(c.body);
     const std::string match = MatchId(c.body);
     const std::int64_t bestOf = Int(c.body, "bestOf", 1, 5);
     if (bestOf % 2 == 0) Invalid("bestOf must be 1, 3 or 5");
-    return StatusJson(store.Stake(c.playerId, room, match, bestOf * store.Rules().stakePerGame, c.now));
+    // Only a player at the table stakes on it: a stranger's stake could hold
+    // back the pot of a match it never plays.
+    std::int64_t seats = store.Rules().maxPlayersPerMatch;
+    if (roomSeats) {
+      const std::optional<int> found = roomSeats(room, c.playerId);
+      if (!found) throw ApiError(ErrorCode::NotPermitted, "You are not at this table");
+      seats = std::min<std::int64_t>(seats, *found);
+    }
+    return StatusJson(store.Stake(c.playerId, room, match, bestOf * store.Rules().stakePerGame, seats, c.now));
   });
   routes.Add("POST", "/v1/match/report", Access::Session, [&store](Call& c) {
     const std::string room = RoomName(c.body);

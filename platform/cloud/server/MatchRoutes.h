@@ -3,6 +3,10 @@
 // stake, reporting the result, reading where a match stands.
 // docs/backend-api.md lists them with an example exchange.
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "platform/cloud/server/BackendRoutes.h"
 
 namespace cloud {
@@ -11,7 +15,9 @@ class MatchStore;
 
 class MatchRoutes {
  public:
-  static void AddTo(BackendRoutes& routes, MatchStore& store);
+  // roomSeats (may be null): the seats of a room the player is a member of.
+  using RoomSeats = std::function<std::optional<int>(const std::string& room, const std::string& playerId)>;
+  static void AddTo(BackendRoutes& routes, MatchStore& store, RoomSeats roomSeats);
 };
 
 }  // namespace cloud

@@ -156,7 +156,7 @@ MatchStatus Run(Database& db, F&& work) {
 MatchStore::MatchStore(Database& db, MatchRules rules) : db_(db), rules_(std::move(rules)) {}
 
 MatchStatus MatchStore::Stake(const std::string& playerId, const std::string& room, const std::string& match,
-                              I stake, I now) {
+                              I stake, I seats, I now) {
   return Run(db_, [&](SqlSession& s) {
     s.Exec("INSERT INTO matches (room, match_id, stake, state, created_at, deadline) "
            "VALUES ($1, $2, $3, 'open', $4, $5) ON CONFLICT (room, match_id) DO NOTHING",
@@ -175,7 +175,7 @@ MatchStatus MatchStore::Stake(const std::string& playerId, const std::string& ro
                      "This table's stake is " + std::to_string(m->stake) + " coins, not " + std::to_string(stake));
     }
     if (m->state != "open" || m->reports > 0) throw ApiError(ErrorCode::MatchClosed, "This match has already begun");
-    if (m->players >= rules_.maxPlayersPerMatch) throw ApiError(ErrorCode::MatchClosed, "This match has all its players");
+    if (m->players >= std::min(seats, rules_.maxPlayersPerMatch)) throw ApiError(ErrorCode::MatchClosed, "This match has all its players");
     SqlResult open = s.Exec(
         "SELECT COUNT(*) FROM match_players p JOIN matches m ON m.room = p.room AND m.match_id = p.match_id "
         "WHERE p.account_id = $1 AND m.state = 'open'",

@@ -49,9 +49,10 @@ class MatchStore {
   // InsufficientFunds when the balance does not cover it (nothing is taken),
   // StakeMismatch when the match was opened with another stake, MatchClosed
   // once a report came or the match was settled, TooManyOpenMatches past the
-  // account's limit. A repeat answers the first stake with repeated set.
+  // account's limit, or when the match has `seats` stakes already. A repeat
+  // answers the first stake with repeated set.
   MatchStatus Stake(const std::string& playerId, const std::string& room, const std::string& match,
-                    std::int64_t stake, std::int64_t now);
+                    std::int64_t stake, std::int64_t seats, std::int64_t now);
   // winners: the staked accounts of the winning side (empty: bots won).
   // NotStaked for a player without a stake here, ReportChanged for a second
   // report that differs from the first. Settles when it can.

@@ -119,6 +119,16 @@ void RoomServer::Flush(std::unique_lock<std::mutex>& lock, Outbox& out) {
   for (auto& [connection, query] : lists) lobby_.Post(std::move(connection), std::move(query));
 }
 
+std::optional<int> RoomServer::SeatsFor(const std::string& room, const std::string& account) const {
+  std::lock_guard lock(mutex_);
+  const Room* found = manager_.FindRoom(room);
+  if (!found) return std::nullopt;
+  for (const auto& [actor, member] : found->members) {
+    if (member.userId == account) return found->options.maxPlayers;
+  }
+  return std::nullopt;
+}
+
 void RoomServer::OnOpen(const std::shared_ptr<net::WebSocketConnection>& connection) {
   std::unique_lock lock(mutex_);
   connections_[connection->Id()] = connection;

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -48,6 +49,9 @@ class RoomServer : public net::WebSocketHandler {
   RoomManagerStats Stats() const;
   // The room directory as this node sees it (other nodes, Redis traffic).
   DirectoryStats Directory() const;
+  // The seats of a room of this node that the account is a member of (active
+  // or inactive); empty when the room is not here or the account not in it.
+  std::optional<int> SeatsFor(const std::string& room, const std::string& account) const;
 
  private:
   struct Outgoing {

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
+#include <set>
 #include <thread>
 
 #include "tests/platform/cloud/BackendFixture.h"
@@ -222,6 +224,34 @@ TEST_P(BackendMatches, AnAbandonedMatchIsRefundedByTheSweepOnTheServiceClock) {
   EXPECT_EQ(Moved(caio, "silent"), 0);
 }
 
+// With the room service beside it, the backend asks who sits at a table.
+class BackendMatchesAtTables : public BackendMatches {
+ protected:
+  void Configure(BackendOptions& o) override {
+    BackendMatches::Configure(o);
+    o.roomSeats = [this](const std::string& room, const std::string& player) -> std::optional<int> {
+      auto table = tables_.find(room);
+      if (table == tables_.end() || !table->second.second.count(player)) return std::nullopt;
+      return table->second.first;
+    };
+  }
+  std::map<std::string, std::pair<int, std::set<std::string>>> tables_;  // room: seats, members
+};
+
+TEST_P(BackendMatchesAtTables, OnlyPlayersAtTheTableStakeAndNoMoreThanItsSeats) {
+  Player ana = Sign("ana"), bia = Sign("bia"), caio = Sign("caio"), stranger = Sign("stranger");
+  tables_["room-1"] = {2, {ana.id, bia.id, caio.id}};
+  Reply refused = Stake(stranger, "m1");
+  EXPECT_EQ(refused.ErrorCode(), "NotPermitted");
+  EXPECT_EQ(refused.ErrorMessage(), "You are not at this table");
+  EXPECT_EQ(Balance(stranger), 1000);
+  ASSERT_EQ(Stake(ana, "m1").status, 200);
+  ASSERT_EQ(Stake(bia, "m1").status, 200);
+  EXPECT_EQ(Stake(caio, "m1").ErrorCode(), "MatchClosed");  // two seats, two stakes
+  EXPECT_EQ(Stake(ana, "m1", 1, "room-2").ErrorCode(), "NotPermitted");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BackendMatchesAtTables, ::testing::Values(Engine::Sqlite), EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, BackendMatches,
                          ::testing::Values(Engine::Sqlite, Engine::Postgres, Engine::SqliteServer), EngineName);
 

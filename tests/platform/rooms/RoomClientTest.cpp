@@ -259,6 +259,12 @@ TEST_F(RoomClientTest, ForgedWritesAndSeatGrabsAreRefusedInWordsAndChangeNothing
   forger->TransferOwnership(seat, 1);
   ASSERT_TRUE(WaitUntil([&] { return master->FindObject(seat)->ownerActor == 1; }));
   EXPECT_EQ(forger.recorder->errorMessages.size(), 4u);
+
+  // What the backend asks before it takes a stake: is the account at this table.
+  EXPECT_EQ(rooms_->SeatsFor("mesa", "p2"), 4);
+  EXPECT_EQ(rooms_->SeatsFor("mesa", "p3"), 4);  // inactive, still seated
+  EXPECT_FALSE(rooms_->SeatsFor("mesa", "p9"));
+  EXPECT_FALSE(rooms_->SeatsFor("elsewhere", "p2"));
 }
 
 TEST_F(RoomClientTest, LobbyListsRoomsAndJoinRandomUsesTheFilter) {
