@@ -62,10 +62,12 @@ Reply SendWait(net::HttpClient& http, const std::string& method, const std::stri
 
 struct ClientState {
   std::string token;
+  std::string partnerToken, playerId, partnerId;  // settle: the two players of each match
   std::int64_t counter = 0;
   std::vector<double> latencies;
   std::uint64_t errors = 0;
   std::uint64_t topUps = 0;
+  std::uint64_t settlements = 0;
 };
 
 struct Scenario {
@@ -73,6 +75,8 @@ struct Scenario {
   std::string path;
   bool session = true;
   std::function<json::object(ClientState&)> body;
+  // The session a request is sent with; null: the client's own.
+  std::function<std::string(ClientState&)> token;
 };
 
 }  // namespace
@@ -85,8 +89,8 @@ int main(int argc, char** argv) {
   double seconds = 5;
   int ioThreads = 1;
   app.add_option("--url", url, "service address");
-  app.add_option("--scenario", scenarioName, "signup|login|currency|purchase|lb-write|lb-read")
-      ->check(CLI::IsMember({"signup", "login", "currency", "purchase", "lb-write", "lb-read"}));
+  app.add_option("--scenario", scenarioName, "signup|login|currency|purchase|lb-write|lb-read|settle")
+      ->check(CLI::IsMember({"signup", "login", "currency", "purchase", "lb-write", "lb-read", "settle"}));
   app.add_option("--clients", clients, "concurrent clients")->check(CLI::Range(1, 4096));
   app.add_option("--seconds", seconds, "duration of the measured run")->check(CLI::PositiveNumber);
   app.add_option("--io-threads", ioThreads, "client I/O threads")->check(CLI::Range(1, 64));
@@ -104,6 +108,7 @@ int main(int argc, char** argv) {
   const std::string run = std::to_string(random() % 1000000000ULL);
   std::vector<ClientState> states(clients);
 
+  std::string signedInId;
   auto signIn = [&](const std::string& id) {
     json::object body{{"androidId", id}, {"createAccount", true}};
     Reply r = SendWait(http, "POST", url + "/v1/login/android", &body, "");
@@ -111,6 +116,7 @@ int main(int argc, char** argv) {
       std::cerr << "sign-in failed status=" << r.status << " " << json::serialize(r.body) << "\n";
       std::exit(1);
     }
+    signedInId = std::string(r.body.at("playerId").as_string());
     return std::string(r.body.at("sessionToken").as_string());
   };
 
@@ -134,6 +140,30 @@ int main(int argc, char** argv) {
                                                        {"titleData", true}, {"accountInfo", true}, {"balances", true},
                                                        {"profile", true}, {"statistics", json::array{"Leaderboard"}}}}};
                 }};
+  } else if (scenarioName == "settle") {
+    // Each client plays whole two-player matches: both stakes, then both
+    // reports, the second of which pays the pot; the winner alternates so
+    // neither runs out of coins.
+    for (int c = 0; c < clients; ++c) {
+      states[c].token = signIn("settleA" + run + "_" + std::to_string(c));
+      states[c].playerId = signedInId;
+      states[c].partnerToken = signIn("settleB" + run + "_" + std::to_string(c));
+      states[c].partnerId = signedInId;
+    }
+    scenario = {"POST", "", true,
+                [&, run](ClientState& s) {
+                  const std::int64_t step = s.counter % 4, match = s.counter / 4;
+                  json::object body{{"room", "load" + run + "_" + std::to_string(&s - states.data())},
+                                    {"match", "m" + std::to_string(match)}};
+                  if (step < 2) {
+                    body["bestOf"] = 1;
+                  } else {
+                    body["digest"] = "0123456789abcdef";
+                    body["winners"] = json::array{json::string(match % 2 ? s.partnerId : s.playerId)};
+                  }
+                  return body;
+                },
+                [](ClientState& s) { return s.counter % 2 ? s.partnerToken : s.token; }};
   } else {
     for (int c = 0; c < clients; ++c) states[c].token = signIn("user" + run + "_" + std::to_string(c));
     if (scenarioName == "currency") {
@@ -181,13 +211,17 @@ int main(int argc, char** argv) {
     }
     net::HttpClientRequest request;
     request.method = scenario.method;
-    request.url = url + scenario.path;
+    const bool settle = scenarioName == "settle";
+    const bool settles = settle && s.counter % 4 == 3;
+    request.url = url + (settle ? (s.counter % 4 < 2 ? "/v1/match/stake" : "/v1/match/report") : scenario.path);
+    if (scenario.session) request.headers["authorization"] = "Bearer " + (scenario.token ? scenario.token(s) : s.token);
     request.body = json::serialize(scenario.body(s));
+    if (settle) ++s.counter;
     request.headers["content-type"] = "application/json";
-    if (scenario.session) request.headers["authorization"] = "Bearer " + s.token;
     const auto sent = Clock::now();
-    http.Send(std::move(request), [&, c, sent](const net::HttpClientResult& r) {
+    http.Send(std::move(request), [&, c, sent, settles](const net::HttpClientResult& r) {
       ClientState& st = states[c];
+      if (settles && r.status == 200 && r.body.find("\"state\":\"paid\"") != std::string::npos) ++st.settlements;
       st.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
       if (!r.transportOk || r.status != 200) {
         if (scenarioName == "purchase" && r.status == 400 && r.body.find("InsufficientFunds") != std::string::npos) {
@@ -215,10 +249,11 @@ int main(int argc, char** argv) {
   io.Stop();
 
   std::vector<double> all;
-  std::uint64_t errors = 0;
+  std::uint64_t errors = 0, settlements = 0;
   for (const ClientState& s : states) {
     all.insert(all.end(), s.latencies.begin(), s.latencies.end());
     errors += s.errors;
+    settlements += s.settlements;
   }
   std::sort(all.begin(), all.end());
   auto percentile = [&](double p) {
@@ -229,8 +264,15 @@ int main(int argc, char** argv) {
   double mean = 0;
   for (double v : all) mean += v;
   if (!all.empty()) mean /= static_cast<double>(all.size());
-  std::printf("scenario=%s clients=%d seconds=%.2f requests=%zu rps=%.0f p50_ms=%.3f p99_ms=%.3f mean_ms=%.3f errors=%llu\n",
+  std::string settled;
+  if (scenarioName == "settle") {
+    char text[96];
+    std::snprintf(text, sizeof text, " settlements=%llu settlements_per_s=%.0f",
+                  static_cast<unsigned long long>(settlements), static_cast<double>(settlements) / elapsed);
+    settled = text;
+  }
+  std::printf("scenario=%s clients=%d seconds=%.2f requests=%zu rps=%.0f p50_ms=%.3f p99_ms=%.3f mean_ms=%.3f errors=%llu%s\n",
               scenarioName.c_str(), clients, elapsed, all.size(), static_cast<double>(all.size()) / elapsed,
-              percentile(0.50), percentile(0.99), mean, static_cast<unsigned long long>(errors));
+              percentile(0.50), percentile(0.99), mean, static_cast<unsigned long long>(errors), settled.c_str());
   return errors == 0 ? 0 : 1;
 }

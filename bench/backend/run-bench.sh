@@ -45,19 +45,21 @@ port=$(sed -n 's/.*listening port=\([0-9]*\).*/\1/p' "$work/server.out")
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 spread() { sort -n | awk 'NR==1{lo=$1} {hi=$1} END {print lo "-" hi}'; }
-for scenario in ${SCENARIOS:-signup login currency purchase lb-write lb-read}; do
-  rps=(); p99=(); p50=()
+for scenario in ${SCENARIOS:-signup login currency purchase lb-write lb-read settle}; do
+  rps=(); p99=(); p50=(); settled=()
   for run in 1 2 3; do
     line=$(taskset -c "$load_cores" "$build/bench/backend/backend-load" --url "http://127.0.0.1:$port" \
       --scenario "$scenario" --clients "$clients" --seconds "$seconds" --io-threads 2 | tail -1)
     rps+=("$(sed -n 's/.* rps=\([0-9.]*\).*/\1/p' <<<"$line")")
     p50+=("$(sed -n 's/.* p50_ms=\([0-9.]*\).*/\1/p' <<<"$line")")
     p99+=("$(sed -n 's/.* p99_ms=\([0-9.]*\).*/\1/p' <<<"$line")")
+    settled+=("$(sed -n 's/.* settlements_per_s=\([0-9.]*\).*/\1/p' <<<"$line")")
     errors=$(sed -n 's/.* errors=\([0-9]*\).*/\1/p' <<<"$line")
     [ "$errors" = 0 ] || echo "  run $run had errors=$errors: $line" >&2
   done
   echo "engine=$engine scenario=$scenario clients=$clients seconds=$seconds" \
        "rps=$(printf '%s\n' "${rps[@]}" | median) spread=$(printf '%s\n' "${rps[@]}" | spread)" \
        "p50_ms=$(printf '%s\n' "${p50[@]}" | median)" \
-       "p99_ms=$(printf '%s\n' "${p99[@]}" | median)"
+       "p99_ms=$(printf '%s\n' "${p99[@]}" | median)" \
+       ${settled[0]:+"settlements_per_s=$(printf '%s\n' "${settled[@]}" | median) settlements_spread=$(printf '%s\n' "${settled[@]}" | spread)"}
 done
