@@ -5,7 +5,7 @@
 #include "game/match/BalloonController.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
-#include "game/match/MatchObserver.h"
+#include "game/match/rules/TrucoAction.h"
 #include "game/audio/GameSounds.h"
 #include "game/match/rules/MatchRules.h"
 #include "game/match/PlayerBehaviour.h"
@@ -49,83 +49,82 @@ void ButtonsController::CloseAllBalloons(float time) {
   }
 }
 
+bool ButtonsController::Propose(const TrucoAction& action) { return trucoController->Submit(action); }
+
 void ButtonsController::OnButtonTrucar() {
   CloseAllBalloons(0);
   trucoController->PlaySound(GameSounds::clickNormal);
-  Debug::Log("OnButtonTrucar timeVencedor=" + std::to_string(trucoController->timeVencedor));
+  Debug::Log("OnButtonTrucar timeVencedor=" + std::to_string(trucoController->state().timeVencedor));
   if (!trucoController->LocalPlayerCanTruco()) {
     Debug::Log("Não pode trucar");
     return;
   }
-  trucoController->Seat(1)->Truco(false, true);
+  Propose(TrucoAction::Make(TrucoAction::CallTruco, 1));
 }
 
 void ButtonsController::OnButtonAceitarTruco() {
   interfaceController->panelTrucar->SetActive(false);
   trucoController->PlaySound(GameSounds::clickNormal);
-  trucoController->Seat(1)->AnswerTruco(Accept);
+  Propose(TrucoAction::Make(TrucoAction::AnswerTruco, 1, Accept));
 }
 
 void ButtonsController::OnButtonCorrerTruco() {
   interfaceController->panelTrucar->SetActive(false);
   trucoController->PlaySound(GameSounds::clickNormal);
-  trucoController->Seat(1)->AnswerTruco(Run);
+  Propose(TrucoAction::Make(TrucoAction::AnswerTruco, 1, Run));
 }
 
 void ButtonsController::OnButtonAumentarTruco() {
   interfaceController->panelTrucar->SetActive(false);
   trucoController->PlaySound(GameSounds::clickNormal);
-  trucoController->Seat(1)->AnswerTruco(Rise);
+  Propose(TrucoAction::Make(TrucoAction::AnswerTruco, 1, Rise));
 }
 
 void ButtonsController::OnButtonAceitarTrucoPco() {
   trucoController->PlaySound(GameSounds::clickNormal);
-  interfaceController->panelTrucarPco->SetActive(false);
-  if (trucoController->observer()) trucoController->observer()->OnProposalAnswer(1, true);
-  if (PlayerBehaviour* partner = trucoController->Seat(trucoController->jogadorDaVez)) partner->Truco(false, true);
+  Propose(TrucoAction::Make(TrucoAction::AnswerProposal, 1, 1));
 }
 
 void ButtonsController::OnButtonNegarTrucoPco() {
   trucoController->PlaySound(GameSounds::clickNormal);
-  CloseAllBalloons(0);
-  PlayerBehaviour* local = trucoController->Seat(1);
-  local->PlayVoice(5);
-  local->Say("Vamos com calma...", 3);
-  interfaceController->panelTrucarPco->SetActive(false);
-  if (trucoController->observer()) trucoController->observer()->OnProposalAnswer(1, false);
-  if (PlayerBehaviour* partner = trucoController->Seat(trucoController->jogadorDaVez))
-    partner->CallArtificalInteligence();
+  Propose(TrucoAction::Make(TrucoAction::AnswerProposal, 1, 0));
 }
 
 void ButtonsController::OnButtonAceitaOnze() {
   interfaceController->panelOnze->SetActive(false);
-  trucoController->Seat(1)->Decide11Hand(true, true);
+  Propose(TrucoAction::Make(TrucoAction::DecideSpecialHand, 1, 1));
   trucoController->PlaySound(GameSounds::clickNormal);
 }
 
 void ButtonsController::OnButtonRecusaOnze() {
   interfaceController->panelOnze->SetActive(false);
-  trucoController->Seat(1)->Decide11Hand(false, true);
+  Propose(TrucoAction::Make(TrucoAction::DecideSpecialHand, 1, 0));
   trucoController->PlaySound(GameSounds::clickNormal);
 }
 
 void ButtonsController::OnButtonCorrer() {
   trucoController->PlaySound(GameSounds::clickNormal);
-  PlayerBehaviour* local = trucoController->Seat(1);
-  Debug::Log("trucoController.timeVencedor " + std::to_string(trucoController->timeVencedor));
-  Debug::Log(std::string("trucoController.players[0].canDrop ") + (local->canDrop ? "true" : "false"));
-  if (trucoController->timeVencedor == -1 && local->canDrop) local->Correr();
+  // Running away from a hand outside a call is an online table's rule; the
+  // button is never shown offline.
+  Debug::Log("OnButtonCorrer: not offered at this table");
 }
 
 void ButtonsController::OnButtonCobrir() {
-  if (trucoController->jogadorDaVez != 1) {
+  if (!trucoController->Awaits(1) || !trucoController->state().CanCover(1)) {
     Debug::Log("Cobrir fail not jogadorDaVez");
     return;
   }
   trucoController->PlaySound(GameSounds::clickNormal);
-  if (!trucoController->time01cobriu && trucoController->FinishedTricks() >= 1)
-    trucoController->playerCobrindo = !trucoController->playerCobrindo;
+  playerCobrindo = !playerCobrindo;
   interfaceController->CheckPlayerCobrindo();
+}
+
+bool ButtonsController::PlayCard(int idCard) {
+  const bool covered = playerCobrindo && trucoController->state().CanCover(1);
+  if (!Propose(TrucoAction::Make(TrucoAction::PlayCard, 1, idCard, covered))) return false;
+  playerCobrindo = false;
+  interfaceController->CheckPlayerCobrindo();
+  return true;
 }
 
 void ButtonsController::OnButtonOpenSinais() {
@@ -134,8 +133,9 @@ void ButtonsController::OnButtonOpenSinais() {
 }
 
 void ButtonsController::OnButtonCallSinal(int idSinal) {
-  trucoController->Seat(1)->Sinal(idSinal);
-  if (trucoController->observer()) trucoController->observer()->OnSignal(1, idSinal);
+  // On the person's turn the signal is part of the match (partners and a
+  // replay see it); at any other time it is only shown.
+  if (!Propose(TrucoAction::Make(TrucoAction::Signal, 1, idSinal))) trucoController->Seat(1)->Sinal(idSinal);
   interfaceController->panelSinais->SetActive(!interfaceController->panelSinais->activeSelf());
 }
 
@@ -166,148 +166,6 @@ void ButtonsController::OnButtonOpenReport() {
 void ButtonsController::QuitGame() {
   Debug::Log("QuitGame");
   engine::Engine::Current().scenes().LoadScene("GameMenu");
-}
-
-// --- the truco answer wait -------------------------------------------------
-
-void ButtonsController::ShowTrucoPanel() {
-  Debug::Log("ShowTrucoPanel");
-  const bool rivalCalled = trucoController->trucoTeam == 2;
-  interfaceController->panelTrucar->SetActive(rivalCalled);
-  interfaceController->btnAumentarTento->gameObject()->SetActive(trucoController->trucoId < 3);
-  StartTask(WaitingTruco());
-}
-
-bool ButtonsController::waitingTruco() const { return interfaceController->panelWaitingTruco->activeSelf(); }
-
-engine::Task ButtonsController::WaitingTruco() {
-  ResetAnswerTruco();
-  interfaceController->panelInvisible->SetActive(true);
-  interfaceController->panelWaitingTruco->SetActive(true);
-  co_await engine::WaitForSeconds(1);
-  BotsAnswerTruco();
-  Debug::Log("waiting truco answers");
-  do {
-    co_await engine::WaitForSeconds(0.5);
-  } while (!HasPlayersAnsweredTruco());
-  Debug::Log("All players answered truco");
-  std::string answers = "TrucoAnswers=";
-  const int team = trucoController->GetOppositeTrucoTeam();
-  for (PlayerBehaviour* seat : trucoController->players)
-    if (seat->idTeam == team) answers += " " + seat->internalName + "=" + std::to_string(seat->pedidoTruco);
-  Debug::Log(answers);
-  interfaceController->panelWaitingTruco->SetActive(false);
-  interfaceController->panelInvisible->SetActive(false);
-  interfaceController->panelTrucar->SetActive(false);
-  CloseAllBalloons(3);
-  CheckTrucoAnswers();
-}
-
-bool ButtonsController::HasPlayersAnsweredTruco() const {
-  const int team = trucoController->GetOppositeTrucoTeam();
-  for (PlayerBehaviour* seat : trucoController->players)
-    if (seat->idTeam == team && seat->pedidoTruco == None) return false;
-  return true;
-}
-
-void ButtonsController::ResetAnswerTruco() {
-  for (PlayerBehaviour* seat : trucoController->players) seat->pedidoTruco = None;
-}
-
-void ButtonsController::BotsAnswerTruco() {
-  const int team = trucoController->GetOppositeTrucoTeam();
-  auto& players = trucoController->players;
-  for (size_t i = 1; i < players.size(); ++i) {
-    PlayerBehaviour* seat = players[i];
-    if (seat->idTeam != team) continue;
-    // A partner of the local player leaves the answer to the person: the
-    // highest answer of the team counts.
-    if (seat->idTeam == 1)
-      seat->pedidoTruco = Run;
-    else
-      seat->CheckPedidoTruco();
-    Debug::Log("bot answer truco=" + std::to_string(seat->pedidoTruco) + " player=" + seat->internalName);
-  }
-}
-
-std::pair<int, int> ButtonsController::GetTrucoFinalAnswer() const {
-  const int team = trucoController->GetOppositeTrucoTeam();
-  const auto& players = trucoController->players;
-  int seatIndex = 1, best = None;
-  for (size_t i = 0; i < players.size(); ++i) {
-    if (players[i]->idTeam != team) continue;
-    if (players[i]->pedidoTruco >= best) {
-      best = players[i]->pedidoTruco;
-      seatIndex = int(i);
-    }
-  }
-  return {seatIndex, best};
-}
-
-void ButtonsController::CheckTrucoAnswers() {
-  auto [seat, answer] = GetTrucoFinalAnswer();
-  if (answer == Run) {
-    TrucoRun(seat);
-  } else if (answer == Accept) {
-    TrucoAccept(seat);
-  } else if (answer == Rise) {
-    // The controls never offer it, but a raise may still arrive (a network
-    // command): it is ignored and the answer stands as the accept it holds,
-    // instead of leaving the table waiting for ever.
-    if (trucoController->trucoId >= 3) {
-      Debug::Log("Error: cant rise anymore");
-      TrucoAccept(seat);
-      return;
-    }
-    TrucoRise(seat);
-  }
-}
-
-void ButtonsController::TrucoRun(int index) {
-  TrucoController& tc = *trucoController;
-  PlayerBehaviour* seat = tc.players[index];
-  Debug::Log("TrucoRun=" + seat->internalName);
-  tc.playerJogou = true;
-  seat->PlayVoice(6);
-  seat->Say("To de boa!", 3);
-  tc.timeVencedor = tc.trucoTeam;
-  if (tc.observer()) tc.observer()->OnTrucoAnswer(seat->idPlayer, Run, tc.trucoId, tc.tentoPartida);
-  // The wait that called this is among the tasks stopped: nothing below may wait.
-  StopAllTasks();
-  tc.StopAllTasks();
-  Debug::Log("TrucoRun ContinueGame");
-  tc.StartContinueGame(1);
-}
-
-void ButtonsController::TrucoAccept(int index) {
-  TrucoController& tc = *trucoController;
-  PlayerBehaviour* seat = tc.players[index];
-  seat->PlayVoice(7);
-  seat->Say("Desce então!", 3);
-  tc.trucoId += 1;
-  tc.UpdateTrucoValues();
-  if (tc.observer()) tc.observer()->OnTrucoAnswer(seat->idPlayer, Accept, tc.trucoId, tc.tentoPartida);
-  if (tc.jogadorDaVez != 1) tc.StartJogarRodada(true);
-  Debug::Log("TrucoAccept=" + seat->internalName + " trucoid=" + std::to_string(tc.trucoId) +
-             " trucoTeam=" + std::to_string(tc.trucoTeam));
-}
-
-void ButtonsController::TrucoRise(int index) {
-  TrucoController& tc = *trucoController;
-  PlayerBehaviour* seat = tc.players[index];
-  tc.trucoTeam = seat->idTeam;
-  tc.trucoId += 1;
-  tc.UpdateTrucoValues();
-  seat->PlayVoice(std::min(tc.trucoId, 3));
-  const std::string call(TrucoTextValue(tc.trucoId, trucoController->settings().modalidade));
-  seat->Say("Eu retruco e peço " + call, 3);
-  if (tc.observer()) {
-    tc.observer()->OnTrucoAnswer(seat->idPlayer, Rise, tc.trucoId, tc.tentoPartida);
-    tc.observer()->OnTrucoCall(seat->idPlayer, tc.trucoId, call);
-  }
-  Debug::Log("TrucoRise=" + seat->internalName + " trucoid=" + std::to_string(tc.trucoId) +
-             " trucoTeam=" + std::to_string(tc.trucoTeam));
-  ShowTrucoPanel();
 }
 
 }  // namespace truco

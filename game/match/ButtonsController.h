@@ -1,18 +1,18 @@
 #pragma once
-// The local player's controls on the match screen. Every handler checks what
-// the rules allow and acts on seat 1 exactly as a press would; the same class
-// runs the wait for truco answers and resolves them. Presses that the rules
-// refuse are logged and change nothing. Main thread only.
-
-#include <utility>
+// The local player's controls on the match screen. Each press proposes an
+// action of seat 1 to the controller (TrucoController::Submit), which takes
+// it when the rules allow it now; a refused press is logged and changes
+// nothing. Besides, the controls that do not touch the match: the signals
+// panel, covering armed for the next card, leaving and the rematch.
+// Main thread only.
 
 #include "platform/engine/core/Component.h"
-#include "platform/engine/core/Task.h"
 
 namespace truco {
 
 class TrucoController;
 class InterfaceController;
+struct TrucoAction;
 
 class ButtonsController : public engine::Component {
  public:
@@ -20,6 +20,8 @@ class ButtonsController : public engine::Component {
 
   InterfaceController* interfaceController = nullptr;
   TrucoController* trucoController = nullptr;
+  // The next card the person taps goes face down.
+  bool playerCobrindo = false;
 
   // Connects the screen's buttons to the handlers below.
   void Start() override;
@@ -40,24 +42,13 @@ class ButtonsController : public engine::Component {
   void OnButtonRevanche();
   void OnButtonOpenConfigs();
   void OnButtonOpenReport();
+  // Plays the local card with this idCard (face down when covering is armed).
+  bool PlayCard(int idCard);
   void CloseAllBalloons(float time);
   static void QuitGame();
 
-  // The truco answer wait.
-  void ShowTrucoPanel();
-  bool HasPlayersAnsweredTruco() const;
-  void ResetAnswerTruco();
-  void BotsAnswerTruco();
-  // (seat index, answer) of the answering team.
-  std::pair<int, int> GetTrucoFinalAnswer() const;
-  void CheckTrucoAnswers();
-  void TrucoRun(int playerIndexAnswerTruco);
-  void TrucoAccept(int playerIndexAnswerTruco);
-  void TrucoRise(int playerIndexAnswerTruco);
-  bool waitingTruco() const;
-
  private:
-  engine::Task WaitingTruco();
+  bool Propose(const TrucoAction& action);
   bool connected_ = false;
 };
 

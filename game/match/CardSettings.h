@@ -1,6 +1,7 @@
 #pragma once
-// One face-up card of the local player: tapping it plays the card, when the
-// rules allow it (the local turn, not yet played in this trick, hand in play).
+// One face-up card of the local player: tapping it proposes playing the
+// card (face down when covering is armed); the controller takes it when the
+// rules allow it now.
 
 #include "game/match/rules/Card.h"
 #include "platform/engine/core/Component.h"
@@ -22,7 +23,6 @@ class CardSettings : public engine::Component {
   InterfaceController* interfaceController = nullptr;
 
   void OnButtonClick();
-  bool CanDrop() const;
 };
 
 }  // namespace truco

@@ -1,6 +1,7 @@
 #include "game/match/InterfaceController.h"
 
 #include "game/audio/SoundController.h"
+#include "game/match/ButtonsController.h"
 #include "game/match/DesafiosController.h"
 #include "game/audio/GameSounds.h"
 #include "game/match/rules/MatchRules.h"
@@ -119,7 +120,9 @@ InterfaceController* InterfaceController::Build(engine::Object* canvas) {
 }
 
 void InterfaceController::Start() {
-  ResetButtonsForNewGame();
+  btnCobrir->gameObject()->SetActive(false);
+  btnCorrer->gameObject()->SetActive(false);
+  CheckPointsGame();
   CheckJogos();
   CheckPlayerCobrindo();
 }
@@ -135,34 +138,28 @@ void InterfaceController::SetMarker(engine::Image* image, std::string& slot, con
 
 void InterfaceController::CheckPointsGame() {
   if (!trucoController) return;
-  if (trucoController->vencedoresRodada.empty()) {
-    ResetButtonsForNewGame();
-  } else {
-    txtTentoPartidaBlue->text = std::to_string(trucoController->time01Point);
-    txtTentoPartidaRed->text = std::to_string(trucoController->time02Point);
-  }
-  const auto& tricks = trucoController->vencedoresRodada;
-  for (int i = 0; i < 3; ++i) {
-    const char* s = kBtnBlack;
-    if (i < int(tricks.size())) s = tricks[i] == 0 ? kBtnYellow : tricks[i] == 1 ? kBtnBlue : kBtnRed;
-    SetMarker(imgVencedorRodada[i], trickMarkers_[i], s);
-  }
-  const auto& games = trucoController->vencedoresJogos;
-  for (int i = 0; i < 5; ++i) {
-    const char* s = kBtnBlack;
-    if (i < int(games.size())) s = games[i] == 1 ? kBtnBlue : kBtnRed;
-    SetMarker(imgJogos[i], gameMarkers_[i], s);
-  }
+  CheckPointsGame(trucoController->state().time01Point, trucoController->state().time02Point);
 }
 
-void InterfaceController::ResetButtonsForNewGame() {
-  if (trucoController) {
-    txtTentoPartidaBlue->text = std::to_string(trucoController->time01Point);
-    txtTentoPartidaRed->text = std::to_string(trucoController->time02Point);
+void InterfaceController::CheckPointsGame(int team1, int team2) {
+  if (!trucoController) return;
+  const TrucoState& s = trucoController->state();
+  txtTentoPartidaBlue->text = std::to_string(team1);
+  txtTentoPartidaRed->text = std::to_string(team2);
+  if (s.rodadasCount == 0) {
+    btnCobrir->gameObject()->SetActive(false);
+    btnCorrer->gameObject()->SetActive(false);
   }
-  btnCobrir->gameObject()->SetActive(false);
-  btnCorrer->gameObject()->SetActive(false);
-  for (int i = 0; i < 3; ++i) SetMarker(imgVencedorRodada[i], trickMarkers_[i], kBtnBlack);
+  for (int i = 0; i < 3; ++i) {
+    const char* m = kBtnBlack;
+    if (i < s.rodadasCount) m = s.vencedoresRodada[i] == 0 ? kBtnYellow : s.vencedoresRodada[i] == 1 ? kBtnBlue : kBtnRed;
+    SetMarker(imgVencedorRodada[i], trickMarkers_[i], m);
+  }
+  for (int i = 0; i < 5; ++i) {
+    const char* m = kBtnBlack;
+    if (i < s.jogosCount) m = s.vencedoresJogos[i] == 1 ? kBtnBlue : kBtnRed;
+    SetMarker(imgJogos[i], gameMarkers_[i], m);
+  }
 }
 
 void InterfaceController::CheckJogos() {
@@ -172,10 +169,11 @@ void InterfaceController::CheckJogos() {
 
 void InterfaceController::CheckPlayerTruco() {
   if (!trucoController) return;
-  if (trucoController->trucoTeam == 1) {
+  const TrucoState& s = trucoController->state();
+  if (s.trucoTeam == 1) {
     SetTextTrucar("Trucado");
-  } else if (trucoController->trucoTeam == 2) {
-    SetTextTrucar(std::string(TrucoTextValue(trucoController->trucoId, trucoController->settings().modalidade)));
+  } else if (s.trucoTeam == 2) {
+    SetTextTrucar(std::string(TrucoTextValue(s.trucoId, trucoController->settings().modalidade)));
   } else {
     SetTextTrucar("Trucar");
   }
@@ -183,8 +181,9 @@ void InterfaceController::CheckPlayerTruco() {
 
 void InterfaceController::CheckPlayerCobrindo() {
   if (!trucoController) return;
-  if (trucoController->time01cobriu) btnCobrir->gameObject()->SetActive(false);
-  txtCobrir->text = trucoController->playerCobrindo ? "Cobrindo" : "Cobrir";
+  if (trucoController->state().time01cobriu) btnCobrir->gameObject()->SetActive(false);
+  const ButtonsController* controls = trucoController->buttonsController;
+  txtCobrir->text = controls && controls->playerCobrindo ? "Cobrindo" : "Cobrir";
 }
 
 void InterfaceController::SendMessageNotification(const std::string& message) {

@@ -93,8 +93,10 @@ class InterfaceController : public engine::Component {
 
   void Start() override;
 
+  // The trick and game markers from the state, with these points shown
+  // (the state's own when none are given).
   void CheckPointsGame();
-  void ResetButtonsForNewGame();
+  void CheckPointsGame(int team1, int team2);
   void CheckJogos();
   void CheckPlayerTruco();
   void CheckPlayerCobrindo();

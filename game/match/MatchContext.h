@@ -41,7 +41,7 @@ class MatchContext {
   MatchRewardSink rewards;
   MatchObserver* observer = nullptr;  // the simulator's log, tests; may be null
   // The debug overlay shows (TrucoDebug::Allowed); its forced results set
-  // autoResult: the local player may then tap a card at any time in the trick.
+  // autoResult: the local player's next card ends the match.
   bool debugTools = false;
   bool autoResult = false;
 };

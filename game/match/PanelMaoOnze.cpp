@@ -8,10 +8,11 @@ namespace truco {
 
 void PanelMaoOnze::SetImage(int idPlayer) {
   if (!trucoController || idPlayer >= int(trucoController->players.size())) return;
-  const auto& hand = trucoController->players[idPlayer]->pCards;
+  const TrucoSeat& hand = trucoController->state().seats[idPlayer];
   for (int k = 0; k < 3; ++k) {
     if (!imgCards[k]) continue;
-    imgCards[k]->sprite = k < int(hand.size()) ? trucoController->CardImage(int(hand[k].Number), int(hand[k].Suit)) : nullptr;
+    imgCards[k]->sprite =
+        k < hand.cardCount ? trucoController->CardImage(int(hand.pCards[k].Number), int(hand.pCards[k].Suit)) : nullptr;
   }
 }
 

@@ -3,14 +3,16 @@
 #include <string>
 
 #include "game/match/BalloonController.h"
+#include "game/match/BotSeatSource.h"
 #include "game/match/ButtonsController.h"
 #include "game/match/CardSettings.h"
-#include "game/match/rules/CardStrength.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/MatchObserver.h"
+#include "game/match/MatchObserverSink.h"
 #include "game/audio/GameSounds.h"
 #include "game/match/rules/MatchRules.h"
+#include "game/match/rules/OfflineTable.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/ScenarioController.h"
 #include "platform/engine/core/Debug.h"
@@ -45,6 +47,33 @@ std::string Lower(std::string s) {
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
+const char* KindName(TrucoAction::Kind kind) {
+  switch (kind) {
+    case TrucoAction::Deal: return "deal";
+    case TrucoAction::PlayCard: return "play";
+    case TrucoAction::CallTruco: return "call";
+    case TrucoAction::ProposeTruco: return "propose";
+    case TrucoAction::AnswerProposal: return "answer-proposal";
+    case TrucoAction::AnswerTruco: return "answer";
+    case TrucoAction::DecideSpecialHand: return "special-hand";
+    case TrucoAction::Signal: return "signal";
+  }
+  return "?";
+}
+
+// More answers of the same call or special hand are still to come, or the
+// action changed nothing (a signal): the same decision point goes on.
+bool DecisionGoesOn(const TrucoAction& a, const TrucoEvents& events) {
+  if (a.kind == TrucoAction::Signal) return true;
+  if (a.kind == TrucoAction::AnswerTruco) return events.count == 0;
+  if (a.kind == TrucoAction::DecideSpecialHand) {
+    for (const TrucoEvent& e : events)
+      if (e.kind == TrucoEvent::SpecialResult) return false;
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 PlayerBehaviour* TrucoController::Seat(int seatNumber) const {
@@ -62,6 +91,8 @@ void TrucoController::Notify(const std::string& message) {
 
 void TrucoController::Awake() {
   rulesRandom().Seed(rulesSeed ? *rulesSeed : engine::Engine::Current().random().NextU64());
+  rulesSource_.emplace(rulesRandom());
+  botSource_ = std::make_unique<BotSeatSource>();
   if (cardsImgs.empty()) cardsImgs = PlaceholderCardPictures();
   for (const auto& sprite : cardsImgs)
     if (sprite) cardsImgsDic[Lower(sprite->name())] = sprite;
@@ -76,52 +107,105 @@ engine::Task TrucoController::MatchStart() {
     Debug::LogError("Match not started: " + problem);
     co_return;
   }
+  state_ = TrucoState(settings().Config());
   StartNewGame(true);
 }
 
+// --- seats and actions ------------------------------------------------------------
+
+void TrucoController::SetSeatSource(int seat, SeatSource* source) {
+  if (seat >= 1 && seat <= kMaxSeats) sources_[seat] = source;
+}
+
+SeatSource& TrucoController::SourceOf(int seat) {
+  if (seat >= 1 && seat <= kMaxSeats && sources_[seat]) return *sources_[seat];
+  if (seat == 1) return localSource_;
+  return *botSource_;
+}
+
+bool TrucoController::Awaits(int seat) const {
+  return awaiting_ && seat >= 1 && !state_.LegalActions(seat).empty();
+}
+
+void TrucoController::PromptSeats() {
+  const long prompt = ++promptId_;
+  awaiting_ = true;
+  for (int seat = 1; seat <= state_.SeatCount(); ++seat) {
+    // A source that answers at once may move the match on: the others then wait for their next prompt.
+    if (promptId_ != prompt) return;
+    if (!state_.LegalActions(seat).empty()) SourceOf(seat).Prompt(*this, seat, prompt);
+  }
+}
+
+bool TrucoController::Submit(const TrucoAction& asked) {
+  TrucoAction action = asked;
+  // The controls never offer a raise past twelve, but one may still arrive
+  // (a network command): it stands as the accept it holds, instead of
+  // leaving the table waiting for ever.
+  if (action.kind == TrucoAction::AnswerTruco && action.answer == 2 && state_.trucoId >= 3) {
+    Debug::Log("Error: cant rise anymore");
+    action.answer = 1;
+  }
+  if (!awaiting_ || action.kind == TrucoAction::Deal || !state_.IsLegal(action)) {
+    Debug::Log(std::string("action refused: ") + KindName(action.kind) + " seat=" + std::to_string(action.seat) +
+               (awaiting_ ? " not allowed now" : " the table is not waiting"));
+    return false;
+  }
+  const int levelBefore = state_.trucoId;
+  TrucoEvents events = state_.Apply(action, *rulesSource_);
+  if (!events.ok()) {
+    Debug::LogError(std::string("action refused by the rules: ") + events.error);
+    return false;
+  }
+  TellObserver(events);
+  tableMemory.Observe(events);
+  if (onLocalAction && SourceOf(action.seat).IsLocal()) onLocalAction(action);
+  ShowAction(action, events, levelBefore);
+  if (DecisionGoesOn(action, events)) return true;
+  awaiting_ = false;
+  StartTask(Present(action, events));
+  return true;
+}
+
+void TrucoController::TellObserver(const TrucoEvents& events) {
+  if (!observer()) return;
+  MatchObserverSink sink(*observer());
+  for (const TrucoEvent& e : events) sink.OnEvent(e, state_);
+}
+
+// --- the deal -------------------------------------------------------------------------
+
 void TrucoController::StartNewGame(bool isFirst) {
-  if (!isFirst && timeVencedor == -1) {
+  if (!isFirst && state_.CurrentSeat() != kChanceSeat) {
     Debug::LogError("StartNewGame duplicate?");
     return;
   }
   Debug::Log("StartNewGame reseting stats");
-  CheckFimJogo();
-  if (CheckWinner() > 0) {
-    Debug::Log("StartNewGame winner canceling new game");
-    return;
-  }
   ClearCardsClass();
-  ResetCardWinning();
-  vencedoresRodada.clear();
-  tentoPartida = BaseHandValue(settings().modalidade);
-  trucoId = 0;
-  trucoTeam = 0;
+  shownWinning_ = Card{};
+  shownTable_.clear();
   if (interfaceController) interfaceController->btnCobrir->gameObject()->SetActive(false);
-  rodada = 0;
-  timeVencedor = -1;
-  if (interfaceController) interfaceController->CheckPointsGame();
   RemoveCardsOfPlayers();
   RemoveCardsTable();
-  if (interfaceController) interfaceController->CheckPlayerTruco();
-
-  Deck& deck = cardDeck();
-  deck.RemountDeck(settings().modalidade);
-  std::vector<int> ordering = deck.GenerateShuffle(rulesRandom());
+  DeckOrdering ordering = OfflineTable::Shuffle(state_.config.DeckSize(), *rulesSource_);
   if (!forcedOrderings.empty()) {
-    ordering = std::move(forcedOrderings.front());
+    // The ordering as far as the deck goes (a forced one may be longer).
+    const std::vector<int>& forced = forcedOrderings.front();
+    for (int i = 0; i < ordering.size && i < int(forced.size()); ++i) ordering.order[i] = std::uint8_t(forced[i]);
     forcedOrderings.erase(forcedOrderings.begin());
   }
-  handNumber_++;
-  DistribuirCartas(ordering);
-}
-
-void TrucoController::DistribuirCartas(const std::vector<int>& deck) {
-  canStartGame = false;
-  playerCobrindo = false;
-  lastUsedDeckOrdering = deck;
-  cardDeck().SetDeckOrdering(deck);
-  AddCardsOnTable();
-  StartTask(AddCardsToPlayers());
+  TrucoEvents events = state_.Apply(TrucoAction::MakeDeal(ordering), *rulesSource_);
+  if (!events.ok()) {
+    Debug::LogError(std::string("deal refused: ") + events.error);
+    return;
+  }
+  TellObserver(events);
+  tableMemory.Observe(events);
+  if (interfaceController) {
+    interfaceController->CheckPointsGame();
+    UpdateTrucoText();
+  }
+  StartTask(DealHand());
 }
 
 void TrucoController::AddCardsOnTable() {
@@ -131,9 +215,8 @@ void TrucoController::AddCardsOnTable() {
     listDeckCardsObjs.emplace_back(MakeCardPicture(pile, "DeckCard", nullptr));
 }
 
-engine::Task TrucoController::AddCardsToPlayers() {
-  Deck& deck = cardDeck();
-  manilhaGame = deck.GoFish();
+engine::Task TrucoController::DealHand() {
+  AddCardsOnTable();
   const int seats = SeatCount();
   for (int pass = 0; pass < 3; ++pass) {
     for (int p = 0; p < seats; ++p) {
@@ -146,49 +229,42 @@ engine::Task TrucoController::AddCardsToPlayers() {
       picture->rectTransform().localEulerAngles.z = animationRandom().Range(8.f, 14.f);
       seat->listCardsOnHandObjs.emplace_back(picture);
       StartTask(MoveToHand(picture, seat));
-      Card card = deck.GoFish();
-      card.idCard = pass;
-      card.idPlayer = seat->idPlayer;
-      card.teamWinning = seat->idPlayer % 2 == 1 ? 1 : 2;
-      card.value = CheckManilha(card);
-      seat->pCards.push_back(card);
     }
   }
   CreateLocalHandCards();
-  MatchObserver::Deal dealEvent;
-  dealEvent.hand = handNumber_;
-  dealEvent.vira = manilhaGame.GetCardStr();
-  // The ordering as far as the deck goes (a forced one may be longer).
-  dealEvent.ordering.assign(lastUsedDeckOrdering.begin(),
-                            lastUsedDeckOrdering.begin() +
-                                std::min(lastUsedDeckOrdering.size(), size_t(settings().Config().DeckSize())));
-  for (int i = 0; i < seats; ++i) {
-    PlayerBehaviour* seat = players[i];
-    seat->UpdateManilhaFlags();
-    Debug::Log("AddCardsToPlayers player=" + seat->internalName + " localindex=" + std::to_string(i) +
-               " cards=" + seat->GetCardsStr());
-    dealEvent.cards.push_back(seat->GetCards());
-  }
-  if (observer()) observer()->OnDeal(dealEvent);
-  tableMemory.Dealt(handNumber_);
+  for (int i = 0; i < seats; ++i)
+    Debug::Log("AddCardsToPlayers player=" + players[i]->internalName + " localindex=" + std::to_string(i) +
+               " cards=" + players[i]->GetCardsStr());
   if (!IsOnline() && seats > 2)
     for (PlayerBehaviour* seat : players)
       if (seat->idPlayer != 1 && seat->idTeam == 1) seat->StartCheckSinal();
   co_await engine::WaitForSeconds(0.2);
+  const Card& vira = state_.manilhaGame;
   if (settings().modalidade != MINEIRO && scenarioController) {
     PlaySound(GameSounds::cardPlace);
-    listDeckCardsObjs.emplace_back(MakeCardPicture(scenarioController->canvasManilhaOnTable, "Vira",
-                                                   CardImage(manilhaGame.Number, manilhaGame.Suit)));
+    listDeckCardsObjs.emplace_back(
+        MakeCardPicture(scenarioController->canvasManilhaOnTable, "Vira", CardImage(vira.Number, vira.Suit)));
   }
-  if (Check11Phase()) co_return;
-  StartGame();
+  const int modalidade = settings().modalidade;
+  const bool atThreshold = MeetsSpecialHandThreshold(state_.time01Point, modalidade) ||
+                           MeetsSpecialHandThreshold(state_.time02Point, modalidade);
+  if (interfaceController) interfaceController->SetTextTrucar(atThreshold ? "---" : "Trucar");
+  // Told by the state, not the deal's events: the debug overlay's scores may
+  // turn the hand into the special hand while it is dealt.
+  if (state_.phase == TrucoPhase::SpecialHand) {
+    ShowSpecialHandOffer(state_.teamOnze);
+    co_return;
+  }
+  Debug::Log("StartGame jogadorComecou=" + std::to_string(state_.jogadorComecou) +
+             " jogadorDaVez=" + std::to_string(state_.jogadorDaVez));
+  co_await TurnAfterWait();
 }
 
 void TrucoController::CreateLocalHandCards() {
-  PlayerBehaviour* local = Seat(1);
-  if (!local || !interfaceController) return;
-  for (size_t i = 0; i < local->pCards.size(); ++i) {
-    const Card& dealt = local->pCards[i];
+  if (!Seat(1) || !interfaceController) return;
+  const TrucoSeat& local = state_.seats[0];
+  for (int i = 0; i < local.cardCount; ++i) {
+    const Card& dealt = local.pCards[i];
     engine::Object* o = MakeCardPicture(interfaceController->canvasPlayerHand, "CardSettings",
                                         CardImage(dealt.Number, dealt.Suit));
     auto* layout = o->AddComponent<engine::LayoutElement>();
@@ -197,31 +273,10 @@ void TrucoController::CreateLocalHandCards() {
     auto* settings = o->AddComponent<CardSettings>();
     settings->imgCard = o->GetComponent<engine::Image>();
     settings->card = dealt;
-    settings->card.value = CheckManilha(dealt);
-    settings->card.idCard = int(i);
-    settings->card.teamWinning = 1;
     settings->trucoController = this;
     settings->interfaceController = interfaceController;
     listCardsOnMyHand.emplace_back(o);
   }
-}
-
-void TrucoController::StartGame() {
-  ResetCardWinning();
-  canStartGame = true;
-  playerJogou = true;
-  jogadorComecou = jogadorComecou >= SeatCount() - 1 ? 0 : jogadorComecou + 1;
-  jogadorDaVez = jogadorComecou + 1;
-  ProcessBotsCards();
-  Debug::Log("StartGame jogadorComecou=" + std::to_string(jogadorComecou) +
-             " jogadorDaVez=" + std::to_string(jogadorDaVez));
-  StartJogarRodada(true);
-}
-
-void TrucoController::ResetCardWinning() { cardWinning = Card{}; cardWinning.value = 0; }
-
-int TrucoController::CheckManilha(const Card& newCard) const {
-  return CardStrength(newCard, manilhaGame, settings().modalidade);
 }
 
 engine::SpritePtr TrucoController::CardImage(int number, int suit) {
@@ -232,10 +287,6 @@ engine::SpritePtr TrucoController::CardImage(int number, int suit) {
   }
   Debug::Log("card: " + key);
   return newCardSprite;
-}
-
-int TrucoController::CheckWinner() const {
-  return MatchWinner(vencedoresJogos, settings().melhorDe);
 }
 
 void TrucoController::HideIconTurn() {

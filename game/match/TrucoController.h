@@ -1,19 +1,22 @@
 #pragma once
-// The match controller: one per match screen. Runs a whole match over time,
-// from the first deal to the end panel: deals, hands the turn to each seat,
-// judges every card against the trick, decides hands (MatchRules), scores,
-// ends games and the match; the truco bet and the special hand interrupt it
-// at fixed points. Every wait is a frame task on this component, so
-// stopping its tasks stops the flow (the run and refused-eleven paths do).
+// The match controller: one per match screen. Drives one TrucoState over
+// time, from the first deal to the end panel: chance deals, the seat (or
+// seats) that may act are prompted through their SeatSource, each action
+// comes back through Submit, is applied to the state, and its events go to
+// the observer and are shown over time (cards flying, notices, panels).
+// The controller keeps no match of its own: whatever the rules name is in
+// state(). Every wait is a frame task on this component.
 //
 // Headless and fast: in `fastMode` card movements land at once; every other
 // wait and every rule stays as it is, so a fast match and a timed one with
 // the same seed decide exactly the same things (animations draw from their
 // own random source for that reason).
 //
-// Online play is a seam: IsOnline() is false here and the online branches
-// only name what the online layer will do. Main thread only.
+// Online play plugs in through the seat sources (a network seat submits what
+// arrives from the table) and `onLocalAction` (what the local seat did, to
+// send). IsOnline() is false here. Main thread only.
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,10 +25,13 @@
 #include <vector>
 
 #include "game/match/BotLevel.h"
-#include "game/match/search/TableMemory.h"
-#include "game/match/rules/Card.h"
 #include "game/match/Deck.h"
+#include "game/match/EngineRandomSource.h"
 #include "game/match/MatchContext.h"
+#include "game/match/SeatSource.h"
+#include "game/match/rules/Card.h"
+#include "game/match/rules/TrucoState.h"
+#include "game/match/search/TableMemory.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Random.h"
 #include "platform/engine/core/Ref.h"
@@ -43,9 +49,7 @@ class ButtonsController;
 class DesafiosController;
 class InterfaceController;
 class ScenarioController;
-class PanelMaoOnze;
 class MatchObserver;
-struct SeatCards;
 enum GameSounds : int;
 
 class TrucoController : public engine::Component {
@@ -54,41 +58,37 @@ class TrucoController : public engine::Component {
   static constexpr float kMoveStep = 10;
   static constexpr float kLandDistance = 5;
 
-  // --- state, named as the rules name it --------------------------------
-  std::vector<int> lastUsedDeckOrdering;
-  float currentTimer = 0;
-  int teamOnze = 0;
-  std::vector<int> deckOrdering;
+  // --- the match ------------------------------------------------------------
+  const TrucoState& state() const { return state_; }
+  // The debug overlay's forced scores edit the state directly.
+  TrucoState& debugState() { return state_; }
+
+  // --- where actions come from --------------------------------------------------
+  // The one way an action reaches the match: refused (logged, false) unless
+  // the controller is waiting for actions and the rules allow this one now.
+  bool Submit(const TrucoAction& action);
+  // Seat `seat` (1-based) takes its actions from `source` (not owned; it
+  // must outlive the match). Unset: seat 1 is the person at this device,
+  // every other seat a bot.
+  void SetSeatSource(int seat, SeatSource* source);
+  SeatSource& SourceOf(int seat);
+  // Every action of a local seat, once applied (online sends it to the table).
+  std::function<void(const TrucoAction&)> onLocalAction;
+  // The decision point being waited for; grows with every prompt.
+  long PromptId() const { return promptId_; }
+  // The controller waits for `seat`'s action now.
+  bool Awaits(int seat) const;
+
+  // --- pictures and wiring ------------------------------------------------------
   int qntCardsOnTable = 10;
-  int timeVencedor = -1;
-  int time01Point = 0;
-  int time02Point = 0;
-  int tentoPartida = 1;
-  int jogadorComecou = 0;  // seat index
-  int jogadorDaVez = 1;    // seat number
-  int rodada = 0;
-  bool playerJogou = true;
-  bool time01cobriu = false;
-  bool time02cobriu = false;
-  bool canStartGame = false;
-  bool cobrirCarta = false;
-  bool playerCobrindo = false;
-  int trucoId = 0;
-  int trucoTeam = 0;
-  Card cardWinning;
-  std::vector<int> vencedoresRodada;
-  std::vector<int> vencedoresJogos;
-  Card manilhaGame;
   std::vector<engine::Ref<engine::Object>> listDeckCardsObjs;
   std::vector<engine::Ref<engine::Object>> listCardsOnTableObjs;
-  std::vector<Card> listCardsOnTableCard;
   std::vector<engine::Ref<engine::Object>> listCardsOnMyHand;
   std::vector<PlayerBehaviour*> players;
   std::vector<engine::SpritePtr> cardsImgs;
   std::map<std::string, engine::SpritePtr> cardsImgsDic;
   engine::SpritePtr newCardSprite;
 
-  // --- wiring (set by the screen before the first frame) ----------------
   DesafiosController* desafiosController = nullptr;
   ScenarioController* scenarioController = nullptr;
   InterfaceController* interfaceController = nullptr;
@@ -106,7 +106,6 @@ class TrucoController : public engine::Component {
   const MatchSettings& settings() const { return context->settings; }
   using RewardBase = MatchRewardSink::Balances;
 
-  Deck& cardDeck() { return context->deck; }
   static bool IsOnline() { return false; }
 
   // --- lifecycle ---------------------------------------------------------
@@ -115,83 +114,53 @@ class TrucoController : public engine::Component {
 
   // --- match flow ----------------------------------------------------------
   void StartNewGame(bool isFirst);
-  void DistribuirCartas(const std::vector<int>& deck);
-  void AddCardsOnTable();
-  void StartGame();
-  engine::TaskHandle StartJogarRodada(bool sync);
-  void JogaRodadaMyTurn();
-  void JogaRodadaOtherTurn();
-  void ProximaRodada(bool sync);
-  void CheckVencedor();
-  engine::TaskHandle StartContinueGame(float delay);
-  void AddPointsEndRound();
-  void CheckFimJogo();
-  int CheckWinner() const;
   void HideIconTurn();
-  engine::TaskHandle StartMoveToTarget(int idPlayer, Card card, bool proximaRodada);
   void CheckCardColor();
   void ClearCardsClass();
   void RemoveCardsOfPlayers();
   void RemoveCardsTable();
 
-  // Judges `card` (already valued, 0 when covered) against the trick and puts
-  // it on the table; the turn passes once it lands.
-  void PlayCardIntoTrick(Card card, bool proximaRodada);
-
   // --- cards ------------------------------------------------------------------
-  int CheckManilha(const Card& newCard) const;
   engine::SpritePtr CardImage(int number, int suit);
-  bool CanCobrir(const Card& card);
 
   // --- truco and the special hand ------------------------------------------
-  void UpdateTrucoValues();
-  int GetOppositeTrucoTeam() const { return trucoTeam == 1 ? 2 : 1; }
   void PcoCardsCheck();
-  bool Check11Phase();
   // Only the local team is at the special hand's score: the next hand opens its panel.
   bool LocalTeamFacesSpecialHand() const;
   // The special hand's panel as it shows (title, vira, the team's cards),
   // without showing it: the view fills it ahead while it is hidden.
   void FillSpecialHandPanel();
-  void BotsAnwerMaoOnze();
-  bool HasEveryoneAnswer11Hand() const;
-  // Empty while someone is undecided; false when any member refused.
-  std::optional<bool> GetAllAnswer11Hand() const;
-  PlayerBehaviour* GetRefused11HandPlayer() const;
-  void ResetAnswers11Hand();
-  void LogMaoOnze() const;
-  // Whether seat 1 may call truco now (score, alternation, level, turn).
+  // Seat 1 may call truco now.
   bool LocalPlayerCanTruco() const;
-
-  // --- bots -------------------------------------------------------------------
-  void ProcessBotsCards();
-  void CheckBotsCards();
-  // Every seat's hand strengths and aggressiveness, by seat index, as the
-  // bot rules read the table.
-  std::vector<SeatCards> SeatCardsOfTable() const;
 
   // --- results ----------------------------------------------------------------
   void OnWin();
   void OnLose();
   int GetPcoBonus() const;
   void ProcessWin(int goldBonus, int descBonus);
+  // The debug overlay's forced result: the match ends won by `team` once
+  // the local seat plays its next card.
+  void ForceResult(int team);
+  // The debug overlay's scores; a hand not yet begun turns into the
+  // special hand when they call for one.
+  void DebugScore(int team1, int team2);
 
   // --- helpers for seats and controls --------------------------------------
   int SeatCount() const { return int(players.size()); }
   PlayerBehaviour* Seat(int seatNumber) const;
   void PlaySound(GameSounds sound);
   void Notify(const std::string& message);
-  int handNumber() const { return handNumber_; }
+  int handNumber() const { return state_.handNumber; }
   // How the bots play: the setup's level in an ordinary offline match, the
   // rule bots in the cup and online (every client computes the same play).
   BotLevel OfflineBotLevel() const;
   // What the table showed in this hand, for the bots that reason about it.
   TableMemory tableMemory;
-  int gameNumber() const { return int(vencedoresJogos.size()) + 1; }
-  // Finished tricks of the hand.
-  int FinishedTricks() const { return int(vencedoresRodada.size()); }
+  int gameNumber() const { return state_.jogosCount + 1; }
+  int FinishedTricks() const { return state_.FinishedTricks(); }
+  // The end panel shows (the state may be over a little earlier).
   bool matchOver() const { return matchOver_; }
-  int matchWinner() const { return matchWinner_; }
+  int matchWinner() const { return state_.matchWinner; }
   // A random source for what only looks (card turns, voices, signal delays),
   // apart from the rules' draws.
   engine::Random& animationRandom() { return context->looksRandom; }
@@ -201,31 +170,54 @@ class TrucoController : public engine::Component {
   // whatever the art. Seeded from `rulesSeed` when set, else from the engine.
   engine::Random& rulesRandom() { return context->rulesRandom; }
   std::optional<std::uint64_t> rulesSeed;
+  // Events told to the observer: those of an action, or the draws a seat's
+  // choice made (the bots' numbers) before it.
+  void TellObserver(const TrucoEvents& events);
 
  private:
   engine::Task MatchStart();
-  engine::Task AddCardsToPlayers();
-  engine::Task JogarRodada(bool sync);
-  engine::Task MoveToTarget(int idPlayer, Card card, bool proximaRodada);
-  engine::Task ContinueGame(float delay);
-  engine::Task MoveCardsToTrash();
-  engine::Task StartNewGameSoon();
-  engine::Task WaitingMaoOnze();
+  engine::Task DealHand();
+  engine::Task Present(TrucoAction action, TrucoEvents events);
+  engine::Task ShowPlay(const TrucoEvent& played);
+  engine::Task ShowTrickEnd(const TrucoEvent& trick, const TrucoEvent* hand);
+  engine::Task ShowHandEnd(bool moveCardsFirst, float delay);
+  engine::Task TurnAfterWait();
+  engine::Task MoveCardsToTrash(bool handOver);
   engine::Task MoveToHand(engine::Ref<engine::Object> picture, PlayerBehaviour* seat);
   engine::Task MoveTrash(engine::Ref<engine::Object> picture);
   engine::Task MovePicture(engine::Ref<engine::Object> picture, engine::Vec3 target, float startTurn,
                            float minTurn, float maxTurn);
 
+  // Prompts every seat that may act now.
+  void PromptSeats();
+  // Shows what an action says by itself (the voices and panels of a call,
+  // an answer, a proposal, a decision, a signal).
+  void ShowAction(const TrucoAction& action, const TrucoEvents& events, int levelBefore);
+  void ShowTrucoCall(int seat, bool showPcoDialogs);
+  void ShowTrucoPanel();
+  void ShowAnswerResolved(const TrucoEvent& answered);
+  void ShowSpecialHandOffer(int team);
+  void ShowMatchEnd();
+  void UpdateTrucoText();
+  void CreateLocalHandCards();
+  void AddCardsOnTable();
   engine::Object* MakeCardPicture(engine::Object* parent, const std::string& name, engine::SpritePtr face);
   engine::Object* TableSlot(int idPlayer) const;
   engine::Vec3 DeckPosition() const;
-  void ResetCardWinning();
-  void CreateLocalHandCards();
-  void ShowSpecialHandPanel();
 
-  int handNumber_ = 0;
+  TrucoState state_;
+  std::optional<EngineRandomSource> rulesSource_;
+  std::array<SeatSource*, kMaxSeats + 1> sources_{};
+  LocalSeatSource localSource_;
+  std::unique_ptr<SeatSource> botSource_;
+  long promptId_ = 0;
+  bool awaiting_ = false;
   bool matchOver_ = false;
-  int matchWinner_ = 0;
+  // The trick's cards and best card as the table shows them (the state
+  // starts the next trick at once).
+  Card shownWinning_;
+  std::vector<Card> shownTable_;
+  int forcedWinner_ = 0;
 };
 
 }  // namespace truco

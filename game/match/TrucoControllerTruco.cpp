@@ -1,15 +1,14 @@
-// TrucoController: the truco bet's values and the special hand (eleven / ten).
+// TrucoController: what the truco bet, the proposals, the special hand
+// (eleven / ten) and the end of the match show and say.
 #include "game/match/TrucoController.h"
 
 #include <string>
 
 #include "game/economy/Itens.h"
 #include "game/match/BalloonController.h"
-#include "game/match/rules/BotRules.h"
 #include "game/match/ButtonsController.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
-#include "game/match/MatchObserver.h"
 #include "game/audio/GameSounds.h"
 #include "game/match/rules/MatchRules.h"
 #include "game/match/PanelMaoOnze.h"
@@ -24,16 +23,112 @@ namespace truco {
 
 using engine::Debug;
 
-void TrucoController::UpdateTrucoValues() {
+void TrucoController::ShowAction(const TrucoAction& a, const TrucoEvents& events, int levelBefore) {
+  PlayerBehaviour* seat = Seat(a.seat);
   const int modalidade = settings().modalidade;
-  tentoPartida = TrucoValueAfter(trucoId, modalidade, tentoPartida);
-  if (modalidade != MINEIRO && interfaceController) interfaceController->CheckPlayerTruco();
+  switch (a.kind) {
+    case TrucoAction::PlayCard:
+      for (const TrucoEvent& e : events)
+        if (e.kind == TrucoEvent::Played && seat)
+          Debug::Log("UseCard card=" + e.card.GetCardStr() + " player=" + seat->internalName);
+      break;
+    case TrucoAction::CallTruco: ShowTrucoCall(a.seat, &SourceOf(a.seat) == botSource_.get()); break;
+    case TrucoAction::ProposeTruco:
+      if (!seat) break;
+      seat->PlayVoice(8);
+      seat->Say("Vamos Trucar?", 999);
+      if (interfaceController) interfaceController->panelTrucarPco->SetActive(true);
+      break;
+    case TrucoAction::AnswerProposal:
+      if (interfaceController) interfaceController->panelTrucarPco->SetActive(false);
+      if (a.answer == 1) {
+        for (const TrucoEvent& e : events)
+          if (e.kind == TrucoEvent::TrucoCalled) ShowTrucoCall(e.seat, false);
+      } else if (seat) {
+        if (buttonsController) buttonsController->CloseAllBalloons(0);
+        seat->PlayVoice(5);
+        seat->Say("Vamos com calma...", 3);
+      }
+      break;
+    case TrucoAction::AnswerTruco:
+      // The person's own answer is heard as it is given; the team's answer when all have answered.
+      if (!seat || !SourceOf(a.seat).IsLocal()) break;
+      if (a.answer == 0) {
+        seat->PlayVoice(6);
+        seat->Say("Tô fora!", 3);
+      } else if (a.answer == 1) {
+        seat->PlayVoice(7);
+        seat->Say("Desce marreco!", 3);
+      } else {
+        seat->PlayVoice(std::min(levelBefore, 3));
+        seat->Say(std::string(TrucoTextValue(levelBefore, modalidade)), 3);
+      }
+      break;
+    case TrucoAction::DecideSpecialHand:
+      if (!seat) break;
+      Debug::Log("Decide11Hand player=" + seat->internalName + (a.answer == 1 ? " play" : " refuse"));
+      if (a.answer == 1) {
+        seat->Say("Vamos jogar!", 3);
+        seat->PlayVoice(7);
+      } else {
+        seat->PlayVoice(6);
+        seat->Say("Melhor Não", 3);
+      }
+      break;
+    case TrucoAction::Signal:
+      if (seat) seat->Sinal(a.answer);
+      break;
+    default: break;
+  }
+}
+
+void TrucoController::ShowTrucoCall(int seatNumber, bool showPcoDialogs) {
+  PlayerBehaviour* seat = Seat(seatNumber);
+  if (!seat) return;
+  const std::string call(TrucoTextValue(state_.trucoId, settings().modalidade));
+  seat->PlayVoice(std::min(state_.trucoId, 3));
+  seat->Say(call, 3);
+  if (showPcoDialogs) PcoCardsCheck();
+}
+
+void TrucoController::ShowTrucoPanel() {
+  Debug::Log("ShowTrucoPanel");
+  if (!interfaceController) return;
+  InterfaceController& ui = *interfaceController;
+  ui.panelTrucar->SetActive(state_.trucoTeam == 2);
+  ui.btnAumentarTento->gameObject()->SetActive(state_.trucoId < 3);
+  ui.panelInvisible->SetActive(true);
+  ui.panelWaitingTruco->SetActive(true);
+}
+
+void TrucoController::ShowAnswerResolved(const TrucoEvent& e) {
+  PlayerBehaviour* seat = Seat(e.seat);
+  const int modalidade = settings().modalidade;
+  if (e.answer != 0 && modalidade != MINEIRO) UpdateTrucoText();
+  if (!seat) return;
+  if (e.answer == 0) {
+    Debug::Log("TrucoRun=" + seat->internalName);
+    seat->PlayVoice(6);
+    seat->Say("To de boa!", 3);
+  } else if (e.answer == 1) {
+    seat->PlayVoice(7);
+    seat->Say("Desce então!", 3);
+    Debug::Log("TrucoAccept=" + seat->internalName + " trucoid=" + std::to_string(state_.trucoId) +
+               " trucoTeam=" + std::to_string(state_.trucoTeam));
+  } else {
+    seat->PlayVoice(std::min(state_.trucoId, 3));
+    seat->Say("Eu retruco e peço " + std::string(TrucoTextValue(state_.trucoId, modalidade)), 3);
+    Debug::Log("TrucoRise=" + seat->internalName + " trucoid=" + std::to_string(state_.trucoId) +
+               " trucoTeam=" + std::to_string(state_.trucoTeam));
+  }
+}
+
+void TrucoController::UpdateTrucoText() {
+  if (interfaceController) interfaceController->CheckPlayerTruco();
 }
 
 bool TrucoController::LocalPlayerCanTruco() const {
-  return ScoreAllowsTruco(settings().modalidade, time01Point, time02Point) &&
-         (trucoTeam == 0 || trucoTeam == 2) && trucoId <= 3 && timeVencedor == -1 && jogadorDaVez == 1 &&
-         !playerJogou;
+  return Awaits(1) && state_.phase == TrucoPhase::Play && state_.CanCallTruco(1);
 }
 
 void TrucoController::PcoCardsCheck() {
@@ -41,35 +136,30 @@ void TrucoController::PcoCardsCheck() {
                                  "Três cartas boas..."};
   for (PlayerBehaviour* seat : players) {
     if (seat->idTeam != 1 || seat->idPlayer == 1) continue;
+    const TrucoSeat& hand = state_.seats[seat->idPlayer - 1];
     int good = 0;
-    for (const Card& c : seat->pCards)
-      if (c.value >= 13) good++;
+    for (int k = 0; k < hand.cardCount; ++k)
+      if (hand.pCards[k].value >= 13) good++;
     seat->Say(kTexts[std::min(good, 3)], 999);
   }
 }
 
-bool TrucoController::Check11Phase() {
-  const int modalidade = settings().modalidade;
-  const bool team1 = MeetsSpecialHandThreshold(time01Point, modalidade);
-  const bool team2 = MeetsSpecialHandThreshold(time02Point, modalidade);
-  if (interfaceController) interfaceController->SetTextTrucar(team1 || team2 ? "---" : "Trucar");
-  if (team1 == team2) return false;
-  teamOnze = team1 ? 1 : 2;
-  if (observer()) observer()->OnSpecialHandOffered(teamOnze);
-  if (teamOnze == 1) ShowSpecialHandPanel();
-  StartTask(WaitingMaoOnze());
-  return true;
-}
-
-void TrucoController::ShowSpecialHandPanel() {
-  if (!interfaceController) return;
-  interfaceController->panelOnze->SetActive(true);
-  FillSpecialHandPanel();
+void TrucoController::ShowSpecialHandOffer(int team) {
+  if (interfaceController) {
+    if (team == 1) {
+      interfaceController->panelOnze->SetActive(true);
+      FillSpecialHandPanel();
+    }
+    interfaceController->panelWaitingOnze->SetActive(true);
+  }
+  Debug::Log("WaitingMaoOnze");
+  PromptSeats();
 }
 
 bool TrucoController::LocalTeamFacesSpecialHand() const {
   const int modalidade = settings().modalidade;
-  return MeetsSpecialHandThreshold(time01Point, modalidade) && !MeetsSpecialHandThreshold(time02Point, modalidade);
+  return MeetsSpecialHandThreshold(state_.time01Point, modalidade) &&
+         !MeetsSpecialHandThreshold(state_.time02Point, modalidade);
 }
 
 void TrucoController::FillSpecialHandPanel() {
@@ -80,7 +170,7 @@ void TrucoController::FillSpecialHandPanel() {
   ui.panelOnzeButton01->gameObject()->SetActive(true);
   ui.panelOnzeButton02->gameObject()->SetActive(true);
   ui.panelOnzeVira->SetActive(!mineiro);
-  if (!mineiro) ui.imgOnzeVira->sprite = CardImage(manilhaGame.Number, manilhaGame.Suit);
+  if (!mineiro) ui.imgOnzeVira->sprite = CardImage(state_.manilhaGame.Number, state_.manilhaGame.Suit);
   const int members = settings().qntPlayers;
   for (int row = 0; row < int(ui.maosDeOnze.size()); ++row) {
     PanelMaoOnze* panel = ui.maosDeOnze[row];
@@ -93,82 +183,48 @@ void TrucoController::FillSpecialHandPanel() {
   }
 }
 
-engine::Task TrucoController::WaitingMaoOnze() {
-  if (interfaceController) interfaceController->panelWaitingOnze->SetActive(true);
-  co_await engine::WaitForSeconds(1);
-  BotsAnwerMaoOnze();
-  Debug::Log("WaitingMaoOnze");
-  do {
-    co_await engine::WaitForSeconds(0.5);
-  } while (!HasEveryoneAnswer11Hand());
-  LogMaoOnze();
-  const bool play = GetAllAnswer11Hand().value_or(false);
-  Debug::Log(std::string("answers11Hand=") + (play ? "true" : "false"));
-  if (interfaceController) {
-    interfaceController->panelOnze->SetActive(false);
-    interfaceController->panelOnzeButton01->gameObject()->SetActive(false);
-    interfaceController->panelOnzeButton02->gameObject()->SetActive(false);
-    interfaceController->panelWaitingOnze->SetActive(false);
-  }
-  if (observer()) observer()->OnSpecialHandResult(teamOnze, play);
-  if (play) {
-    tentoPartida = SpecialHandValue(settings().qntPlayers, settings().modalidade);
-    ResetAnswers11Hand();
-    StartGame();
-    co_return;
-  }
-  PlayerBehaviour* refused = GetRefused11HandPlayer();
-  // This task is among those stopped: nothing below may wait.
-  StopAllTasks();
-  if (buttonsController) buttonsController->CloseAllBalloons(0);
-  canStartGame = false;
-  timeVencedor = refused ? refused->GetOtherTeam() : (teamOnze == 1 ? 2 : 1);
-  ResetAnswers11Hand();
-  AddPointsEndRound();
+void TrucoController::DebugScore(int team1, int team2) {
+  state_.time01Point = team1;
+  state_.time02Point = team2;
+  // Before any card or call of a hand, the hand becomes the special hand the
+  // scores call for, as if dealt with them (the lead goes back to the dealer's
+  // choice: it moves on again when the hand starts).
+  const int modalidade = settings().modalidade;
+  const bool one = MeetsSpecialHandThreshold(team1, modalidade), two = MeetsSpecialHandThreshold(team2, modalidade);
+  if (state_.phase != TrucoPhase::Play || state_.playedInHandCount != 0 || state_.trucoTeam != 0 ||
+      state_.FinishedTricks() != 0 || one == two || awaiting_)
+    return;
+  state_.teamOnze = one ? 1 : 2;
+  state_.jogadorComecou = state_.jogadorComecou == 0 ? state_.SeatCount() - 1 : state_.jogadorComecou - 1;
+  state_.phase = TrucoPhase::SpecialHand;
 }
 
-void TrucoController::BotsAnwerMaoOnze() {
-  for (size_t i = 1; i < players.size(); ++i)
-    if (players[i]->idTeam == teamOnze) players[i]->BotAnswerDecide11Hand(true);
-}
-
-bool TrucoController::HasEveryoneAnswer11Hand() const {
-  for (PlayerBehaviour* seat : players)
-    if (seat->idTeam == teamOnze && !seat->decide11Hand.has_value()) return false;
-  return true;
-}
-
-std::optional<bool> TrucoController::GetAllAnswer11Hand() const {
-  bool all = true;
-  for (PlayerBehaviour* seat : players) {
-    if (seat->idTeam != teamOnze) continue;
-    if (!seat->decide11Hand.has_value()) return std::nullopt;
-    all = all && *seat->decide11Hand;
-  }
-  return all;
-}
-
-PlayerBehaviour* TrucoController::GetRefused11HandPlayer() const {
-  for (PlayerBehaviour* seat : players)
-    if (seat->idTeam == teamOnze && seat->decide11Hand.has_value() && !*seat->decide11Hand) return seat;
-  return nullptr;
-}
-
-void TrucoController::ResetAnswers11Hand() {
-  for (PlayerBehaviour* seat : players) seat->decide11Hand.reset();
-}
-
-void TrucoController::LogMaoOnze() const {
-  std::string line = "GetAllAnswer11Hand ";
-  for (PlayerBehaviour* seat : players) {
-    if (seat->idTeam != teamOnze) continue;
-    line += " player=" + seat->internalName + " 11hand=" +
-            (seat->decide11Hand.has_value() ? (*seat->decide11Hand ? "true" : "false") : "none");
-  }
-  Debug::Log(line);
+void TrucoController::ForceResult(int team) {
+  context->autoResult = true;
+  forcedWinner_ = team;
 }
 
 // --- results ------------------------------------------------------------------
+
+void TrucoController::ShowMatchEnd() {
+  const int w = state_.matchWinner;
+  if (interfaceController) {
+    interfaceController->txtTentoPartidaBlue->text = std::to_string(state_.time01Point);
+    interfaceController->txtTentoPartidaRed->text = std::to_string(state_.time02Point);
+    interfaceController->CheckPointsGame();
+  }
+  Debug::Log("StartNewGame winner canceling new game");
+  matchOver_ = true;
+  if (interfaceController) {
+    interfaceController->panelEndGame->SetActive(true);
+    if (settings().campanha != 0 || IsOnline()) interfaceController->btnRevanche->gameObject()->SetActive(false);
+  }
+  if (context->rewards.matchFinished) context->rewards.matchFinished();
+  if (w == 1)
+    OnWin();
+  else
+    OnLose();
+}
 
 void TrucoController::OnWin() {
   ProcessWin(GetPcoBonus() + 50, 5);
@@ -214,31 +270,6 @@ void TrucoController::ProcessWin(int goldBonus, int descBonus) {
                                              ") = " + std::to_string(c + goldBonus) + " moedas.";
   interfaceController->txtExpReward->text = std::to_string(x) + " + (" + std::to_string(descBonus) +
                                             ") = " + std::to_string(x + descBonus) + " pontos.";
-}
-
-}  // namespace truco
-
-namespace truco {
-
-void TrucoController::ProcessBotsCards() { CheckBotsCards(); }
-
-std::vector<SeatCards> TrucoController::SeatCardsOfTable() const {
-  std::vector<SeatCards> seats;
-  for (const PlayerBehaviour* seat : players) {
-    SeatCards s;
-    s.cardCount = int(std::min<size_t>(seat->pCards.size(), 3));
-    for (int i = 0; i < s.cardCount; ++i) s.cards[i] = seat->pCards[i].value;
-    s.botAgressivo = seat->botAgressivo;
-    seats.push_back(s);
-  }
-  return seats;
-}
-
-void TrucoController::CheckBotsCards() {
-  engine::Debug::Log("CheckBotsCards");
-  const std::vector<bool> result = BotRules::CheckBotsCards(SeatCardsOfTable(), jogadorComecou);
-  for (size_t i = 0; i < players.size() && i < result.size(); ++i) players[i]->botAgressivo = result[i];
-  if (observer()) observer()->OnAggressiveness(handNumber_, FinishedTricks() + 1, result);
 }
 
 }  // namespace truco

@@ -1,14 +1,16 @@
-// TrucoController: turns, cards against the trick, trick and hand end, scoring.
+// TrucoController: showing what each action did over time: cards flying,
+// tricks and hands ending, then the next prompt or the next deal.
 #include "game/match/TrucoController.h"
 
 #include <cmath>
 #include <string>
 
+#include "game/match/BalloonController.h"
 #include "game/match/ButtonsController.h"
-#include "game/match/HandEndNotice.h"
+#include "game/match/CardSettings.h"
 #include "game/match/DesafiosController.h"
+#include "game/match/HandEndNotice.h"
 #include "game/match/InterfaceController.h"
-#include "game/match/MatchObserver.h"
 #include "game/audio/GameSounds.h"
 #include "game/match/rules/MatchRules.h"
 #include "game/match/PlayerBehaviour.h"
@@ -24,88 +26,220 @@ namespace truco {
 
 using engine::Debug;
 
-engine::TaskHandle TrucoController::StartJogarRodada(bool sync) { return StartTask(JogarRodada(sync)); }
+namespace {
 
-engine::Task TrucoController::JogarRodada(bool sync) {
-  (void)sync;  // aligns clients before the turn when online
-  Debug::Log("JogarRodada jogadorDaVez=" + std::to_string(jogadorDaVez));
-  PlayerBehaviour* seat = Seat(jogadorDaVez);
+const TrucoEvent* Find(const TrucoEvents& events, TrucoEvent::Kind kind) {
+  for (const TrucoEvent& e : events)
+    if (e.kind == kind) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+engine::Task TrucoController::Present(TrucoAction action, TrucoEvents events) {
+  const TrucoEvent* hand = Find(events, TrucoEvent::HandEnded);
+  switch (action.kind) {
+    case TrucoAction::PlayCard: {
+      if (const TrucoEvent* played = Find(events, TrucoEvent::Played)) co_await ShowPlay(*played);
+      if (forcedWinner_ && action.seat == 1) {
+        // The debug overlay's forced result ends the match on this card.
+        TrucoState& s = state_;
+        s.jogosCount = std::int8_t(std::clamp(settings().melhorDe, 1, 5));
+        for (int i = 0; i < s.jogosCount; ++i) s.vencedoresJogos[i] = std::int8_t(forcedWinner_);
+        s.matchWinner = forcedWinner_;
+        s.phase = TrucoPhase::MatchOver;
+        co_await MoveCardsToTrash(true);
+        ShowMatchEnd();
+        co_return;
+      }
+      const TrucoEvent* trick = Find(events, TrucoEvent::TrickEnded);
+      if (!trick) {
+        co_await TurnAfterWait();
+        co_return;
+      }
+      HideIconTurn();
+      co_await engine::WaitForSeconds(0.5);
+      if (interfaceController) interfaceController->CheckPlayerCobrindo();
+      co_await ShowTrickEnd(*trick, hand);
+      if (hand) {
+        co_await ShowHandEnd(false, 0);
+        co_return;
+      }
+      if (interfaceController) interfaceController->btnCobrir->gameObject()->SetActive(true);
+      Debug::Log("ContinueGame JogarRodada");
+      co_await TurnAfterWait();
+      co_return;
+    }
+    case TrucoAction::CallTruco:
+      ShowTrucoPanel();
+      PromptSeats();
+      co_return;
+    case TrucoAction::ProposeTruco:
+      PromptSeats();
+      co_return;
+    case TrucoAction::AnswerProposal:
+      if (action.answer == 1) ShowTrucoPanel();
+      PromptSeats();
+      co_return;
+    case TrucoAction::AnswerTruco: {
+      if (interfaceController) {
+        interfaceController->panelWaitingTruco->SetActive(false);
+        interfaceController->panelInvisible->SetActive(false);
+        interfaceController->panelTrucar->SetActive(false);
+      }
+      if (buttonsController) buttonsController->CloseAllBalloons(3);
+      const TrucoEvent* answered = Find(events, TrucoEvent::TrucoAnswered);
+      if (answered) ShowAnswerResolved(*answered);
+      if (hand) {
+        co_await ShowHandEnd(true, 1);
+      } else if (answered && answered->answer == 2) {
+        ShowTrucoPanel();
+        PromptSeats();
+      } else if (state_.jogadorDaVez != 1) {
+        co_await TurnAfterWait();
+      } else {
+        PromptSeats();
+      }
+      co_return;
+    }
+    case TrucoAction::DecideSpecialHand: {
+      co_await engine::WaitForSeconds(0.5);
+      const TrucoEvent* result = Find(events, TrucoEvent::SpecialResult);
+      Debug::Log(std::string("answers11Hand=") + (result && result->play ? "true" : "false"));
+      if (interfaceController) {
+        interfaceController->panelOnze->SetActive(false);
+        interfaceController->panelOnzeButton01->gameObject()->SetActive(false);
+        interfaceController->panelOnzeButton02->gameObject()->SetActive(false);
+        interfaceController->panelWaitingOnze->SetActive(false);
+      }
+      if (hand) {
+        if (buttonsController) buttonsController->CloseAllBalloons(0);
+        co_await ShowHandEnd(false, 0);
+        co_return;
+      }
+      Debug::Log("StartGame jogadorComecou=" + std::to_string(state_.jogadorComecou) +
+                 " jogadorDaVez=" + std::to_string(state_.jogadorDaVez));
+      co_await TurnAfterWait();
+      co_return;
+    }
+    default:
+      PromptSeats();
+      co_return;
+  }
+}
+
+engine::Task TrucoController::TurnAfterWait() {
+  Debug::Log("JogarRodada jogadorDaVez=" + std::to_string(state_.jogadorDaVez));
   HideIconTurn();
   co_await engine::WaitForSeconds(0.5);
-  if (interfaceController) interfaceController->CheckPlayerCobrindo();
-  if (rodada >= SeatCount()) {
-    CheckVencedor();
+  if (interfaceController) {
+    interfaceController->CheckPlayerCobrindo();
+    // The run button exists only online, for the last seat of a third trick.
+    interfaceController->btnCorrer->gameObject()->SetActive(false);
+  }
+  if (PlayerBehaviour* seat = Seat(state_.jogadorDaVez); seat && seat->playerTurn) seat->playerTurn->SetActive(true);
+  PromptSeats();
+}
+
+engine::Task TrucoController::ShowPlay(const TrucoEvent& e) {
+  Card card = e.card;
+  if (shownWinning_.value < card.value) {
+    shownWinning_ = card;
+  } else if (shownWinning_.value == card.value && card.teamWinning != shownWinning_.teamWinning) {
+    shownWinning_.teamWinning = 0;
+    Debug::Log("CallUseCard draw");
+  }
+  Debug::Log("CallUseCard winning card=" + shownWinning_.GetCardStr() + " idPlayer=" +
+             std::to_string(shownWinning_.idPlayer));
+  PlaySound(GameSounds::cardPlace);
+  PlayerBehaviour* seat = Seat(e.seat);
+  if (seat) seat->RemoveCardPictures(card);
+  engine::Object* slot = TableSlot(e.seat);
+  engine::Object* picture =
+      MakeCardPicture(slot, card.GetCardStr(), e.covered ? nullptr : CardImage(card.Number, card.Suit));
+  if (seat) picture->rectTransform().SetPosition(seat->gameObject()->rectTransform().position());
+  listCardsOnTableObjs.emplace_back(picture);
+  shownTable_.push_back(card);
+  engine::Ref<engine::Object> ref(picture);
+  const engine::Vec3 target = slot->rectTransform().position();
+  co_await MovePicture(ref, target, 0, 10, 49);
+  if (auto* p = ref.get()) p->rectTransform().SetPosition(target);
+  CheckCardColor();
+}
+
+engine::Task TrucoController::ShowTrickEnd(const TrucoEvent& trick, const TrucoEvent* hand) {
+  if (interfaceController) {
+    // The points stay as they were until the next deal.
+    int team1 = state_.time01Point, team2 = state_.time02Point;
+    if (hand) {
+      team1 = hand->team1 - (hand->winner == 1 ? hand->value : 0);
+      team2 = hand->team2 - (hand->winner == 2 ? hand->value : 0);
+    }
+    interfaceController->CheckPointsGame(team1, team2);
+  }
+  if (trick.team != 0) {
+    PlayerBehaviour* winner = Seat(trick.seat);
+    if (winner && winner->idTeam == 1) {
+      Notify("Seu time venceu a rodada!");
+      PlaySound(GameSounds::pointWin);
+    } else {
+      Notify("Time rival venceu a rodada!");
+      PlaySound(GameSounds::pointLose);
+    }
+  } else {
+    Notify("Amarrou!");
+    PlaySound(GameSounds::pointEmpate);
+  }
+  const bool handOver = hand != nullptr;
+  if (handOver) {
+    const std::array<int, 3> tricks = {state_.vencedoresRodada[0], state_.vencedoresRodada[1],
+                                       state_.vencedoresRodada[2]};
+    const HandDecision decision = DecideHand(std::span<const int>(tricks.data(), size_t(state_.rodadasCount)));
+    const HandEndNotice notice = HandEndNoticeFor(decision);
+    Notify(std::string(notice.message));
+    if (notice.hasSound) PlaySound(notice.sound);
+  }
+  Debug::Log("teamWon=" + std::to_string(state_.timeVencedor));
+  co_await MoveCardsToTrash(handOver);
+}
+
+engine::Task TrucoController::ShowHandEnd(bool moveCardsFirst, float delay) {
+  if (moveCardsFirst) {
+    Debug::Log("ContinueGame delay=" + std::to_string(delay));
+    co_await engine::WaitForSeconds(delay);
+    co_await MoveCardsToTrash(true);
+  }
+  Debug::Log("ContinueGame->AddPointsEndRound");
+  co_await engine::WaitForSeconds(1);
+  if (state_.IsOver()) {
+    ShowMatchEnd();
     co_return;
   }
-  if (seat && seat->playerTurn) seat->playerTurn->SetActive(true);
-  if (jogadorDaVez == 1)
-    JogaRodadaMyTurn();
-  else
-    JogaRodadaOtherTurn();
+  StartNewGame(false);
 }
 
-void TrucoController::JogaRodadaMyTurn() {
-  // The run button exists only online, for the last seat of a third trick.
-  if (interfaceController) interfaceController->btnCorrer->gameObject()->SetActive(false);
-  playerJogou = false;
-  if (PlayerBehaviour* local = Seat(1)) local->canDrop = true;
-}
-
-void TrucoController::JogaRodadaOtherTurn() {
-  if (interfaceController) interfaceController->btnCorrer->gameObject()->SetActive(false);
-  Debug::Log("offline mode calling bot");
-  if (PlayerBehaviour* seat = Seat(jogadorDaVez)) seat->CallArtificalInteligence();
-}
-
-void TrucoController::ProximaRodada(bool sync) {
-  rodada += 1;
-  jogadorDaVez = jogadorDaVez >= SeatCount() ? 1 : jogadorDaVez + 1;
-  PlayerBehaviour* seat = Seat(jogadorDaVez);
-  Debug::Log("ProximaRodada rodada=" + std::to_string(rodada) + " jogadorDaVez=" + std::to_string(jogadorDaVez) +
-             " player=" + (seat ? seat->internalName : std::string()));
-  StartJogarRodada(sync);
-}
-
-void TrucoController::PlayCardIntoTrick(Card card, bool proximaRodada) {
-  if (cardWinning.value < card.value) {
-    cardWinning = card;
-  } else if (cardWinning.value == card.value && card.teamWinning != cardWinning.teamWinning) {
-    cardWinning.teamWinning = 0;
-    Debug::Log("CallUseCard draw");
-  } else {
-    cobrirCarta = CanCobrir(card);
-  }
-  Debug::Log("CallUseCard winning card=" + cardWinning.GetCardStr() + " idPlayer=" +
-             std::to_string(cardWinning.idPlayer));
-  PlaySound(GameSounds::cardPlace);
-  StartMoveToTarget(card.idPlayer, card, proximaRodada);
-}
-
-bool TrucoController::CanCobrir(const Card& card) {
-  const int r = rulesRandom().Range(0, 2);
-  if (observer()) observer()->OnDraw(card.idPlayer, "cover", r);
-  const bool local = card.idPlayer == 1;
-  bool cover = false;
-  if (r == 1 || card.value > 8) {
-    if (local) return cobrirCarta;
-    if (FinishedTricks() >= 1) {
-      if (card.teamWinning == 2 && !time02cobriu) {
-        time02cobriu = true;
-        cover = true;
-      }
-      if (card.teamWinning == 1 && !time01cobriu) {
-        time01cobriu = true;
-        cover = true;
-      }
+engine::Task TrucoController::MoveCardsToTrash(bool handOver) {
+  if (!listCardsOnTableObjs.empty()) PlaySound(GameSounds::cardSliding);
+  co_await engine::WaitForSeconds(0.5);
+  for (auto& picture : listCardsOnTableObjs)
+    if (picture) StartTask(MoveTrash(picture));
+  co_await engine::WaitForSeconds(0.5);
+  listCardsOnTableObjs.clear();
+  shownTable_.clear();
+  shownWinning_ = Card{};
+  RemoveCardsTable();
+  if (handOver) {
+    PlaySound(GameSounds::cardSliding);
+    for (PlayerBehaviour* seat : players)
+      for (auto& picture : seat->listCardsOnHandObjs)
+        if (picture) StartTask(MoveTrash(picture));
+    co_await engine::WaitForSeconds(0.5);
+    for (PlayerBehaviour* seat : players) {
+      for (auto& picture : seat->listCardsOnHandObjs)
+        if (auto* p = picture.get()) engine::Object::Destroy(p);
+      seat->listCardsOnHandObjs.clear();
     }
   }
-  if (r == 0 && card.value <= 8 && local) return cobrirCarta;
-  if (IsOnline()) return cobrirCarta;
-  return cover;
-}
-
-engine::TaskHandle TrucoController::StartMoveToTarget(int idPlayer, Card card, bool proximaRodada) {
-  return StartTask(MoveToTarget(idPlayer, card, proximaRodada));
 }
 
 engine::Object* TrucoController::TableSlot(int idPlayer) const {
@@ -118,26 +252,6 @@ engine::Vec3 TrucoController::DeckPosition() const {
   if (scenarioController && scenarioController->cardStartPos)
     return scenarioController->cardStartPos->rectTransform().position();
   return {};
-}
-
-engine::Task TrucoController::MoveToTarget(int idPlayer, Card card, bool proximaRodada) {
-  engine::Object* slot = TableSlot(idPlayer);
-  const bool faceDown = cobrirCarta;
-  cobrirCarta = false;
-  if (observer()) observer()->OnPlay(handNumber_, FinishedTricks() + 1, idPlayer, card.GetCardStr(), faceDown);
-  tableMemory.Played(card, faceDown);
-  engine::Object* picture =
-      MakeCardPicture(slot, card.GetCardStr(), faceDown ? nullptr : CardImage(card.Number, card.Suit));
-  PlayerBehaviour* seat = Seat(idPlayer);
-  if (seat) picture->rectTransform().SetPosition(seat->gameObject()->rectTransform().position());
-  listCardsOnTableObjs.emplace_back(picture);
-  listCardsOnTableCard.push_back(card);
-  engine::Ref<engine::Object> ref(picture);
-  const engine::Vec3 target = slot->rectTransform().position();
-  co_await MovePicture(ref, target, 0, 10, 49);
-  if (auto* p = ref.get()) p->rectTransform().SetPosition(target);
-  CheckCardColor();
-  if (proximaRodada) ProximaRodada(true);
 }
 
 engine::Task TrucoController::MovePicture(engine::Ref<engine::Object> picture, engine::Vec3 target, float startTurn,
@@ -175,144 +289,17 @@ engine::Task TrucoController::MoveTrash(engine::Ref<engine::Object> picture) {
 
 void TrucoController::CheckCardColor() {
   if (!interfaceController) return;
-  for (size_t i = 0; i < listCardsOnTableObjs.size() && i < listCardsOnTableCard.size(); ++i) {
+  for (size_t i = 0; i < listCardsOnTableObjs.size() && i < shownTable_.size(); ++i) {
     engine::Object* o = listCardsOnTableObjs[i].get();
     if (!o) continue;
     auto* image = o->GetComponent<engine::Image>();
     if (!image) continue;
-    if (listCardsOnTableCard[i].value == cardWinning.value) {
-      image->color = cardWinning.teamWinning == 0   ? interfaceController->clrYellow
-                     : cardWinning.teamWinning == 1 ? interfaceController->clrBlue
-                                                    : interfaceController->clrRed;
+    if (shownTable_[i].value == shownWinning_.value) {
+      image->color = shownWinning_.teamWinning == 0   ? interfaceController->clrYellow
+                     : shownWinning_.teamWinning == 1 ? interfaceController->clrBlue
+                                                      : interfaceController->clrRed;
     } else {
       image->color = interfaceController->clrWhite;
-    }
-  }
-}
-
-void TrucoController::CheckVencedor() {
-  vencedoresRodada.push_back(cardWinning.teamWinning);
-  if (interfaceController) interfaceController->CheckPointsGame();
-  if (observer())
-    observer()->OnTrickEnd(handNumber_, FinishedTricks(), cardWinning.teamWinning,
-                         cardWinning.teamWinning ? cardWinning.idPlayer : 0);
-  if (cardWinning.teamWinning != 0) {
-    PlayerBehaviour* winner = Seat(cardWinning.idPlayer);
-    if (winner && winner->idTeam == 1) {
-      Notify("Seu time venceu a rodada!");
-      PlaySound(GameSounds::pointWin);
-    } else {
-      Notify("Time rival venceu a rodada!");
-      PlaySound(GameSounds::pointLose);
-    }
-    jogadorDaVez = cardWinning.idPlayer;
-  } else {
-    Notify("Amarrou!");
-    PlaySound(GameSounds::pointEmpate);
-    jogadorDaVez = jogadorComecou + 1;
-  }
-  const HandDecision decision = DecideHand(vencedoresRodada);
-  if (decision.winner >= 0) {
-    timeVencedor = decision.winner;
-    const HandEndNotice notice = HandEndNoticeFor(decision);
-    Notify(std::string(notice.message));
-    if (notice.hasSound) PlaySound(notice.sound);
-  }
-  Debug::Log("teamWon=" + std::to_string(timeVencedor));
-  StartContinueGame(0);
-}
-
-engine::TaskHandle TrucoController::StartContinueGame(float delay) { return StartTask(ContinueGame(delay)); }
-
-engine::Task TrucoController::ContinueGame(float delay) {
-  Debug::Log("ContinueGame delay=" + std::to_string(delay));
-  co_await engine::WaitForSeconds(delay);
-  co_await MoveCardsToTrash();
-  if (timeVencedor < 0) {
-    rodada = 0;
-    time01cobriu = time02cobriu = cobrirCarta = false;
-    if (interfaceController) interfaceController->btnCobrir->gameObject()->SetActive(true);
-    ResetCardWinning();
-    ProcessBotsCards();
-    Debug::Log("ContinueGame JogarRodada");
-    StartJogarRodada(true);
-  } else {
-    Debug::Log("ContinueGame->AddPointsEndRound");
-    AddPointsEndRound();
-  }
-}
-
-engine::Task TrucoController::MoveCardsToTrash() {
-  if (!listCardsOnTableObjs.empty()) PlaySound(GameSounds::cardSliding);
-  co_await engine::WaitForSeconds(0.5);
-  for (auto& picture : listCardsOnTableObjs)
-    if (picture) StartTask(MoveTrash(picture));
-  co_await engine::WaitForSeconds(0.5);
-  listCardsOnTableObjs.clear();
-  listCardsOnTableCard.clear();
-  RemoveCardsTable();
-  if (timeVencedor >= 0) {
-    PlaySound(GameSounds::cardSliding);
-    for (PlayerBehaviour* seat : players)
-      for (auto& picture : seat->listCardsOnHandObjs)
-        if (picture) StartTask(MoveTrash(picture));
-    co_await engine::WaitForSeconds(0.5);
-    for (PlayerBehaviour* seat : players) {
-      for (auto& picture : seat->listCardsOnHandObjs)
-        if (auto* p = picture.get()) engine::Object::Destroy(p);
-      seat->listCardsOnHandObjs.clear();
-    }
-  }
-}
-
-void TrucoController::AddPointsEndRound() {
-  if (timeVencedor == 2) time02Point += tentoPartida;
-  else if (timeVencedor == 1) time01Point += tentoPartida;
-  if (observer()) observer()->OnHandEnd(handNumber_, timeVencedor, tentoPartida, time01Point, time02Point);
-  StartTask(StartNewGameSoon());
-}
-
-engine::Task TrucoController::StartNewGameSoon() {
-  co_await engine::WaitForSeconds(1);
-  StartNewGame(false);
-}
-
-void TrucoController::CheckFimJogo() {
-  const int ended = GameWinner(time01Point, time02Point);
-  if (ended) {
-    vencedoresJogos.push_back(ended);
-    if (observer()) observer()->OnGameEnd(int(vencedoresJogos.size()), ended, time01Point, time02Point);
-  }
-  const int w = CheckWinner();
-  if (interfaceController) {
-    interfaceController->txtTentoPartidaBlue->text = std::to_string(time01Point);
-    interfaceController->txtTentoPartidaRed->text = std::to_string(time02Point);
-  }
-  if (w > 0) {
-    matchOver_ = true;
-    matchWinner_ = w;
-    if (interfaceController) {
-      interfaceController->panelEndGame->SetActive(true);
-      if (settings().campanha != 0 || IsOnline())
-        interfaceController->btnRevanche->gameObject()->SetActive(false);
-    }
-    if (context->rewards.matchFinished) context->rewards.matchFinished();
-    if (w == 1)
-      OnWin();
-    else
-      OnLose();
-    if (observer()) {
-      const int j = int(std::count(vencedoresJogos.begin(), vencedoresJogos.end(), 1));
-      observer()->OnMatchEnd(w, j, int(vencedoresJogos.size()) - j);
-    }
-    return;
-  }
-  if (ended) {
-    time01Point = 0;
-    time02Point = 0;
-    if (interfaceController) {
-      interfaceController->txtTentoPartidaBlue->text = "0";
-      interfaceController->txtTentoPartidaRed->text = "0";
     }
   }
 }
@@ -328,7 +315,6 @@ engine::Object* TrucoController::MakeCardPicture(engine::Object* parent, const s
 }
 
 void TrucoController::ClearCardsClass() {
-  listCardsOnTableCard.clear();
   for (PlayerBehaviour* seat : players) {
     for (auto& picture : seat->listCardsOnHandObjs)
       if (auto* p = picture.get()) engine::Object::Destroy(p);
@@ -337,7 +323,6 @@ void TrucoController::ClearCardsClass() {
 }
 
 void TrucoController::RemoveCardsOfPlayers() {
-  for (PlayerBehaviour* seat : players) seat->pCards.clear();
   for (auto& card : listCardsOnMyHand)
     if (auto* o = card.get()) engine::Object::Destroy(o);
   listCardsOnMyHand.clear();

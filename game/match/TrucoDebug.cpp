@@ -88,9 +88,9 @@ TrucoController* TrucoDebug::Controller() {
 
 std::string TrucoDebug::CountersText() const {
   if (!trucoController) return {};
-  const TrucoController& tc = *trucoController;
-  return " jogadorComecou=" + std::to_string(tc.jogadorComecou) + "\n rodada=" + std::to_string(tc.rodada) +
-         "\n trucoId=" + std::to_string(tc.trucoId) + "\n timeVencedor=" + std::to_string(tc.timeVencedor);
+  const TrucoState& s = trucoController->state();
+  return " jogadorComecou=" + std::to_string(s.jogadorComecou) + "\n rodada=" + std::to_string(s.rodada) +
+         "\n trucoId=" + std::to_string(s.trucoId) + "\n timeVencedor=" + std::to_string(s.timeVencedor);
 }
 
 void TrucoDebug::Update() {
@@ -102,42 +102,32 @@ void TrucoDebug::Refresh() {
 }
 
 void TrucoDebug::OnButtonAutoWin() {
-  TrucoController* tc = Controller();
-  if (!tc) return;
-  tc->context->autoResult = true;
-  tc->rodada = tc->SeatCount() - 1;
-  tc->vencedoresJogos.assign(tc->settings().melhorDe, 1);
-  tc->vencedoresRodada = {1, 1};
+  if (TrucoController* tc = Controller()) tc->ForceResult(1);
   Refresh();
 }
 
 void TrucoDebug::OnButtonAutoLose() {
-  TrucoController* tc = Controller();
-  if (!tc) return;
-  tc->context->autoResult = true;
-  tc->rodada = tc->SeatCount();
-  tc->vencedoresJogos.assign(tc->settings().melhorDe, 2);
-  tc->vencedoresRodada = {2, 2};
+  if (TrucoController* tc = Controller()) tc->ForceResult(2);
   Refresh();
 }
 
 void TrucoDebug::OnButtonAutoOnzeSelf() {
-  if (TrucoController* tc = Controller()) tc->time01Point = 10;
+  if (TrucoController* tc = Controller()) tc->DebugScore(10, tc->state().time02Point);
   Refresh();
 }
 
 void TrucoDebug::OnButtonAutoOnzeOponnent() {
-  if (TrucoController* tc = Controller()) tc->time02Point = 10;
+  if (TrucoController* tc = Controller()) tc->DebugScore(tc->state().time01Point, 10);
   Refresh();
 }
 
 void TrucoDebug::OnButtonWinRodada() {
-  if (TrucoController* tc = Controller()) tc->time01Point += 1;
+  if (TrucoController* tc = Controller()) tc->DebugScore(tc->state().time01Point + 1, tc->state().time02Point);
   Refresh();
 }
 
 void TrucoDebug::OnButtonLoseRodada() {
-  if (TrucoController* tc = Controller()) tc->time02Point += 1;
+  if (TrucoController* tc = Controller()) tc->DebugScore(tc->state().time01Point, tc->state().time02Point + 1);
   Refresh();
 }
 

@@ -124,8 +124,9 @@ AutoplayResult AutoplayRun::Play(engine::Engine& engine, GameScreens& screens, c
 
   r.finished = true;
   r.won = Shown(ui->txtEndGameWin->gameObject());
-  r.gamesWon = int(std::count(controller->vencedoresJogos.begin(), controller->vencedoresJogos.end(), 1));
-  r.gamesLost = int(std::count(controller->vencedoresJogos.begin(), controller->vencedoresJogos.end(), 2));
+  const TrucoState& s = controller->state();
+  r.gamesWon = int(std::count(s.vencedoresJogos.begin(), s.vencedoresJogos.begin() + s.jogosCount, 1));
+  r.gamesLost = int(std::count(s.vencedoresJogos.begin(), s.vencedoresJogos.begin() + s.jogosCount, 2));
   r.coinsAfter = Prefs::GetCreditos();
   r.experienceAfter = Prefs::GetExperience();
   return r;

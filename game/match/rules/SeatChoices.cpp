@@ -36,24 +36,31 @@ int SeatChoices::ManilhaSignal(const TrucoSeatView& v) {
   return best >= 20 ? 24 - best : 0;
 }
 
-TrucoAction SeatChoices::Bot(const TrucoSeatView& s, RandomSource& random, TrucoEvents* draws) {
+std::optional<TrucoAction> SeatChoices::PartnerRule(const TrucoSeatView& s) {
+  if (s.seat == 1 || s.team() != 1) return std::nullopt;
+  if (s.phase == TrucoPhase::SpecialHand) return TrucoAction::Make(TrucoAction::DecideSpecialHand, s.seat, 1);
+  if (s.phase == TrucoPhase::TrucoAnswer) return TrucoAction::Make(TrucoAction::AnswerTruco, s.seat, 0);
+  return std::nullopt;
+}
+
+TrucoAction SeatChoices::TurnAction(const TrucoSeatView& s, const TurnDecision& d) {
+  if (d.kind == TurnDecision::CallTruco)
+    return TrucoAction::Make(TrucoState::IsHumanPartner(s.seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco,
+                             s.seat);
+  return PlayIndex(s, d.card);
+}
+
+TrucoAction SeatChoices::Bot(const TrucoSeatView& s, RandomSource& random, TrucoEvents* draws, const TurnRule* turn) {
+  if (std::optional<TrucoAction> fixed = PartnerRule(s)) return *fixed;
   const int seat = s.seat;
-  const int team = s.team();
   switch (s.phase) {
     case TrucoPhase::SpecialHand:
-      // A bot with the person in its team plays; the person decides.
-      return TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, team == 1 || PlaysSpecialHand(s) ? 1 : 0);
+      return TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, PlaysSpecialHand(s) ? 1 : 0);
     case TrucoPhase::TrucoAnswer:
-      // The person's partners leave the answer to the person (the highest counts).
-      return TrucoAction::Make(TrucoAction::AnswerTruco, seat,
-                               team == 1 ? 0 : BotRules::CheckPedidoTruco(s.ToBotView()));
+      return TrucoAction::Make(TrucoAction::AnswerTruco, seat, BotRules::CheckPedidoTruco(s.ToBotView()));
     case TrucoPhase::Play: {
       const BotView view = s.ToBotView(Draw(random, 100, seat, TrucoEvent::kBotNumber, draws));
-      const TurnDecision d = BotRules::DecideTurn(view);
-      if (d.kind == TurnDecision::CallTruco)
-        return TrucoAction::Make(TrucoState::IsHumanPartner(seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco,
-                                 seat);
-      return PlayIndex(s, d.card);
+      return TurnAction(s, turn && *turn ? (*turn)(view) : BotRules::DecideTurn(view));
     }
     default:
       return {};

@@ -12,6 +12,10 @@
 // the order of draws is part of a replay: each draw is added to `draws` (a
 // Drew event) when given.
 
+#include <functional>
+#include <optional>
+
+#include "game/match/rules/BotRules.h"
 #include "game/match/rules/RandomSource.h"
 #include "game/match/rules/TrucoState.h"
 
@@ -19,8 +23,19 @@ namespace truco {
 
 class SeatChoices {
  public:
+  // How a bot decides its turn from its view, its number drawn: the rule
+  // bots' DecideTurn unless another level gives its own.
+  using TurnRule = std::function<TurnDecision(const BotView&)>;
   // A bot seat's action now; the view is of the state's CurrentSeat(), not 1.
-  static TrucoAction Bot(const TrucoSeatView& view, RandomSource& random, TrucoEvents* draws = nullptr);
+  static TrucoAction Bot(const TrucoSeatView& view, RandomSource& random, TrucoEvents* draws = nullptr,
+                         const TurnRule* turn = nullptr);
+  // What a bot in the person's team answers whatever its level: it plays
+  // the special hand and leaves the answer to a call to the person (the
+  // team's highest answer counts). Empty for other seats and phases.
+  static std::optional<TrucoAction> PartnerRule(const TrucoSeatView& view);
+  // A bot's turn as an action: a partner of the person proposes the call
+  // it would make.
+  static TrucoAction TurnAction(const TrucoSeatView& view, const TurnDecision& decision);
 
   // The automatic local player remembers whether it already considered a
   // call in this trick.

@@ -38,8 +38,7 @@ HandView* HandView::Attach(engine::Object* canvasPlayerHand, TrucoController* co
 
 bool HandView::CardsPlayable() const {
   const TrucoController& tc = *controller_;
-  const PlayerBehaviour* me = tc.Seat(1);
-  return me && tc.jogadorDaVez == 1 && !tc.playerJogou && tc.canStartGame && me->canDrop;
+  return tc.Awaits(1) && tc.state().phase == TrucoPhase::Play;
 }
 
 void HandView::LateUpdate() {

@@ -175,12 +175,12 @@ void MatchScreenView::UpdateHud() {
   // Games are read from the results: the last game ends the match without a trick judged after it.
   for (int i = 0; i < 5; ++i) {
     if (!ui.imgJogos[i]) continue;
-    const auto& games = tc.vencedoresJogos;
-    ui.imgJogos[i]->color = i >= int(games.size()) ? MatchColors::Empty()
-                            : games[i] == 1        ? MatchColors::TeamBlue()
-                                                   : MatchColors::TeamRed();
+    const TrucoState& s = tc.state();
+    ui.imgJogos[i]->color = i >= s.jogosCount            ? MatchColors::Empty()
+                            : s.vencedoresJogos[i] == 1 ? MatchColors::TeamBlue()
+                                                        : MatchColors::TeamRed();
   }
-  if (txtHandValue) txtHandValue->text = "Mão vale " + std::to_string(tc.tentoPartida);
+  if (txtHandValue) txtHandValue->text = "Mão vale " + std::to_string(tc.state().tentoPartida);
   if (auto* face = ui.btnTrucar->GetComponent<engine::Image>())
     face->color = tc.LocalPlayerCanTruco() ? MatchColors::Orange() : engine::Color::Rgb8(150, 110, 80);
   if (trucoDebug) {

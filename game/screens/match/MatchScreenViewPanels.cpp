@@ -322,19 +322,19 @@ void MatchScreenView::UpdatePanels() {
   InterfaceController& ui = *scene.interfaceController;
   const int modalidade = scene.trucoController->settings().modalidade;
   if (ui.panelTrucar->activeSelf()) {
-    const std::string call(TrucoTextValue(tc.trucoId, modalidade));
+    const std::string call(TrucoTextValue(tc.state().trucoId, modalidade));
     std::string upper = call;
     for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
     txtTrucoTitle->text = upper + "!";
     txtTrucoLine->text = "O time rival pediu " + call + ".";
     if (Object* label = ui.btnAumentarTento->gameObject()->Find("Text"))
-      label->GetComponent<engine::Text>()->text = "Pedir " + std::string(TrucoTextValue(tc.trucoId + 1, modalidade));
+      label->GetComponent<engine::Text>()->text = "Pedir " + std::string(TrucoTextValue(tc.state().trucoId + 1, modalidade));
   }
   // A waiting line gives way to a notice, which shows in the same place.
   Object* notice = ui.messageInstantiated.get();
   const bool noticeShown = notice && notice->activeSelf();
   txtWaitingTruco->gameObject()->parent()->SetActive(!ui.panelTrucar->activeSelf() && !noticeShown);
-  txtWaitingTruco->text = tc.trucoTeam == 1 ? "Aguardando a resposta do time rival..." : "Aguardando a resposta...";
+  txtWaitingTruco->text = tc.state().trucoTeam == 1 ? "Aguardando a resposta do time rival..." : "Aguardando a resposta...";
 
   const bool mineiro = modalidade == MINEIRO;
   // Filled while hidden, as the hand is dealt, so the frame it opens finds
@@ -371,9 +371,9 @@ void MatchScreenView::UpdatePanels() {
     engine::UiTree::HiddenChanged();
   }
   if (Object* games = ui.panelEndGame->Find("txtGames")) {
-    const auto& won = tc.vencedoresJogos;
-    const int mine = int(std::count(won.begin(), won.end(), 1));
-    std::string line = "Jogos: " + std::to_string(mine) + " x " + std::to_string(int(won.size()) - mine);
+    const TrucoState& s = tc.state();
+    const int mine = int(std::count(s.vencedoresJogos.begin(), s.vencedoresJogos.begin() + s.jogosCount, 1));
+    std::string line = "Jogos: " + std::to_string(mine) + " x " + std::to_string(s.jogosCount - mine);
     auto* text = games->GetComponent<engine::Text>();
     if (text->text != line) {
       text->text = std::move(line);

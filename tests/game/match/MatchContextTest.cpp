@@ -142,7 +142,7 @@ TEST(MatchContext, WithoutSettingsAMatchTakesTheMenusOnce) {
   EXPECT_EQ(s.qntPlayers, 2);
   EXPECT_EQ(s.melhorDe, 1);
   EXPECT_EQ(s.modalidade, 3);
-  EXPECT_EQ(scene.trucoController->cardDeck().gameMode, 3);
+  EXPECT_EQ(scene.context->deck.gameMode, 3);
 }
 
 }  // namespace

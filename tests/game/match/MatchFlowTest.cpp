@@ -5,6 +5,7 @@
 #include "game/match/ButtonsController.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/PlayerBehaviour.h"
+#include "game/match/SeatSource.h"
 #include "tests/game/match/MatchHarness.h"
 
 namespace truco::testing {
@@ -25,19 +26,59 @@ TEST(MatchFlow, ARaiseAtDozeStillLetsTheHandGoOn) {
   m.ScriptBots({{"TRUCO"}});
   ASSERT_TRUE(m.RunUntil([&] { return m.scene.interfaceController->panelTrucar->activeSelf(); }));
   // As if Truco, Seis and Nove had been accepted and Doze called.
-  m.tc().trucoId = 3;
-  m.tc().tentoPartida = 9;
-  m.tc().Seat(1)->AnswerTruco(ButtonsController::Rise);
+  m.tc().debugState().trucoId = 3;
+  m.tc().debugState().tentoPartida = 9;
+  m.scene.buttonsController->OnButtonAumentarTruco();
   for (int turn = 0; turn < 3 && m.recorder.handWinners.empty(); ++turn) {
     ASSERT_TRUE(m.RunUntil([&] { return m.LocalTurn() || !m.recorder.handWinners.empty(); }, 600));
     if (m.LocalTurn()) {
-      ASSERT_TRUE(m.Tap(m.tc().Seat(1)->pCards[0].GetCardStr()));
+      ASSERT_TRUE(m.Tap(m.tc().state().seats[0].pCards[0].GetCardStr()));
     }
   }
   ASSERT_TRUE(m.RunUntil([&] { return !m.recorder.handWinners.empty(); }, 600));
   ASSERT_FALSE(m.recorder.answerValues.empty());
   EXPECT_EQ(m.recorder.answerValues[0], 12);
   EXPECT_EQ(m.recorder.handValues[0], 12);
+}
+
+// The seam online play plugs into: a seat whose actions come from elsewhere
+// (here answered a few frames after each prompt, as a network command would
+// arrive), and the local seat's actions handed out as they are applied.
+TEST(MatchFlow, ASeatSourcePlaysItsSeatAndTheLocalActionsAreHandedOut) {
+  struct Remote final : SeatSource {
+    long pending = 0;
+    int prompts = 0;
+    void Prompt(TrucoController&, int, long prompt) override {
+      pending = prompt;
+      prompts++;
+    }
+  } remote;
+  engine::LogCapture log;
+  MatchHarness m({1, 1, 1}, 7);
+  m.tc().SetSeatSource(2, &remote);
+  std::vector<TrucoAction> sent;
+  m.tc().onLocalAction = [&](const TrucoAction& a) { sent.push_back(a); };
+  int refusedChecks = 0, waited = 0;
+  ASSERT_TRUE(m.RunUntil([&] {
+    TrucoController& tc = m.tc();
+    if (remote.pending && remote.pending == tc.PromptId() && tc.Awaits(2) && ++waited % 3 == 0) {
+      // Seat 1 may not act for seat 2, nor on seat 2's turn: refused, nothing changes.
+      const TrucoState before = tc.state();
+      if (before.phase == TrucoPhase::Play) {
+        EXPECT_FALSE(tc.Submit(TrucoAction::Make(TrucoAction::PlayCard, 1, before.seats[0].pCards[0].idCard)));
+        EXPECT_EQ(tc.state(), before);
+        refusedChecks++;
+      }
+      remote.pending = 0;
+      EXPECT_TRUE(tc.Submit(tc.state().LegalActions(2).items[0]));
+    }
+    return tc.matchOver();
+  }));
+  EXPECT_GT(remote.prompts, 0);
+  EXPECT_GT(refusedChecks, 0);
+  ASSERT_FALSE(sent.empty());
+  for (const TrucoAction& a : sent) EXPECT_EQ(a.seat, 1);
+  EXPECT_EQ(engine::Debug::ErrorCount(), 0u);
 }
 
 }  // namespace

@@ -100,9 +100,7 @@ class MatchHarness {
       tc().players[i + 1]->scriptedAnswers = answers[i];
   }
   bool LocalTurn() {
-    auto& t = tc();
-    return t.jogadorDaVez == 1 && !t.playerJogou && t.canStartGame && t.Seat(1)->canDrop &&
-           !scene.interfaceController->panelInvisible->activeSelf();
+    return tc().Awaits(1) && tc().state().phase == TrucoPhase::Play;
   }
   // Taps the local card named `card`; false when it is not in the hand.
   bool Tap(const std::string& card) {
@@ -121,7 +119,12 @@ class MatchHarness {
   bool PlayHands(size_t hands, std::deque<std::string> local, std::deque<int> localAnswers = {}) {
     auto& ui = *scene.interfaceController;
     for (long frame = 0; frame < 200000; ++frame) {
-      if (recorder.handWinners.size() >= hands || tc().matchOver()) return true;
+      // The hand is told as it is decided, and shown (notices, the next deal) after.
+      if (recorder.handWinners.size() >= hands && hands > 0) {
+        const int hand = tc().handNumber();
+        return RunUntil([&] { return tc().handNumber() != hand || tc().matchOver(); });
+      }
+      if (hands == 0 || tc().matchOver()) return true;
       if (ui.panelTrucar->activeSelf() && !localAnswers.empty()) {
         int a = localAnswers.front();
         localAnswers.pop_front();

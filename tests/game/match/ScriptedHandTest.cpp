@@ -55,7 +55,7 @@ TEST(ScriptedHands, DecisionTableRows) {
     ASSERT_EQ(m.recorder.handWinners.size(), 1u);
     EXPECT_EQ(m.recorder.handWinners[0], c.winner);
     EXPECT_EQ(m.scene.interfaceController->notificationText(), c.message);
-    EXPECT_EQ(m.tc().time01Point + m.tc().time02Point, c.winner == 0 ? 0 : 1);
+    EXPECT_EQ(m.tc().state().time01Point + m.tc().state().time02Point, c.winner == 0 ? 0 : 1);
     EXPECT_EQ(engine::Debug::ErrorCount(), 0u);
   }
 }
@@ -69,7 +69,7 @@ TEST(ScriptedHands, CoveredCardLiesFaceDownAndCountsNothing) {
   // Cover is refused in the first trick: the press changes nothing.
   ASSERT_TRUE(m.RunUntil([&] { return m.LocalTurn(); }));
   m.scene.interfaceController->btnCobrir->Press();
-  EXPECT_FALSE(m.tc().playerCobrindo);
+  EXPECT_FALSE(m.scene.buttonsController->playerCobrindo);
   ASSERT_TRUE(m.PlayHands(1, {"TRES-COPAS", "COBRIR", "DOIS-COPAS", "AS-COPAS"}));
   EXPECT_EQ(m.recorder.plays[2], "DOIS-COPAS*");
   EXPECT_EQ(m.recorder.plays[3], "QUATRO-PAUS");
@@ -125,10 +125,10 @@ TEST(ScriptedHands, SameTeamCannotCallTwice) {
   engine::LogCapture log;
   m.scene.interfaceController->btnTrucar->Press();
   ASSERT_TRUE(m.RunUntil([&] { return m.LocalTurn(); }));
-  EXPECT_EQ(m.tc().tentoPartida, 3);
+  EXPECT_EQ(m.tc().state().tentoPartida, 3);
   m.scene.interfaceController->btnTrucar->Press();  // team 1 made the last call
   EXPECT_TRUE(log.Contains("Não pode trucar"));
-  EXPECT_EQ(m.tc().trucoId, 1);
+  EXPECT_EQ(m.tc().state().trucoId, 1);
 }
 
 TEST(ScriptedHands, PartnerLeavesTheAnswerToThePersonAndProposesCalls) {
@@ -147,34 +147,34 @@ TEST(ScriptedHands, PartnerLeavesTheAnswerToThePersonAndProposesCalls) {
   ui.btnAceitarTruco->Press();
   ASSERT_TRUE(m.RunUntil([&] { return ui.panelTrucarPco->activeSelf(); }));
   EXPECT_TRUE(log.Contains("bot answer truco=0 player=" + m.tc().players[2]->internalName));
-  EXPECT_EQ(m.tc().tentoPartida, 3);
+  EXPECT_EQ(m.tc().state().tentoPartida, 3);
   EXPECT_EQ(m.tc().players[2]->ballonController->text(), "Vamos Trucar?");
   ui.btnNegarTrucoPco->Press();
   EXPECT_EQ(m.tc().players[0]->ballonController->text(), "Vamos com calma...");
   ASSERT_TRUE(m.RunUntil([&] { return m.recorder.plays.size() >= 3; }));
   EXPECT_EQ(m.recorder.plays[1], "SETE-COPAS");
-  EXPECT_EQ(m.tc().trucoTeam, 2);
+  EXPECT_EQ(m.tc().state().trucoTeam, 2);
 }
 
 TEST(SpecialHand, PlayedByTheLocalTeamIsWorthThree) {
   MatchHarness m({1, 1, 1}, 11, false);
   ASSERT_TRUE(m.RunUntil([&] { return !m.tc().players.empty(); }));
-  m.tc().time01Point = 11;
+  m.tc().DebugScore(11, 0);
   auto& ui = *m.scene.interfaceController;
   ASSERT_TRUE(m.RunUntil([&] { return ui.panelOnze->activeSelf(); }));
   EXPECT_EQ(ui.txtMaoDezOnze->text, "MAO DE ONZE");
   EXPECT_TRUE(ui.panelOnzeVira->activeSelf());
   EXPECT_EQ(ui.txtTrucar->text, "---");
   ui.panelOnzeButton01->Press();
-  ASSERT_TRUE(m.RunUntil([&] { return m.tc().canStartGame; }));
-  EXPECT_EQ(m.tc().tentoPartida, 3);
+  ASSERT_TRUE(m.RunUntil([&] { return m.tc().state().phase == TrucoPhase::Play; }));
+  EXPECT_EQ(m.tc().state().tentoPartida, 3);
   EXPECT_FALSE(m.tc().LocalPlayerCanTruco());
 }
 
 TEST(SpecialHand, MineiroHandOfTenHasNoTurnedCard) {
   MatchHarness m({1, 1, 3}, 11, false);
   ASSERT_TRUE(m.RunUntil([&] { return !m.tc().players.empty(); }));
-  m.tc().time01Point = 10;
+  m.tc().DebugScore(10, 0);
   auto& ui = *m.scene.interfaceController;
   ASSERT_TRUE(m.RunUntil([&] { return ui.panelOnze->activeSelf(); }));
   EXPECT_EQ(ui.txtMaoDezOnze->text, "MAO DE DEZ");
@@ -182,7 +182,7 @@ TEST(SpecialHand, MineiroHandOfTenHasNoTurnedCard) {
   ui.panelOnzeButton02->Press();  // refused: the rivals score Mineiro's base value
   ASSERT_TRUE(m.RunUntil([&] { return !m.recorder.handWinners.empty(); }));
   EXPECT_EQ(m.recorder.handWinners[0], 2);
-  EXPECT_EQ(m.tc().time02Point, 2);
+  EXPECT_EQ(m.tc().state().time02Point, 2);
 }
 
 TEST(SpecialHand, RivalPairWithOneGoodCardRefuses) {
@@ -194,22 +194,22 @@ TEST(SpecialHand, RivalPairWithOneGoodCardRefuses) {
                                              {"SEIS-PAUS", "REIS-OUROS", "DAMA-PAUS"}});
   MatchHarness m({2, 1, 1}, 11, false, true, {ordering});
   ASSERT_TRUE(m.RunUntil([&] { return !m.tc().players.empty(); }));
-  m.tc().time02Point = 11;
+  m.tc().DebugScore(0, 11);
   ASSERT_TRUE(m.RunUntil([&] { return !m.recorder.handWinners.empty(); }));
   EXPECT_FALSE(m.scene.interfaceController->panelOnze->activeSelf());
   EXPECT_EQ(m.recorder.handWinners[0], 1);
-  EXPECT_EQ(m.tc().time01Point, 1);
+  EXPECT_EQ(m.tc().state().time01Point, 1);
 }
 
 TEST(SpecialHand, BothTeamsAtElevenPlayANormalHandWithoutTruco) {
   MatchHarness m({1, 1, 1}, 11, false);
   ASSERT_TRUE(m.RunUntil([&] { return !m.tc().players.empty(); }));
-  m.tc().time01Point = 11;
-  m.tc().time02Point = 11;
-  ASSERT_TRUE(m.RunUntil([&] { return m.tc().canStartGame; }));
+  m.tc().DebugScore(11, 11);
+  // The deal is shown: the first seat is asked to play.
+  ASSERT_TRUE(m.RunUntil([&] { return m.tc().PromptId() > 0; }));
   EXPECT_FALSE(m.scene.interfaceController->panelOnze->activeSelf());
   EXPECT_EQ(m.scene.interfaceController->txtTrucar->text, "---");
-  EXPECT_EQ(m.tc().tentoPartida, 1);
+  EXPECT_EQ(m.tc().state().tentoPartida, 1);
   ASSERT_TRUE(m.RunUntil([&] { return m.LocalTurn(); }));
   engine::LogCapture log;
   m.scene.interfaceController->btnTrucar->Press();
@@ -223,12 +223,14 @@ TEST(MatchEnd, PassingTwelveCountsTheGameOnceAndResetsTheScore) {
   MatchHarness m({1, 3, 1}, 3, false, true, {ordering});
   m.ScriptBots({{"SEIS-OUROS", "REIS-PAUS", "QUATRO-ESPADAS"}}, {{1}});
   ASSERT_TRUE(m.RunUntil([&] { return !m.tc().players.empty(); }));
-  m.tc().time01Point = 10;
+  m.tc().DebugScore(10, 0);
   ASSERT_TRUE(m.PlayHands(1, {"TRUCO", "TRES-COPAS", "SEIS-COPAS", "AS-COPAS"}));
-  EXPECT_EQ(m.tc().time01Point, 13);
+  EXPECT_NE(std::find(m.recorder.events.begin(), m.recorder.events.end(), "hand winner=1 value=3 13x0"),
+            m.recorder.events.end());
   ASSERT_TRUE(m.RunUntil([&] { return m.tc().handNumber() == 2; }));
-  EXPECT_EQ(m.tc().vencedoresJogos, (std::vector<int>{1}));
-  EXPECT_EQ(m.tc().time01Point, 0);
+  EXPECT_EQ(m.tc().state().jogosCount, 1);
+  EXPECT_EQ(m.tc().state().vencedoresJogos[0], 1);
+  EXPECT_EQ(m.tc().state().time01Point, 0);
   EXPECT_FALSE(m.tc().matchOver());
 }
 

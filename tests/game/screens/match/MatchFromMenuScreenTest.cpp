@@ -49,7 +49,7 @@ bool PlayToTheEnd(ScreenHarness& h, TrucoController& tc, InterfaceController& ui
   return h.StepUntil(
       [&] {
         if (ui.panelEndGame->activeSelf()) return true;
-        if (ui.panelOnze->activeSelf() && !tc.Seat(1)->decide11Hand) {
+        if (ui.panelOnze->activeSelf() && tc.Awaits(1)) {
           h.Press(ui.panelOnzeButton01->gameObject());
         } else if (ui.panelTrucar->activeSelf()) {
           int strong = 0;
@@ -58,14 +58,14 @@ bool PlayToTheEnd(ScreenHarness& h, TrucoController& tc, InterfaceController& ui
           h.Press((manilha || strong >= 2 ? ui.btnAceitarTruco : ui.btnCorrerTruco)->gameObject());
         } else if (ui.panelTrucarPco->activeSelf()) {
           h.Press(ui.btnNegarTrucoPco->gameObject());
-        } else if (tc.jogadorDaVez == 1 && !tc.playerJogou && tc.canStartGame && tc.Seat(1)->canDrop) {
+        } else if (tc.Awaits(1) && tc.state().phase == TrucoPhase::Play) {
           auto cards = hand();
           if (cards.empty()) return false;
           engine::Object* choice = cards.front().second;
-          if (tc.cardWinning.value == 0) choice = cards.back().second;
-          else if (tc.cardWinning.teamWinning == 2)
+          if (tc.state().cardWinning.value == 0) choice = cards.back().second;
+          else if (tc.state().cardWinning.teamWinning == 2)
             for (auto& [value, o] : cards)
-              if (value > tc.cardWinning.value) {
+              if (value > tc.state().cardWinning.value) {
                 choice = o;
                 break;
               }

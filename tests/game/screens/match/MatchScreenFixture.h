@@ -72,9 +72,7 @@ class MatchScreenFixture {
   }
   bool TableReady() { return scene.desafiosController->tableReady && view->tableDressed(); }
   bool LocalTurn() {
-    TrucoController& t = tc();
-    return t.jogadorDaVez == 1 && !t.playerJogou && t.canStartGame && t.Seat(1)->canDrop &&
-           !ui().panelInvisible->activeSelf();
+    return tc().Awaits(1) && tc().state().phase == TrucoPhase::Play;
   }
 
   // A tap at the middle of `o`, through the event system; what took it.

@@ -54,7 +54,7 @@ TEST(MatchScreen, RivalCallsTrucoAndThePlayerAcceptsOnThePanel) {
   EXPECT_EQ(f->Tap(ui.btnAceitarTruco), ui.btnAceitarTruco->gameObject());
   EXPECT_FALSE(ui.panelTrucar->activeSelf());
   EXPECT_EQ(f->tc().Seat(1)->ballonController->text(), "Desce marreco!");
-  ASSERT_TRUE(f->RunUntil([&] { return f->tc().tentoPartida == 3; }));
+  ASSERT_TRUE(f->RunUntil([&] { return f->tc().state().tentoPartida == 3; }));
   f->Frames(1);
   EXPECT_EQ(f->view->txtHandValue->text, "Mão vale 3");
   EXPECT_FALSE(ui.panelInvisible->activeSelf());
@@ -94,7 +94,7 @@ TEST(MatchScreen, CoveringFromTheSecondTrick) {
   ASSERT_EQ(f->tc().listCardsOnTableObjs.size(), 1u);
   auto* face = f->tc().listCardsOnTableObjs[0]->GetComponent<engine::Image>();
   EXPECT_EQ(face->sprite, MatchArt::SmallCardBack());
-  EXPECT_EQ(f->tc().listCardsOnTableCard[0].value, 0);
+  EXPECT_EQ(f->tc().state().listCardsOnTableCard[0].value, 0);
   // Once covered, the team's button goes for the rest of the trick.
   EXPECT_FALSE(ui.btnCobrir->gameObject()->activeSelf());
 }
@@ -112,7 +112,7 @@ TEST(MatchScreen, TrucoAfterPlayingLeavesTheScreenAsItWas) {
   EXPECT_EQ(f->Tap(f->ui().btnTrucar), f->ui().btnTrucar->gameObject());
   EXPECT_TRUE(log.Contains("Não pode trucar"));
   EXPECT_EQ(f->Snapshot(), before);
-  EXPECT_EQ(f->tc().trucoTeam, 0);
+  EXPECT_EQ(f->tc().state().trucoTeam, 0);
   // Nor does a card tap play a second card in the trick.
   const size_t onTable = f->tc().listCardsOnTableObjs.size();
   f->Tap(f->HandCards()[0]);
@@ -128,7 +128,7 @@ TEST(MatchScreen, HandOfElevenPanelShowsThePartnersCards) {
   // Before the deal ends, the overlay puts the team at eleven.
   f->Tap(debug.autoOnzeSelf);
   f->Tap(debug.win);
-  EXPECT_EQ(f->tc().time01Point, 11);
+  EXPECT_EQ(f->tc().state().time01Point, 11);
   InterfaceController& ui = f->ui();
   // What the hidden panel held on the frame before it opened: filled ahead,
   // so the renderer has its pictures made when it shows.
@@ -155,7 +155,7 @@ TEST(MatchScreen, HandOfElevenPanelShowsThePartnersCards) {
   EXPECT_EQ(ui.maosDeOnze[0]->txtName->text, "Jogador");
   EXPECT_EQ(ui.maosDeOnze[1]->txtName->text, partner->shownName());
   for (int k = 0; k < 3; ++k) {
-    const Card& c = partner->pCards[k];
+    const Card& c = f->tc().state().seats[2].pCards[k];
     EXPECT_EQ(ui.maosDeOnze[1]->imgCards[k]->sprite, MatchArt::CardFace(c.Number, c.Suit)) << k;
   }
   EXPECT_EQ(ui.imgOnzeVira->sprite, MatchArt::CardFace(QUATRO, OUROS));
@@ -208,7 +208,8 @@ TEST(MatchScreen, TheHandCardsArriveWithTheDeal) {
   ASSERT_TRUE(f.RunUntil([&] { return f.HandCards().size() == 3; }));
   ASSERT_GT(flying(), 0);
   // Seat 1 leads, so its turn comes while its cards still fly.
-  f.tc().jogadorComecou = 1;
+  f.tc().debugState().jogadorComecou = 0;
+  f.tc().debugState().jogadorDaVez = 1;
   bool tappedMidDeal = false;
   while (flying() > 0) {
     int faceUp = 0;
@@ -327,15 +328,17 @@ TEST(MatchScreen, DebugOverlayOnlyWhereTestingHappens) {
     f.Frames(2);
     TrucoDebug& debug = *f.view->trucoDebug;
     EXPECT_EQ(debug.gameObject()->Find("Back")->activeSelf(), shown);
-    const int before = f.tc().time01Point;
+    const int before = f.tc().state().time01Point;
     for (engine::Button* b : {debug.autoWin, debug.autoLose, debug.autoOnzeSelf, debug.win}) {
       EXPECT_EQ(b->gameObject()->activeInHierarchy(), shown);
       f.Tap(b);
     }
     // Hidden, the presses reach nothing: no score moves, no result is forced.
-    EXPECT_EQ(f.tc().time01Point != before, shown);
+    EXPECT_EQ(f.tc().state().time01Point != before, shown);
     EXPECT_EQ(f.scene.context->autoResult, shown);
-    if (shown) EXPECT_NE(debug.debugText->text.find("\n trucoId=0"), std::string::npos);
+    if (shown) {
+      EXPECT_NE(debug.debugText->text.find("\n trucoId=0"), std::string::npos);
+    }
   }
 }
 
