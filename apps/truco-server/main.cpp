@@ -31,6 +31,7 @@
 #endif
 #ifdef TRUCO_HAVE_BACKEND
 #include "apps/truco-server/BackendLimitFlags.h"
+#include "apps/truco-server/RewardFlags.h"
 #include "platform/cloud/server/BackendService.h"
 #endif
 
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
 #ifdef TRUCO_HAVE_BACKEND
   cloud::BackendOptions backendOptions;
   AddBackendLimitFlags(app, backendOptions);
+  RewardFlags rewardFlags;
+  rewardFlags.Add(app, backendOptions.rewards);
 #endif
   std::string tlsCertificate, tlsKey;
   app.add_option("--tls-cert", tlsCertificate, "PEM certificate chain: serve TLS (https, wss) on --port")
@@ -151,6 +154,11 @@ int main(int argc, char** argv) {
         !truco::SecretFile::Read("identity-secret", identitySecretFile, &identitySecret, &secretError) ||
         !truco::SecretFile::Read("operator-key", operatorKeyFile, &operatorKey, &secretError))
       return truco::CommandLine::UsageError(app, secretError);
+#ifdef TRUCO_HAVE_BACKEND
+    if (!truco::SecretFile::Read("reward-secret", rewardFlags.secretFile, &backendOptions.rewards.rewardTokenSecret,
+                                 &secretError))
+      return truco::CommandLine::UsageError(app, secretError);
+#endif
   }
 
   bool runRooms = roomsOnly || !backendOnly;

@@ -55,6 +55,14 @@ enum class ErrorCode {
   IdentityIsOnlySignIn,  // the other account's only way in; switch to it instead
   SessionRevoked,        // the account moved to another device
   ReadOnlyKey,
+  NotForSale,          // listed without a price: granted by the game, never bought
+  NotAPack,            // opened an item that holds no partners
+  RewardNotReady,      // a claim inside its wait
+  RewardTokenInvalid,  // forged, expired or another player's reward token
+  RewardTokenUsed,
+  RewardLimitReached,  // a daily cap or the pace of wins
+  CupNotFound,
+  CupTooFast,          // a cup finished sooner than its matches can be played
   ServiceUnavailable,
   Internal,
   NetworkError,  // client side only: no answer from the service

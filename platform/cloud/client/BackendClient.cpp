@@ -546,4 +546,95 @@ void BackendClient::SendSupportMessage(const std::map<std::string, std::string>&
        std::move(onError));
 }
 
+namespace {
+
+RewardGrant GrantOf(const json::object& o) { return {Int(o, "amount"), Int(o, "balance")}; }
+
+bool Flag(const json::object& o, std::string_view key) {
+  const json::value* v = o.if_contains(key);
+  return v && v->is_bool() && v->as_bool();
+}
+
+}  // namespace
+
+void BackendClient::GetDailyReward(On<DailyRewardData> onSuccess, OnError onError) {
+  json::object body;
+  Call("POST", "/v1/rewards/daily", &body, true,
+       [onSuccess](const json::object& o) {
+         if (onSuccess) {
+           onSuccess({Int(o, "day"), Int(o, "prize"), Flag(o, "ready"), Flag(o, "restarted"), Int(o, "secondsLeft")});
+         }
+       },
+       std::move(onError));
+}
+
+void BackendClient::ClaimDailyReward(On<RewardGrant> onSuccess, OnError onError) {
+  json::object body;
+  Call("POST", "/v1/rewards/daily/claim", &body, true,
+       [onSuccess](const json::object& o) { if (onSuccess) onSuccess(GrantOf(o)); }, std::move(onError));
+}
+
+void BackendClient::GetFreeCoins(On<FreeCoinsData> onSuccess, OnError onError) {
+  json::object body;
+  Call("POST", "/v1/rewards/free-coins", &body, true,
+       [onSuccess](const json::object& o) {
+         if (onSuccess) onSuccess({Int(o, "amount"), Flag(o, "ready"), Int(o, "secondsLeft")});
+       },
+       std::move(onError));
+}
+
+void BackendClient::ClaimFreeCoins(On<RewardGrant> onSuccess, OnError onError) {
+  json::object body;
+  Call("POST", "/v1/rewards/free-coins/claim", &body, true,
+       [onSuccess](const json::object& o) { if (onSuccess) onSuccess(GrantOf(o)); }, std::move(onError));
+}
+
+void BackendClient::RedeemVideoReward(const std::string& rewardToken, On<RewardGrant> onSuccess, OnError onError) {
+  json::object body{{"rewardToken", rewardToken}};
+  Call("POST", "/v1/rewards/video/redeem", &body, true,
+       [onSuccess](const json::object& o) { if (onSuccess) onSuccess(GrantOf(o)); }, std::move(onError));
+}
+
+void BackendClient::ReportMatchWin(int tableSize, I bonus, On<RewardGrant> onSuccess, OnError onError) {
+  json::object body{{"tableSize", tableSize}, {"bonus", bonus}};
+  Call("POST", "/v1/rewards/match-win", &body, true,
+       [onSuccess](const json::object& o) { if (onSuccess) onSuccess(GrantOf(o)); }, std::move(onError));
+}
+
+void BackendClient::OpenPack(const std::string& itemId, On<PackOpenData> onSuccess, OnError onError) {
+  json::object body{{"itemId", itemId}};
+  Call("POST", "/v1/packs/open", &body, true,
+       [onSuccess](const json::object& o) {
+         if (!onSuccess) return;
+         PackOpenData data{Str(o, "itemId"), {}, Int(o, "remainingUses"), Str(o, "unlockedAvatars")};
+         if (const json::value* list = o.if_contains("partners"); list && list->is_array()) {
+           for (const json::value& id : list->as_array()) {
+             if (id.is_int64()) data.partners.push_back(static_cast<int>(id.as_int64()));
+           }
+         }
+         onSuccess(data);
+       },
+       std::move(onError));
+}
+
+void BackendClient::StartCup(On<std::string> onSuccess, OnError onError) {
+  json::object body;
+  Call("POST", "/v1/cup/start", &body, true,
+       [onSuccess](const json::object& o) { if (onSuccess) onSuccess(Str(o, "cupId")); }, std::move(onError));
+}
+
+void BackendClient::FinishCup(const std::string& cupId, bool won, On<CupFinishData> onSuccess, OnError onError) {
+  json::object body{{"cupId", cupId}, {"won", won}};
+  Call("POST", "/v1/cup/finish", &body, true,
+       [onSuccess](const json::object& o) {
+         if (!onSuccess) return;
+         CupFinishData data{Flag(o, "won"), {}};
+         if (const json::value* prize = o.if_contains("prize"); prize && prize->is_object()) {
+           data.prizeInstanceId = Str(prize->as_object(), "instanceId");
+         }
+         onSuccess(data);
+       },
+       std::move(onError));
+}
+
 }  // namespace cloud

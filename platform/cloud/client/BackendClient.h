@@ -17,6 +17,7 @@
 
 #include "platform/cloud/client/BackendTypes.h"
 #include "platform/cloud/client/MatchState.h"
+#include "platform/cloud/client/RewardTypes.h"
 
 namespace boost::json {
 class object;
@@ -117,6 +118,21 @@ class BackendClient {
   void MatchStatus(const std::string& room, const std::string& match, On<MatchState> onSuccess, OnError onError);
   // The contact forms; works signed in or not.
   void SendSupportMessage(const std::map<std::string, std::string>& fields, OnDone onSuccess, OnError onError);
+
+  // Grants the server decides from its own clock and records; a claim
+  // inside its wait fails with RewardNotReady.
+  void GetDailyReward(On<DailyRewardData> onSuccess, OnError onError);
+  void ClaimDailyReward(On<RewardGrant> onSuccess, OnError onError);
+  void GetFreeCoins(On<FreeCoinsData> onSuccess, OnError onError);
+  void ClaimFreeCoins(On<RewardGrant> onSuccess, OnError onError);
+  // rewardToken: what the ads service issued for a watched advert.
+  void RedeemVideoReward(const std::string& rewardToken, On<RewardGrant> onSuccess, OnError onError);
+  // tableSize: seats per team; bonus: the partners' bonus of the local team.
+  void ReportMatchWin(int tableSize, std::int64_t bonus, On<RewardGrant> onSuccess, OnError onError);
+  // Consumes one pack of itemId and answers the two partners it held.
+  void OpenPack(const std::string& itemId, On<PackOpenData> onSuccess, OnError onError);
+  void StartCup(On<std::string> onSuccess, OnError onError);  // the cup's id
+  void FinishCup(const std::string& cupId, bool won, On<CupFinishData> onSuccess, OnError onError);
 
   // "2026-12-28T00:00:00Z" -> Unix ms; empty when malformed.
   static std::optional<std::int64_t> ParseTime(const std::string& text);

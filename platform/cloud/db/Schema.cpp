@@ -138,6 +138,37 @@ CREATE TABLE match_players (
 CREATE INDEX match_players_account ON match_players (account_id, created_at)
 )SQL";
 
+// Grants the server decides: the clocks of the daily reward, the free coins
+// and the match wins (one row per account and kind), the reward tokens
+// already redeemed, the cups it saw start, and the partners each pack gave.
+constexpr const char* kMigration4 = R"SQL(
+CREATE TABLE reward_clocks (
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  kind TEXT NOT NULL,
+  last_at BIGINT NOT NULL,
+  step BIGINT NOT NULL,
+  window_start BIGINT NOT NULL,
+  window_total BIGINT NOT NULL,
+  PRIMARY KEY (account_id, kind))%NOROWID%;
+CREATE TABLE reward_tokens (
+  token_id TEXT PRIMARY KEY,
+  account_id TEXT NOT NULL,
+  redeemed_at BIGINT NOT NULL)%NOROWID%;
+CREATE TABLE cup_runs (
+  account_id TEXT NOT NULL REFERENCES accounts(id),
+  cup_id TEXT NOT NULL,
+  started_at BIGINT NOT NULL,
+  finished_at BIGINT NOT NULL DEFAULT 0,
+  won SMALLINT NOT NULL DEFAULT 0,
+  PRIMARY KEY (account_id, cup_id))%NOROWID%;
+CREATE TABLE pack_openings (
+  id %ID%,
+  account_id TEXT NOT NULL,
+  item_id TEXT NOT NULL,
+  partners TEXT NOT NULL,
+  created_at BIGINT NOT NULL)
+)SQL";
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -154,7 +185,8 @@ std::string ForDialect(std::string text, SqlDialect dialect) {
 }  // namespace
 
 std::vector<std::string> Schema::Migrations(SqlDialect dialect) {
-  return {ForDialect(kMigration1, dialect), ForDialect(kMigration2, dialect), ForDialect(kMigration3, dialect)};
+  return {ForDialect(kMigration1, dialect), ForDialect(kMigration2, dialect), ForDialect(kMigration3, dialect),
+          ForDialect(kMigration4, dialect)};
 }
 
 int Schema::Migrate(SqlSession& session, SqlDialect dialect) {

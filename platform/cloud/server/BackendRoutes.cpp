@@ -500,6 +500,7 @@ void BackendRoutes::AddRoutes() {
     if (!item) throw ApiError(ErrorCode::ItemNotFound, "Item not found in the catalog");
     const std::optional<I> listed = item->Price(currency);
     if (!listed) throw ApiError(ErrorCode::WrongPrice, "This item is not sold for " + currency);
+    if (*listed <= 0) throw ApiError(ErrorCode::NotForSale, "This item is not for sale");
     if (*listed != price) throw ApiError(ErrorCode::WrongPrice, "The price of this item is " + std::to_string(*listed));
     const PurchaseResult r = store_.Purchase(c.playerId, purchaseId, *item, currency, price, c.now);
     return json::object{{"purchaseId", purchaseId},

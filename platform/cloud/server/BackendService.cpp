@@ -13,6 +13,7 @@
 #include "platform/cloud/server/BackendStore.h"
 #include "platform/cloud/server/Crypto.h"
 #include "platform/cloud/server/MatchRoutes.h"
+#include "platform/cloud/server/RewardRoutes.h"
 #include "platform/cloud/server/SeedData.h"
 #include "platform/cloud/server/SignedTokenVerifier.h"
 #include "platform/engine/core/AssetDirectory.h"
@@ -95,6 +96,8 @@ bool BackendService::Start(std::string* error) {
   routes_ = std::make_unique<BackendRoutes>(*store_, *seed_, options_, *options_.verifier);
   matches_ = std::make_unique<MatchStore>(*db_, options_.matches);
   MatchRoutes::AddTo(*routes_, *matches_, options_.roomSeats);
+  rewards_ = std::make_unique<RewardStore>(*db_, *seed_, options_.rewards);
+  RewardRoutes::AddTo(*routes_, *rewards_, options_.rewards);
   running_ = true;
   if (options_.matchSweepMs > 0) {
     // Off the request path: a sweep refunds matches nobody asks about.

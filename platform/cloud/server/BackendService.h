@@ -17,6 +17,7 @@
 
 #include "platform/cloud/server/BackendStore.h"
 #include "platform/cloud/server/MatchStore.h"
+#include "platform/cloud/server/RewardStore.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/net/PrometheusText.h"
@@ -56,8 +57,12 @@ struct BackendOptions {
   std::size_t maxSupportFieldBytes = 4096;
   std::size_t maxUserDataKeys = 100;
   std::size_t maxUserDataValueBytes = 4096;
-  // User data clients may not write: the reward clocks the server keeps.
-  std::set<std::string> readOnlyUserDataKeys{"_Diaria_", "_Dia_", "FreeCoinRecharge"};
+  // User data clients may not write: the reward clocks and the owned
+  // partners, which the server keeps.
+  std::set<std::string> readOnlyUserDataKeys{"_Diaria_", "_Dia_", "FreeCoinRecharge", "unlocked_avatars"};
+  // The grants the server decides (daily reward, free coins, videos, packs,
+  // the cup, match wins).
+  RewardOptions rewards;
   // User data only its player reads, stored private whatever the client asks.
   std::set<std::string> privateUserDataKeys{"volume", "SoundOn"};
   // Online matches' stakes, pots and how long a match may go unreported.
@@ -137,6 +142,7 @@ class BackendService {
   std::thread sweeper_;
   std::mutex sweeperMutex_;
   std::condition_variable sweeperWake_;
+  std::unique_ptr<RewardStore> rewards_;
   std::unique_ptr<BackendMetrics> metrics_;
   std::atomic<std::uint64_t> healthFailures_{0};
   std::atomic<bool> running_{false};

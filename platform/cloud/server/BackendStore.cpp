@@ -5,6 +5,7 @@
 
 #include "platform/cloud/api/ApiError.h"
 #include "platform/cloud/server/Crypto.h"
+#include "platform/cloud/server/InventoryGrant.h"
 #include "platform/cloud/server/StoreStatements.h"
 
 namespace cloud {
@@ -37,8 +38,6 @@ std::optional<I> OptionalInt(const SqlRow& row, size_t i) {
   if (row.IsNull(i)) return std::nullopt;
   return row.Int(i);
 }
-
-SqlValue Value(const std::optional<I>& v) { return v ? SqlValue(*v) : SqlNull(); }
 
 void RequireAccount(SqlSession& s, const std::string& playerId) {
   if (s.Exec("SELECT 1 FROM accounts WHERE id = $1", {playerId}).Empty()) {
@@ -354,27 +353,7 @@ PurchaseResult BackendStore::Purchase(const std::string& playerId, const std::st
     result.balance = paid.rows[0].Int(0);
     s.ExecLater(statements::kInsertLedger,
                 {playerId, currency, -price, result.balance, "purchase " + item.itemId + " " + purchaseId, now});
-    // Items with uses stack on one instance per item id.
-    SqlResult stack;
-    if (item.uses) {
-      stack = s.Exec("SELECT instance_id FROM inventory WHERE account_id = $1 AND item_id = $2 "
-                     "AND remaining_uses IS NOT NULL ORDER BY created_at, instance_id LIMIT 1",
-                     {playerId, item.itemId});
-    }
-    if (!stack.Empty()) {
-      result.instance.instanceId = stack.rows[0].Text(0);
-      SqlResult updated = s.Exec(
-          "UPDATE inventory SET remaining_uses = remaining_uses + $1 WHERE instance_id = $2 RETURNING remaining_uses",
-          {*item.uses, result.instance.instanceId});
-      result.instance.remainingUses = updated.rows[0].Int(0);
-    } else {
-      result.instance.instanceId = Crypto::RandomHex(8);
-      result.instance.remainingUses = item.uses;
-      s.ExecLater("INSERT INTO inventory (instance_id, account_id, item_id, remaining_uses, created_at) "
-                  "VALUES ($1, $2, $3, $4, $5)",
-                  {result.instance.instanceId, playerId, item.itemId, Value(item.uses), now});
-    }
-    result.instance.itemId = item.itemId;
+    result.instance = InventoryGrant::Add(s, playerId, item, now);
     s.ExecLater("UPDATE purchases SET instance_id = $1 WHERE account_id = $2 AND purchase_id = $3",
                 {result.instance.instanceId, playerId, purchaseId});
     return result;

@@ -89,6 +89,35 @@ bool SeedData::Parse(const std::string& text, std::string* error) {
         statistics_.push_back(json::value_to<std::string>(st.at("name")));
       }
     }
+    partnerRarities_.clear();
+    if (const auto* partners = obj.if_contains("partners")) {
+      partnerRarities_ = json::value_to<std::string>(partners->at("rarities"));
+      for (char c : partnerRarities_) {
+        if (c < '0' || c > '3') return fail("partner rarities are digits 0 to 3");
+      }
+    }
+    packs_.clear();
+    if (const auto* list = obj.if_contains("packs")) {
+      for (const json::value& p : list->as_array()) {
+        PackKind pack;
+        pack.itemId = json::value_to<std::string>(p.at("itemId"));
+        pack.minId = json::value_to<int>(p.at("minId"));
+        pack.maxId = json::value_to<int>(p.at("maxId"));
+        pack.rollFrom = json::value_to<int>(p.at("rollFrom"));
+        if (pack.minId < 1 || pack.maxId < pack.minId || pack.maxId > PartnerCount() || pack.rollFrom < 0 ||
+            pack.rollFrom > 100) {
+          return fail("bad pack range for " + pack.itemId);
+        }
+        // Every rarity the roll can give must be in the range, or a draw never ends.
+        const int lowest = pack.rollFrom <= 80 ? 0 : pack.rollFrom <= 94 ? 1 : pack.rollFrom <= 99 ? 2 : 3;
+        for (int rarity = lowest; rarity <= 3; ++rarity) {
+          bool found = false;
+          for (int id = pack.minId; id <= pack.maxId && !found; ++id) found = PartnerRarity(id) == rarity;
+          if (!found) return fail("pack " + pack.itemId + " has no partner of rarity " + std::to_string(rarity));
+        }
+        packs_.push_back(pack);
+      }
+    }
     titleData_.clear();
     if (const auto* t = obj.if_contains("titleData")) {
       for (const auto& [key, value] : t->as_object()) {
@@ -118,6 +147,18 @@ bool SeedData::HasStatistic(const std::string& name) const {
 const std::vector<CatalogItem>* SeedData::Catalog(const std::string& version) const {
   auto it = catalogs_.find(version.empty() ? defaultCatalog_ : version);
   return it == catalogs_.end() ? nullptr : &it->second;
+}
+
+const PackKind* SeedData::Pack(const std::string& itemId) const {
+  for (const PackKind& pack : packs_) {
+    if (pack.itemId == itemId) return &pack;
+  }
+  return nullptr;
+}
+
+int SeedData::PartnerRarity(int id) const {
+  if (id < 1 || id > PartnerCount()) return -1;
+  return partnerRarities_[static_cast<size_t>(id - 1)] - '0';
 }
 
 const CatalogItem* SeedData::Item(const std::string& version, const std::string& itemId) const {

@@ -22,6 +22,15 @@ struct CatalogItem {
   std::optional<std::int64_t> Price(const std::string& currency) const;
 };
 
+// A pack that opens into partners: a roll from rollFrom to 100 picks the
+// rarity, then ids from minId to maxId are drawn until one has it.
+struct PackKind {
+  std::string itemId;
+  int minId = 1;
+  int maxId = 1;
+  int rollFrom = 0;
+};
+
 struct CurrencyInfo {
   std::string code;
   std::string name;
@@ -45,6 +54,11 @@ class SeedData {
   const std::vector<CatalogItem>* Catalog(const std::string& version) const;
   const CatalogItem* Item(const std::string& version, const std::string& itemId) const;
   const std::string& DefaultCatalog() const { return defaultCatalog_; }
+  // Null when the item is not a pack.
+  const PackKind* Pack(const std::string& itemId) const;
+  // Partner ids 1..PartnerCount(); -1 for an id outside them.
+  int PartnerCount() const { return static_cast<int>(partnerRarities_.size()); }
+  int PartnerRarity(int id) const;
 
  private:
   std::string titleId_;
@@ -53,6 +67,8 @@ class SeedData {
   std::string defaultCatalog_;
   std::map<std::string, std::string> titleData_;
   std::vector<std::string> statistics_;
+  std::string partnerRarities_;  // one digit per partner id, from id 1
+  std::vector<PackKind> packs_;
 };
 
 }  // namespace cloud

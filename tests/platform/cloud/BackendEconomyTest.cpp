@@ -148,9 +148,9 @@ TEST_P(BackendEconomy, PurchaseChecksPriceAndBalanceAndStacksUses) {
   EXPECT_EQ(second["items"].at(0).at("instanceId"), first["items"].at(0).at("instanceId"));
   EXPECT_EQ(second["items"].at(0).at("remainingUses").as_int64(), 2);
   EXPECT_EQ(second["balance"].as_int64(), 0);
-  // The cup's prize is listed at 0 coins, so it is granted with no balance.
-  EXPECT_EQ(Post("/v1/inventory/purchase", Buy("packworldcup", 0), token).status, 200);
-  EXPECT_EQ(Get("/v1/inventory", token)["items"].as_array().size(), 2u);
+  // The cup's prize is listed without a price: the server grants it, nobody buys it.
+  EXPECT_EQ(Post("/v1/inventory/purchase", Buy("packworldcup", 0), token).ErrorCode(), "NotForSale");
+  EXPECT_EQ(Get("/v1/inventory", token)["items"].as_array().size(), 1u);
 }
 
 TEST_P(BackendEconomy, ConsumeLowersUsesAndRefusesBelowZero) {

@@ -235,8 +235,15 @@ TEST_F(LoginFlow, LinkingAGuestKeepsTheAccountAndItsCoinsAndPartners) {
   Start(phone, "Caio Lima");
   LoginRunResult guest = SignIn(LoginMode::Guest);
   ASSERT_TRUE(guest.signedIn) << guest.error;
-  Prefs::SetUnlockAvatar(57, true);
-  BackendPrefs::SendUnlkockedAvatars();
+  // The partners a pack gives are the server's record, not the device's.
+  std::vector<int> drawn;
+  BackendManager::Client()->PurchaseItem("Catalog", "tradiciona01", "GO", 500, "", [&drawn](const cloud::PurchaseData&) {
+    BackendManager::Client()->OpenPack("tradiciona01", [&drawn](const cloud::PackOpenData& p) { drawn = p.partners; },
+                                       nullptr);
+  }, nullptr);
+  ASSERT_TRUE(StepUntil([] { return BackendManager::Client()->CallsInFlight() == 0; }));
+  BackendManager::Client()->OpenPack("tradiciona01", nullptr, nullptr);  // none left: refused, nothing drawn
+  ASSERT_TRUE(StepUntil([] { return BackendManager::Client()->CallsInFlight() == 0; }));
   BackendCurrency::AddCurrencyCredits(250);
   GuestPanel::Instance()->LinkGoogle();
   ASSERT_TRUE(StepUntil([] { return GuestPanel::linkFinished && BackendManager::Client()->CallsInFlight() == 0; }));
@@ -250,9 +257,9 @@ TEST_F(LoginFlow, LinkingAGuestKeepsTheAccountAndItsCoinsAndPartners) {
   LoginRunResult google = SignIn(LoginMode::Google);
   ASSERT_TRUE(google.signedIn) << google.error;
   EXPECT_EQ(google.player, guest.player);
-  EXPECT_EQ(Prefs::GetCreditos(), 1250);
-  EXPECT_TRUE(Prefs::HasUnlockedAvatar(57));
-  EXPECT_FALSE(Prefs::HasUnlockedAvatar(58));
+  EXPECT_EQ(Prefs::GetCreditos(), 750);
+  ASSERT_EQ(drawn.size(), 2u);
+  for (int id : drawn) EXPECT_TRUE(Prefs::HasUnlockedAvatar(id)) << id;
 }
 
 TEST_F(LoginFlow, ASocialAccountWithAGameOfItsOwnIsOfferedNotTaken) {
