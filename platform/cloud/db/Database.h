@@ -66,6 +66,14 @@ class Database {
     done({});
   }
 
+  // Commits made and the writes they carried (a write is one Transact), for
+  // /metrics: their ratio is how well commits are shared.
+  struct CommitCounts {
+    std::uint64_t commits = 0;
+    std::uint64_t writes = 0;
+  };
+  virtual CommitCounts Commits() const { return {}; }
+
   // "sqlite:PATH", "postgresql://..." / "postgres://..." or an empty URL for
   // SQLite in dataDir/backend.sqlite3. Null with *error set for other schemes.
   // poolSize: PostgreSQL's connections (0: one per hardware thread).

@@ -52,11 +52,17 @@ int ReaderCount(int asked) {
   return std::clamp(cores, 1, 16);
 }
 
+// Statements are looked up by their text on every call: without copying it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 }  // namespace
 
 struct SqliteDatabase::Connection {
   sqlite3* db = nullptr;
-  std::unordered_map<std::string, sqlite3_stmt*> statements;
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> statements;
 
   ~Connection() {
     for (auto& [sql, stmt] : statements) sqlite3_finalize(stmt);
@@ -64,7 +70,7 @@ struct SqliteDatabase::Connection {
   }
 
   sqlite3_stmt* Prepare(std::string_view sql) {
-    auto it = statements.find(std::string(sql));
+    auto it = statements.find(sql);
     if (it != statements.end()) return it->second;
     const std::string text = ToSqlitePlaceholders(sql);
     sqlite3_stmt* stmt = nullptr;
@@ -341,7 +347,7 @@ void SqliteDatabase::Read(const std::function<void(SqlSession&)>& work) {
   Connection* reader = ReadsOnWriter() ? nullptr : AcquireReader();
   if (!reader) {
     if (schedule_) {
-      if (RunInBatch(work, false)) schedule_();
+      RunInBatch(work, false);
       return;
     }
     std::lock_guard lock(mutex_);
@@ -369,55 +375,139 @@ void SqliteDatabase::DeferCommits(std::function<void()> schedule) {
   schedule_ = std::move(schedule);
 }
 
-bool SqliteDatabase::RunInBatch(const std::function<void(SqlSession&)>& work, bool write) {
-  bool opened = false;
-  std::vector<CommitDone> lost;
-  std::string lostError;
+struct SqliteDatabase::Job {
+  const std::function<void(SqlSession&)>* work = nullptr;
+  bool write = true;
   std::exception_ptr error;
+  bool done = false;  // without deferred commits
+  // With deferred commits: the batch the work ran in, and its state.
+  std::uint64_t batch = 0;
+  std::atomic<int> state{kQueued};
+  static constexpr int kQueued = 0, kRun = 1, kLead = 2;
+};
+
+namespace {
+// Rounds a leader runs before it hands the lead on and goes back to its
+// own request.
+constexpr int kLeadRounds = 8;
+}  // namespace
+
+// The work of several threads runs back to back on the writer: the first to
+// come leads and runs, round after round, what the others queued meanwhile,
+// so the writer is never left idle while each waiting thread wakes up to take
+// the lock in turn (a wake-up costs more than a sign-up's statements).
+void SqliteDatabase::RunInBatch(const std::function<void(SqlSession&)>& work, bool write) {
+  Job job;
+  job.work = &work;
+  job.write = write;
+  bool lead = false;
   {
-    std::lock_guard lock(mutex_);
-    if (!db_) throw SqlError("database is not open");
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(&job);
+    if (!leading_) leading_ = lead = true;
+  }
+  if (!lead) {
+    job.state.wait(Job::kQueued);
+    lead = job.state.load() == Job::kLead;
+  }
+  if (lead) LeadBatch(&job);
+  tlsTouched = {this, job.batch};
+  if (job.error) std::rethrow_exception(job.error);
+}
+
+void SqliteDatabase::LeadBatch(Job* own) {
+  bool opened = false;
+  Job* next = nullptr;
+  for (int round = 0;; ++round) {
+    std::vector<Job*> batch;
+    {
+      std::lock_guard lock(queueMutex_);
+      if (queue_.empty()) {
+        leading_ = false;
+        break;
+      }
+      if (round == kLeadRounds) {
+        next = queue_.front();  // leading_ stays set: the lead passes on
+        break;
+      }
+      batch.swap(queue_);
+    }
+    std::vector<CommitDone> lost;
+    std::string lostError;
+    {
+      std::lock_guard lock(mutex_);
+      for (Job* j : batch) opened |= RunJobLocked(*j, &lost, &lostError);
+    }
+    for (CommitDone& done : lost) done(lostError);
+    for (Job* j : batch) {
+      if (j == own) continue;
+      // Its thread may return and free the job as soon as it sees this.
+      j->state.store(Job::kRun);
+      j->state.notify_one();
+    }
+  }
+  // The loop has to hear of a batch opened here, to close it.
+  if (opened) schedule_();
+  if (next) {
+    next->state.store(Job::kLead);
+    next->state.notify_one();
+  }
+}
+
+bool SqliteDatabase::RunJobLocked(Job& job, std::vector<CommitDone>* lost, std::string* lostError) {
+  if (!db_) {
+    job.error = std::make_exception_ptr(SqlError("database is not open"));
+    return false;
+  }
+  bool opened = false;
+  try {
     Session session(*writer_);
     if (!batchOpen_) {
       session.Exec("BEGIN IMMEDIATE", {});
+      std::lock_guard state(stateMutex_);
       batchOpen_ = true;
       batchWritten_ = false;
       ++batchId_;
       openBatch_ = batchId_;
       opened = true;
     }
-    tlsTouched = {this, batchId_};
-    try {
-      if (write) session.Exec("SAVEPOINT job", {});
-      work(session);
-      if (write) {
-        session.Exec("RELEASE job", {});
+  } catch (...) {
+    job.error = std::current_exception();
+    return false;
+  }
+  job.batch = batchId_;
+  Session session(*writer_);
+  try {
+    if (job.write) session.Exec("SAVEPOINT job", {});
+    (*job.work)(session);
+    if (job.write) {
+      session.Exec("RELEASE job", {});
+      ++batchWrites_;
+      if (!batchWritten_) {
+        std::lock_guard state(stateMutex_);
         batchWritten_ = true;
       }
-    } catch (...) {
-      error = std::current_exception();
-      if (write && !sqlite3_get_autocommit(db_)) {
-        sqlite3_exec(db_, "ROLLBACK TO job", nullptr, nullptr, nullptr);
-        sqlite3_exec(db_, "RELEASE job", nullptr, nullptr, nullptr);
-      }
-      if (sqlite3_get_autocommit(db_)) {
-        // SQLite gave the whole transaction up (I/O error, full disk): the
-        // work of the batch so far is lost with it.
-        failedBatch_ = batchId_;
-        failedError_ = std::string("transaction lost: ") + sqlite3_errmsg(db_);
-        batchOpen_ = false;
-        openBatch_ = 0;
-        batchWritten_ = false;
-        lost.swap(waiting_);
-        lostError = failedError_;
-      }
     }
-  }
-  for (CommitDone& done : lost) done(lostError);
-  if (error) {
-    // The loop still has to hear of a batch this call opened, to close it.
-    if (opened && batchOpen_) schedule_();
-    std::rethrow_exception(error);
+  } catch (...) {
+    job.error = std::current_exception();
+    if (job.write && !sqlite3_get_autocommit(db_)) {
+      sqlite3_exec(db_, "ROLLBACK TO job", nullptr, nullptr, nullptr);
+      sqlite3_exec(db_, "RELEASE job", nullptr, nullptr, nullptr);
+    }
+    if (sqlite3_get_autocommit(db_)) {
+      // SQLite gave the whole transaction up (I/O error, full disk): the
+      // work of the batch so far is lost with it.
+      std::lock_guard state(stateMutex_);
+      failedBatch_ = batchId_;
+      failedError_ = std::string("transaction lost: ") + sqlite3_errmsg(db_);
+      batchOpen_ = false;
+      openBatch_ = 0;
+      batchWritten_ = false;
+      batchWrites_ = 0;
+      std::move(waiting_.begin(), waiting_.end(), std::back_inserter(*lost));
+      waiting_.clear();
+      *lostError = failedError_;
+    }
   }
   return opened;
 }
@@ -439,27 +529,35 @@ void SqliteDatabase::Flush() {
 void SqliteDatabase::CommitBatchLocked(std::vector<CommitDone>* waiting, std::string* error) {
   try {
     Session(*writer_).Exec("COMMIT", {});
+    ++commits_;
+    committedWrites_ += batchWrites_;
   } catch (const std::exception& e) {
     *error = e.what();
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  std::lock_guard state(stateMutex_);
+  if (!error->empty()) {
     failedBatch_ = batchId_;
     failedError_ = *error;
   }
   batchOpen_ = false;
   openBatch_ = 0;
   batchWritten_ = false;
+  batchWrites_ = 0;
   waiting->swap(waiting_);
 }
 
+// Neither waits for the writer: a request marks and hands over its reply
+// while another's work or a commit holds the writer.
 std::uint64_t SqliteDatabase::CommitMark() {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(stateMutex_);
   return batchOpen_ ? batchId_ : batchId_ + 1;
 }
 
 void SqliteDatabase::AfterCommit(std::uint64_t mark, CommitDone done) {
   std::string error;
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(stateMutex_);
     // A request that never ran in a batch since its mark read committed data
     // on a reader: nothing to wait for, nothing it saw can be lost.
     const bool touched = tlsTouched.db == this && tlsTouched.batch >= mark;
@@ -483,15 +581,9 @@ void SqliteDatabase::RestartWalLocked() {
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
-struct SqliteDatabase::Job {
-  const std::function<void(SqlSession&)>* work = nullptr;
-  std::exception_ptr error;
-  bool done = false;
-};
-
 void SqliteDatabase::Transact(const std::function<void(SqlSession&)>& work) {
   if (schedule_) {
-    if (RunInBatch(work, true)) schedule_();
+    RunInBatch(work, true);
     return;
   }
   Job job{&work};
@@ -543,6 +635,8 @@ void SqliteDatabase::RunBatch(const std::vector<Job*>& batch) {
   }
   try {
     session.Exec("COMMIT", {});
+    ++commits_;
+    committedWrites_ += batch.size();
     RestartWalLocked();
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

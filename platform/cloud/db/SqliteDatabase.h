@@ -56,6 +56,7 @@ class SqliteDatabase : public Database {
   void DeferCommits(std::function<void()> schedule) override;
   void Flush() override;
   std::uint64_t CommitMark() override;
+  CommitCounts Commits() const override { return {commits_.load(), committedWrites_.load()}; }
   void AfterCommit(std::uint64_t mark, CommitDone done) override;
 
   // One pass of the checkpointer, at once; returns the frames copied back.
@@ -71,8 +72,12 @@ class SqliteDatabase : public Database {
   struct Connection;
   struct Job;
   void RunBatch(const std::vector<Job*>& batch);
-  // Runs work in the open batch (opening it first); true when it opened it.
-  bool RunInBatch(const std::function<void(SqlSession&)>& work, bool write);
+  // Runs work in the open batch (opening it first), queued behind the work
+  // of other threads.
+  void RunInBatch(const std::function<void(SqlSession&)>& work, bool write);
+  void LeadBatch(Job* own);
+  // True when it opened the batch; what a lost batch left waiting goes to lost.
+  bool RunJobLocked(Job& job, std::vector<CommitDone>* lost, std::string* lostError);
   void CommitBatchLocked(std::vector<CommitDone>* waiting, std::string* error);
   void RestartWalLocked();
 
@@ -97,8 +102,11 @@ class SqliteDatabase : public Database {
   std::vector<std::unique_ptr<Connection>> readers_;
   std::vector<Connection*> idleReaders_;
 
-  // The open batch of deferred commits, under mutex_. Batches are numbered
-  // from 1; the last one whose commit failed is kept with its error.
+  // The open batch of deferred commits: changed under mutex_ and
+  // stateMutex_ both, read under either (stateMutex_ is taken second, and
+  // only briefly). Batches are numbered from 1; the last one whose commit
+  // failed is kept with its error.
+  std::mutex stateMutex_;
   std::function<void()> schedule_;
   bool batchOpen_ = false;
   std::atomic<std::uint64_t> openBatch_{0};  // batchId_ while open, else 0
@@ -107,6 +115,9 @@ class SqliteDatabase : public Database {
   std::uint64_t failedBatch_ = 0;
   std::string failedError_;
   std::vector<CommitDone> waiting_;
+  std::size_t batchWrites_ = 0;  // under mutex_
+  std::atomic<std::uint64_t> commits_{0};
+  std::atomic<std::uint64_t> committedWrites_{0};
   // Set by the checkpointer when the WAL has grown past its limit.
   std::atomic<bool> restartWal_{false};
 

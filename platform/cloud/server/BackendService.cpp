@@ -238,6 +238,11 @@ net::HttpResponse BackendService::Health() {
 
 void BackendService::WriteMetrics(net::PrometheusText& out) const {
   metrics_->Write(out);
+  if (db_) {
+    const Database::CommitCounts commits = db_->Commits();
+    out.Counter("truco_backend_commits_total", "Transactions the database committed", double(commits.commits));
+    out.Counter("truco_backend_committed_writes_total", "Writes those commits carried", double(commits.writes));
+  }
   out.Counter("truco_backend_health_failures_total", "Health checks the database failed", double(healthFailures_.load()));
   out.Counter("truco_backend_server_errors_total", "Backend answers with a 5xx status", double(serverErrors_.load()));
   out.Counter("truco_backend_client_errors_total", "Backend answers with a 4xx status", double(clientErrors_.load()));

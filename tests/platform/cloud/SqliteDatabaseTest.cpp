@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -55,6 +58,18 @@ class SqliteDatabaseTest : public ::testing::Test {
     sqlite3_finalize(stmt);
     sqlite3_close(other);
     return n;
+  }
+
+  bool SeenOutside(const std::string& id) {
+    sqlite3* other = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(path_.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(other, "SELECT 1 FROM accounts WHERE id = ?1", -1, &stmt, nullptr), SQLITE_OK);
+    sqlite3_bind_text(stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+    return found;
   }
 
   std::uintmax_t FileSize(const std::string& suffix) {
@@ -140,6 +155,58 @@ TEST_F(SqliteDatabaseTest, ReadsOfOtherThreadsSeeOnlyCommittedWorkAndNeitherWait
                SqlError)
       << "a read that writes is refused on a reader";
   EXPECT_EQ(AccountsSeenOutside(), 2);
+}
+
+// Threads queue their work behind each other's on the writer (one runs
+// what the others queued); each must still read its own write, and hear
+// of its reply only once that write is committed.
+TEST_F(SqliteDatabaseTest, ManyThreadsWritingAtOnceEachSeeTheirOwnWorkAndAreAnsweredAfterItsCommit) {
+  boost::asio::thread_pool flusher(1);
+  db_ = std::make_unique<SqliteDatabase>(path_, SqliteOptions{.checkpointEvery = std::chrono::hours(1), .readers = 2});
+  std::string error;
+  ASSERT_TRUE(db_->Open(&error)) << error;
+  SqliteDatabase& db = *db_;
+  db.DeferCommits([&] { boost::asio::post(flusher, [&] { db.Flush(); }); });
+  const Database::CommitCounts before = db.Commits();
+
+  constexpr int kThreads = 8;
+  constexpr int kEach = 40;
+  std::atomic<int> answered{0};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string id = std::to_string(t) + "-" + std::to_string(i);
+        const std::uint64_t mark = db.CommitMark();
+        db.Transact([&](SqlSession& s) { AddAccount(s, id); });
+        if (i % 2 == 0) {  // half of them also fail a write of their own
+          EXPECT_THROW(db.Transact([&](SqlSession& s) {
+                         AddAccount(s, id + "-x");
+                         throw std::runtime_error("refused");
+                       }),
+                       std::runtime_error);
+        }
+        std::int64_t own = 0;
+        db.Read([&](SqlSession& s) {
+          own = s.Exec("SELECT COUNT(*) FROM accounts WHERE id = $1 OR id = $2", {id, id + "-x"}).rows[0].Int(0);
+        });
+        if (own != 1) ++wrong;
+        db.AfterCommit(mark, [&, id](const std::string& commitError) {
+          if (!commitError.empty() || !SeenOutside(id)) ++wrong;
+          ++answered;
+        });
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  flusher.join();
+  db.Flush();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(answered.load(), kThreads * kEach);
+  EXPECT_EQ(AccountsSeenOutside(), kThreads * kEach);
+  EXPECT_LT(db.Commits().commits - before.commits, static_cast<std::uint64_t>(kThreads * kEach));
+  EXPECT_EQ(db.Commits().writes - before.writes, static_cast<std::uint64_t>(kThreads * kEach)) << "failed ones not counted";
 }
 
 TEST_F(SqliteDatabaseTest, FailedWorkIsRolledBackAloneAndAFailedCommitFailsEveryReplyThatDependsOnIt) {
