@@ -24,6 +24,7 @@
 #include <future>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <queue>
 #include <random>
@@ -61,6 +62,9 @@ struct Config {
   int connectRate = 20000;  // new connections per second
   int intervalMs = 2000;    // s2/s4: one remote call per member per interval
   int handEvery = 8;        // s2/s4: a property update every this many calls
+  // s2: each member sends its next call as soon as every receiver has its
+  // last one (one call in flight per member) instead of every interval.
+  bool closedLoop = false;
   double rateStart = 0;     // s3: room messages/s; s4: rooms/s
   double rateFactor = 1.5;
   double stepSeconds = 3;
@@ -206,6 +210,7 @@ struct Bot {
   int view = 0;
   std::atomic<int> seq{0};
   int roomId = -1;
+  std::atomic<int> round{0};  // s2 closed loop: calls sent
   bool expectRejoin = false;
   int expectedActor = 0;
   std::unordered_map<int, int> lastSeq;  // by sender index; only on the bot's strand
@@ -295,7 +300,11 @@ class Load {
       int& last = bot.lastSeq[sender];
       if (seq <= last) totals_.reordered.fetch_add(1, std::memory_order_relaxed);
       else last = seq;
-      pending_.Receive((static_cast<std::uint64_t>(sender) << 32) | static_cast<std::uint32_t>(seq), NowUs(), latency_);
+      const bool lastReceiver =
+          pending_.Receive((static_cast<std::uint64_t>(sender) << 32) | static_cast<std::uint32_t>(seq), NowUs(), latency_);
+      if (lastReceiver && closedLoopEnd_ && sender >= 0 && static_cast<std::size_t>(sender) < loopBots_.size() &&
+          Clock::now() < *closedLoopEnd_)
+        NextClosedLoopCall(*loopBots_[sender]);
       return;
     }
     json::error_code ec;
@@ -321,6 +330,18 @@ class Load {
       if (errorsShown_.fetch_add(1) < 5) std::cerr << "server error: " << data << "\n";
     }
   }
+
+  // s2 closed loop: a member's next call (and once per hand, the first
+  // member's room property, as in the timed traffic).
+  void NextClosedLoopCall(Bot& bot) {
+    const int round = ++bot.round;
+    if (bot.index % 4 == 0 && config_.handEvery > 0 && round % config_.handEvery == 0)
+      Send(bot, R"({"t":"props","actor":0,"set":{"hand":{"i":)" + std::to_string(round) + "}}}");
+    SendCall(bot, 3);
+  }
+  // Set before the closed loop starts, read-only while it runs.
+  std::optional<Clock::time_point> closedLoopEnd_;
+  std::vector<Bot*> loopBots_;  // by bot index
 
   // Opens n bots at the configured rate and waits for their welcome.
   bool ConnectMany(int n, const std::string& prefix, std::vector<Bot*>& out, double timeoutSeconds) {
@@ -487,10 +508,20 @@ int RunS2(Load& load) {
   load.totals_.sent = 0;
   load.totals_.received = 0;
   auto end = t0 + std::chrono::milliseconds(static_cast<int>(c.seconds * 1000));
-  ScheduleTraffic(load, bots, 4, t0, end, std::chrono::milliseconds(c.intervalMs));
   auto probe = load.ProbeIoLag(end);
-  load.scheduler_.RunUntil(end);
+  if (c.closedLoop) {
+    load.loopBots_.assign(bots.size(), nullptr);
+    for (auto* b : bots) load.loopBots_[static_cast<std::size_t>(b->index)] = b;
+    load.closedLoopEnd_ = end;
+    for (auto* b : bots) load.NextClosedLoopCall(*b);
+    std::this_thread::sleep_until(end);
+  } else {
+    ScheduleTraffic(load, bots, 4, t0, end, std::chrono::milliseconds(c.intervalMs));
+    load.scheduler_.RunUntil(end);
+  }
   probe.join();
+  const double trafficSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  const std::uint64_t callsDone = load.latency_.Count();
   std::this_thread::sleep_for(1s);  // in-flight messages
   auto after = Metrics(c);
   double elapsed = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -507,7 +538,9 @@ int RunS2(Load& load) {
                {"gen_lag_p99_ms", Fixed(load.ioLag_.PercentileMs(0.99))},
                {"gen_lag_p999_ms", Fixed(load.ioLag_.PercentileMs(0.999))},
                {"sched_late_p99_ms", Fixed(load.schedLate_.PercentileMs(0.99))},
-               {"sched_late_p999_ms", Fixed(load.schedLate_.PercentileMs(0.999))}});
+               {"sched_late_p999_ms", Fixed(load.schedLate_.PercentileMs(0.999))},
+               {"closed_loop", c.closedLoop ? "1" : "0"},
+               {"calls_per_s", Fixed(static_cast<double>(callsDone) / trafficSeconds, 0)}});
   return 0;
 }
 
@@ -772,6 +805,7 @@ int main(int argc, char** argv) {
   app.add_option("--connect-rate", c.connectRate, "new connections per second");
   app.add_option("--interval-ms", c.intervalMs, "s2/s4: time between calls of one member");
   app.add_option("--hand-every", c.handEvery, "s2/s4: calls per room property update");
+  app.add_flag("--closed-loop", c.closedLoop, "s2: each member's next call as soon as its last one arrived everywhere");
   app.add_option("--rate-start", c.rateStart, "s3: room messages/s to start at; s4: rooms/s");
   app.add_option("--rate-factor", c.rateFactor, "s3/s4: rate growth per step");
   app.add_option("--step-seconds", c.stepSeconds, "s3/s4: length of one step");
