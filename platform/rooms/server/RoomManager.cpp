@@ -20,6 +20,24 @@ std::shared_ptr<const std::string> Frame(const json::object& o) {
   return std::make_shared<const std::string>(json::serialize(o));
 }
 
+// A relayed remote call or event up to its sender's actor. The arguments go
+// on as the client wrote them: the codec has checked them.
+std::string RelayHead(const ClientMessage& m) {
+  std::string text;
+  if (m.op == ClientOp::Rpc) {
+    text.reserve(64 + m.method.size() + m.relayed.size());
+    text.append(R"({"t":"rpc","view":)").append(std::to_string(m.view));
+    text.append(R"(,"m":)").append(json::serialize(json::string_view(m.method)));
+    text.append(R"(,"args":)").append(m.relayed);
+  } else {
+    text.reserve(48 + m.relayed.size());
+    text.append(R"({"t":"event","code":)").append(std::to_string(m.code));
+    text.append(R"(,"data":)").append(m.relayed);
+  }
+  text.append(R"(,"from":)");
+  return text;
+}
+
 json::object PlayerJson(const RoomMember& m) {
   json::object p;
   p["actor"] = m.actor;
@@ -154,6 +172,9 @@ Incoming RoomManager::Read(std::string_view frame, bool binary) const {
   in.binary = binary;
   in.tooLarge = frame.size() > options_.limits.maxMessageBytes;
   if (!binary && !in.tooLarge) in.decoded = ClientCodec::Decode(frame);
+  if (in.decoded.ok && (in.decoded.message.op == ClientOp::Rpc || in.decoded.message.op == ClientOp::Event)) {
+    in.relayFrame = std::make_shared<std::string>(RelayHead(in.decoded.message));
+  }
   return in;
 }
 
@@ -161,7 +182,7 @@ void RoomManager::Receive(std::uint64_t session, std::string_view frame, bool bi
   Receive(session, Read(frame, binary), now, out);
 }
 
-void RoomManager::Receive(std::uint64_t session, const Incoming& in, const Now& now, Outbox& out) {
+void RoomManager::Receive(std::uint64_t session, Incoming&& in, const Now& now, Outbox& out) {
   auto it = sessions_.find(session);
   if (it == sessions_.end()) return;
   Session& s = it->second;
@@ -189,10 +210,11 @@ void RoomManager::Receive(std::uint64_t session, const Incoming& in, const Now& 
     SendError(out, session, decoded.rid, decoded.opName, decoded.errorCode, decoded.errorText);
     return;
   }
-  Handle(s, decoded.message, now, out);
+  Handle(s, decoded.message, std::move(in.relayFrame), now, out);
 }
 
-void RoomManager::Handle(Session& s, const ClientMessage& m, const Now& now, Outbox& out) {
+void RoomManager::Handle(Session& s, const ClientMessage& m, std::shared_ptr<std::string> relayFrame, const Now& now,
+                         Outbox& out) {
   const char* op = ClientCodec::OpName(m.op);
   if (m.op == ClientOp::Ping) {
     json::object o;
@@ -231,8 +253,8 @@ void RoomManager::Handle(Session& s, const ClientMessage& m, const Now& now, Out
     case ClientOp::Spawn: return OnSpawn(s, *room, m, out);
     case ClientOp::Destroy: return OnDestroy(s, *room, m, out);
     case ClientOp::Own: return OnOwn(s, *room, m, out);
-    case ClientOp::Rpc: return OnRpc(s, *room, m, out);
-    case ClientOp::Event: return OnEvent(s, *room, m, out);
+    case ClientOp::Rpc: return OnRpc(s, *room, m, std::move(relayFrame), out);
+    case ClientOp::Event: return OnEvent(s, *room, m, std::move(relayFrame), out);
     default: break;
   }
 }
@@ -854,7 +876,8 @@ void RoomManager::OnOwn(Session& s, Room& room, const ClientMessage& m, Outbox& 
   Broadcast(room, Frame(o), out);
 }
 
-void RoomManager::OnRpc(Session& s, Room& room, const ClientMessage& m, Outbox& out) {
+void RoomManager::OnRpc(Session& s, Room& room, const ClientMessage& m, std::shared_ptr<std::string> relayFrame,
+                        Outbox& out) {
   RoomObject* obj = room.Object(m.view);
   if (!obj) return SendError(out, s.id, m.rid, "rpc", "no_such_view", "no such view");
   bool isMaster = s.actor == room.master;
@@ -862,40 +885,26 @@ void RoomManager::OnRpc(Session& s, Room& room, const ClientMessage& m, Outbox& 
                  // The master answers a request made through a view to that view's owner.
                  (isMaster && m.target == Target::Actor && m.toActor == obj->owner);
   if (!allowed) return SendError(out, s.id, m.rid, "rpc", "not_allowed", "not the owner of this view");
-  // The arguments go on as the client wrote them: the codec has checked them.
-  std::string text;
-  text.reserve(64 + m.method.size() + m.relayed.size());
-  text.append(R"({"t":"rpc","view":)").append(std::to_string(obj->view));
-  text.append(R"(,"m":)").append(json::serialize(json::string_view(m.method)));
-  text.append(R"(,"args":)").append(m.relayed);
-  text.append(R"(,"from":)").append(std::to_string(s.actor)).push_back('}');
-  auto frame = std::make_shared<const std::string>(std::move(text));
-  switch (m.target) {
-    case Target::All: Broadcast(room, frame, out); break;
-    case Target::Others: Broadcast(room, frame, out, s.actor); break;
-    case Target::Master: SendToActor(room, room.master, frame, out); break;
-    case Target::Actor:
-      if (!room.Member(m.toActor)) return SendError(out, s.id, m.rid, "rpc", "no_such_actor", "no such player in the room");
-      SendToActor(room, m.toActor, frame, out);
-      break;
-  }
+  Relay(s, room, m, "rpc", std::move(relayFrame), out);
 }
 
-void RoomManager::OnEvent(Session& s, Room& room, const ClientMessage& m, Outbox& out) {
-  std::string text;
-  text.reserve(48 + m.relayed.size());
-  text.append(R"({"t":"event","code":)").append(std::to_string(m.code));
-  text.append(R"(,"data":)").append(m.relayed);
-  text.append(R"(,"from":)").append(std::to_string(s.actor)).push_back('}');
-  auto frame = std::make_shared<const std::string>(std::move(text));
+void RoomManager::OnEvent(Session& s, Room& room, const ClientMessage& m, std::shared_ptr<std::string> relayFrame,
+                          Outbox& out) {
+  Relay(s, room, m, "event", std::move(relayFrame), out);
+}
+
+void RoomManager::Relay(Session& s, Room& room, const ClientMessage& m, const char* op,
+                        std::shared_ptr<std::string> frame, Outbox& out) {
+  if (m.target == Target::Actor && !room.Member(m.toActor))
+    return SendError(out, s.id, m.rid, op, "no_such_actor", "no such player in the room");
+  if (!frame) frame = std::make_shared<std::string>(RelayHead(m));
+  frame->append(std::to_string(s.actor)).push_back('}');
+  std::shared_ptr<const std::string> text = std::move(frame);
   switch (m.target) {
-    case Target::All: Broadcast(room, frame, out); break;
-    case Target::Others: Broadcast(room, frame, out, s.actor); break;
-    case Target::Master: SendToActor(room, room.master, frame, out); break;
-    case Target::Actor:
-      if (!room.Member(m.toActor)) return SendError(out, s.id, m.rid, "event", "no_such_actor", "no such player in the room");
-      SendToActor(room, m.toActor, frame, out);
-      break;
+    case Target::All: Broadcast(room, text, out); break;
+    case Target::Others: Broadcast(room, text, out, s.actor); break;
+    case Target::Master: SendToActor(room, room.master, text, out); break;
+    case Target::Actor: SendToActor(room, m.toActor, text, out); break;
   }
 }
 

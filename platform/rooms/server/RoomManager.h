@@ -88,6 +88,10 @@ struct Incoming {
   bool binary = false;
   bool tooLarge = false;
   DecodeResult decoded;  // when neither
+  // A remote call or an event as it is relayed, but for the sender's actor
+  // and the closing brace, which only the room state knows: encoded before
+  // the lock, so that under it the frame costs an append and no allocation.
+  std::shared_ptr<std::string> relayFrame;
 };
 
 struct RoomManagerStats {
@@ -113,7 +117,7 @@ class RoomManager {
   void Receive(std::uint64_t session, std::string_view frame, bool binary, const Now& now, Outbox& out);
   // Reads only the limits, which never change: safe beside any other call.
   Incoming Read(std::string_view frame, bool binary) const;
-  void Receive(std::uint64_t session, const Incoming& frame, const Now& now, Outbox& out);
+  void Receive(std::uint64_t session, Incoming&& frame, const Now& now, Outbox& out);
   void Disconnect(std::uint64_t session, const Now& now, Outbox& out);
   // Expires inactive members and empty rooms, sends batched room-list updates.
   void Tick(const Now& now, Outbox& out);
@@ -139,7 +143,9 @@ class RoomManager {
     std::uint64_t dropped = 0;
   };
 
-  void Handle(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
+  // relayFrame: Incoming::relayFrame, or null (then made here).
+  void Handle(Session& s, const ClientMessage& m, std::shared_ptr<std::string> relayFrame, const Now& now,
+              Outbox& out);
   void OnHello(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
   void OnNick(Session& s, const ClientMessage& m, Outbox& out);
   void OnLobbyJoin(Session& s, const ClientMessage& m, const Now& now, Outbox& out);
@@ -159,8 +165,11 @@ class RoomManager {
   void OnSpawn(Session& s, Room& room, const ClientMessage& m, Outbox& out);
   void OnDestroy(Session& s, Room& room, const ClientMessage& m, Outbox& out);
   void OnOwn(Session& s, Room& room, const ClientMessage& m, Outbox& out);
-  void OnRpc(Session& s, Room& room, const ClientMessage& m, Outbox& out);
-  void OnEvent(Session& s, Room& room, const ClientMessage& m, Outbox& out);
+  void OnRpc(Session& s, Room& room, const ClientMessage& m, std::shared_ptr<std::string> relayFrame, Outbox& out);
+  void OnEvent(Session& s, Room& room, const ClientMessage& m, std::shared_ptr<std::string> relayFrame, Outbox& out);
+  // Adds the sender and sends the relayed frame as the message says.
+  void Relay(Session& s, Room& room, const ClientMessage& m, const char* op, std::shared_ptr<std::string> frame,
+             Outbox& out);
 
   // Puts the session into the room as a new or returning member.
   void Enter(Session& s, Room& room, const Now& now, bool created, std::int64_t rid, Outbox& out);

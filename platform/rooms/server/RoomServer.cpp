@@ -94,29 +94,17 @@ void RoomServer::TickLoop() {
 }
 
 void RoomServer::Flush(std::unique_lock<std::mutex>& lock, Outbox& out) {
-  if (out.empty()) {
-    lock.unlock();
-    return;
-  }
-  std::vector<Outgoing> sends;
-  std::vector<std::pair<std::shared_ptr<net::WebSocketConnection>, std::shared_ptr<const LobbyQuery>>> lists;
-  sends.reserve(out.size());
   for (auto& d : out) {
     auto it = connections_.find(d.session);
     if (it == connections_.end()) continue;
-    if (d.list) lists.emplace_back(it->second, std::move(d.list));
-    else sends.push_back({it->second, std::move(d.frame), d.close});
+    net::WebSocketConnection& connection = *it->second;
+    // A list is rendered by the lobby's sender, after this delivery's
+    // earlier frames (the lobby.joined answer).
+    if (d.list) lobby_.Post(it->second, std::move(d.list));
+    if (d.frame) connection.Send(std::move(d.frame));
+    if (d.close) connection.Close();
   }
-  // Take the send lock before letting go of the state lock, so frames leave in
-  // the order the manager made them.
-  std::lock_guard sendLock(sendMutex_);
   lock.unlock();
-  for (auto& s : sends) {
-    if (s.frame) s.connection->Send(std::move(s.frame));
-    if (s.close) s.connection->Close();
-  }
-  // Lists leave after what was made before them (the lobby.joined answer).
-  for (auto& [connection, query] : lists) lobby_.Post(std::move(connection), std::move(query));
 }
 
 std::optional<int> RoomServer::SeatsFor(const std::string& room, const std::string& account) const {
@@ -141,7 +129,7 @@ void RoomServer::OnMessage(const std::shared_ptr<net::WebSocketConnection>& conn
   Incoming incoming = manager_.Read(data, binary);
   Outbox out;
   std::unique_lock lock(mutex_);
-  manager_.Receive(connection->Id(), incoming, Clock(), out);
+  manager_.Receive(connection->Id(), std::move(incoming), Clock(), out);
   Flush(lock, out);
 }
 

@@ -54,13 +54,11 @@ class RoomServer : public net::WebSocketHandler {
   std::optional<int> SeatsFor(const std::string& room, const std::string& account) const;
 
  private:
-  struct Outgoing {
-    std::shared_ptr<net::WebSocketConnection> connection;
-    std::shared_ptr<const std::string> frame;
-    bool close = false;
-  };
-
-  // Called with mutex_ held (through lock); releases it before sending.
+  // Called with mutex_ held (through lock): hands the frames to their
+  // connections under it, so they leave in the order the manager made them,
+  // then releases it. A hand-over only queues a frame already encoded (or
+  // writes it, to the connection being served): no second lock is needed
+  // to keep that order.
   void Flush(std::unique_lock<std::mutex>& lock, Outbox& out);
   Now Clock() const;
   void TickLoop();
@@ -69,7 +67,6 @@ class RoomServer : public net::WebSocketHandler {
   mutable std::mutex mutex_;  // guards manager_ and connections_
   RoomManager manager_;
   std::unordered_map<std::uint64_t, std::shared_ptr<net::WebSocketConnection>> connections_;
-  std::mutex sendMutex_;
   LobbySender lobby_;
 
   std::thread ticker_;
