@@ -2,6 +2,7 @@
 //   truco [--server URL] [--debug]         a window (--debug: the match's debug overlay)
 //   truco --headless [--frames N]          no window, virtual clock
 //   truco --screenshot F.png [--screen NAME] [--size WxH] [--wait S]
+//   truco --lang pt|en|es ...              this run in that language (nothing stored)
 //   truco --headless --autoplay [--players N] [--variant V] [--best-of B] [--seed S] [--screenshot F.png]
 //   truco --headless --login guest|facebook|google [--idp-user NAME] [--autoplay ...]
 
@@ -14,6 +15,7 @@
 #include "apps/truco/AutoplayMode.h"
 #include "apps/truco/ClientApp.h"
 #include "apps/truco/ClientStartup.h"
+#include "game/i18n/LocalizationManager.h"
 #include "game/match/TrucoDebug.h"
 #include "game/state/ServiceAddress.h"
 #include "platform/engine/store/DataDirectory.h"
@@ -31,6 +33,11 @@ int main(int argc, char** argv) {
   app.add_option("--size", size, "output size WxH (screenshot, window)");
   app.add_option("--wait", options.settleSeconds, "game seconds run before the screenshot (the match deals in 3)")
       ->capture_default_str();
+  std::string lang;
+  app.add_option("--lang", lang,
+                 "interface language of this run, pt, en or es (nothing stored; default: the settings, else "
+                 "$TRUCO_LANGUAGE or the system's)")
+      ->check(CLI::IsMember({"pt", "en", "es"}));
   app.add_flag("--headless", options.headless, "run without a window on the virtual clock");
   app.add_option("--frames", options.frames, "stop after this many frames");
   bool autoplay = false;
@@ -76,6 +83,7 @@ int main(int argc, char** argv) {
     return truco::CommandLine::UsageError(app, "--debug is not available in a release build");
   }
   if (!caFile.empty()) net::TlsSettings::SetCaFile(caFile);
+  if (!lang.empty()) truco::LocalizationManager::SetRunLanguage(truco::LocalizationManager::FromCode(lang));
   if (!dataDir.empty()) engine::DataDirectory::SetOverride(dataDir);
   // One client per data directory: a second would overwrite the first's store.
   const engine::DataDirectoryLock lock(engine::DataDirectory::Path());

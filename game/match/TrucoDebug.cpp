@@ -47,6 +47,7 @@ TrucoDebug* TrucoDebug::Build(engine::Object* parent) {
   engine::Object* root = engine::Object::Create("TrucoDebug", parent);
   auto* debug = root->AddComponent<TrucoDebug>();
   debug->debugText = engine::Object::Create("debugText", root)->AddComponent<engine::Text>();
+  debug->debugText->translate = false;  // the controller's fields, by their names
   debug->autoWin = MakeButton(root, "autoWin", "Vitória");
   debug->autoLose = MakeButton(root, "autoLose", "Derrota");
   debug->autoOnzeSelf = MakeButton(root, "autoOnzeSelf", "Nós 10");

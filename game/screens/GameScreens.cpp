@@ -3,6 +3,7 @@
 #include "game/art/ArtLibrary.h"
 #include "game/economy/ImagesParceiros.h"
 #include "game/economy/MatchRewards.h"
+#include "game/i18n/LocalizationManager.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/MatchContext.h"
 #include "game/match/TrucoController.h"
@@ -106,6 +107,8 @@ std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes,
   auto screens = std::make_shared<GameScreens>(std::move(looks), std::move(rewards));
   QMTools::applicationIsQuitting = false;
   QMTools::RegisterTemplate();
+  // Every text of every screen is drawn in the player's language.
+  LocalizationManager::Install();
   scenes.RegisterScene("LoadingScene", BuildLoadingScene);
   // The menu opens under the login layer; "GameLogin" is the same screen,
   // for whoever restarts at the sign-in.

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "game/i18n/LocalizationManager.h"
 #include "game/screens/GameScreens.h"
 #ifdef TRUCO_HAVE_MATCH_VIEW
 #include "game/screens/match/MatchScreenView.h"
@@ -73,6 +74,7 @@ ScreenHarness::ScreenHarness(ScreenHarnessOptions options) : options_(std::move(
   log_ = std::make_unique<engine::LogCapture>();
   // Class-wide screen state starts as on a fresh start.
   QMLoadingScene::nextSceneName.clear();
+  LocalizationManager::SetRunLanguage(options_.language);
   if (options_.registerScreens) options_.registerScreens(engine_->scenes());
   else {
     MatchScreenLooks looks;
@@ -89,6 +91,8 @@ ScreenHarness::~ScreenHarness() {
   log_.reset();
   engine_.reset();
   screens_.reset();
+  LocalizationManager::Uninstall();
+  LocalizationManager::SetRunLanguage(std::nullopt);
   // Later code must not write into this directory.
   engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
   engine::Device::SetUrlOpener(nullptr);

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/state/SystemLanguage.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
@@ -38,6 +40,9 @@ struct ScreenHarnessOptions {
   std::function<void(engine::SceneManager&)> registerScreens;
   int screenshotWidth = 1920;
   int screenshotHeight = 1080;
+  // The language the screens are drawn in, whatever the machine's locale;
+  // none: the store's choice, else the device's.
+  std::optional<SystemLanguage> language = SystemLanguage::Portuguese;
 };
 
 class ScreenHarness {

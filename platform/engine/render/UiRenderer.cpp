@@ -14,6 +14,7 @@
 #include "platform/engine/ui/Mask.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/TextTranslation.h"
 #include "platform/engine/ui/Toggle.h"
 
 namespace engine {
@@ -820,12 +821,13 @@ const UiRenderer::TextureEntry* UiRenderer::RunTexture(const TextRun& run, int p
 }
 
 const UiRenderer::TextEntry* UiRenderer::LayoutFor(const Text& text, float widthUnits, float heightUnits) {
+  const std::string shown = TextTranslation::Shown(text);
   int basePixels = std::max(1, int(std::lround(float(text.fontSize) * scale_)));
   std::string key = std::to_string(basePixels) + "|" + (text.bold ? "b" : "r") + (text.wrap ? "w" : "n") +
                     (text.bestFit ? "f" + std::to_string(text.minFontSize) + "," + std::to_string(int(heightUnits))
                                   : "") +
                     "|" + std::to_string(text.wrap || text.bestFit ? int(std::lround(widthUnits * scale_)) : 0) +
-                    "|" + text.text;
+                    "|" + shown;
   auto it = layouts_.find(key);
   if (it != layouts_.end()) {
     it->second.lastUsed = frame_;
@@ -833,7 +835,7 @@ const UiRenderer::TextEntry* UiRenderer::LayoutFor(const Text& text, float width
   }
   if (!MayMake(std::hash<std::string>()(key), kLayoutUnits, false)) return nullptr;
   Made(kLayoutUnits);
-  std::vector<TextSpan> spans = ParseMarkup(text.text, text.bold);
+  std::vector<TextSpan> spans = ParseMarkup(shown, text.bold);
   float maxWidthPx = text.wrap ? widthUnits * scale_ : 0;
   TextEntry entry;
   for (int size = text.fontSize;; --size) {

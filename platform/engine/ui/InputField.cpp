@@ -126,6 +126,8 @@ void InputField::Refresh() {
   if (!textComponent) return;
   std::string shown = contentType == InputContentType::Password ? std::string(CharacterCount(text_), '*') : text_;
   if (focused_ && caretShown_) shown += "|";
+  // What the player typed is theirs: never translated.
+  textComponent->translate = false;
   textComponent->text = shown;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A text drawn in the object's rect. The text may carry <color=...>…</color>
-// and <b>…</b> markup.
+// and <b>…</b> markup. It is drawn in the player's language (TextTranslation)
+// unless `translate` is off.
 
 #include <string>
 
@@ -27,6 +28,8 @@ class Text : public Graphic {
   bool bestFit = false;
   int minFontSize = 10;
   Color outlineColor = Color::Clear();  // alpha 0: no outline
+  // Off for names and what a player typed: shown exactly as written.
+  bool translate = true;
 };
 
 }  // namespace engine

@@ -43,6 +43,38 @@ TEST(Utf8Test, AReaderStepsOverABadByteAndGoesOn) {
   EXPECT_EQ(i, text.size());
 }
 
+TEST(Utf8Test, LetterCaseCoversAccentsAndKeepsTheRest) {
+  struct Case {
+    const char* small;
+    const char* capital;
+  };
+  const Case cases[] = {
+      {"atenção", "ATENÇÃO"},
+      {"¡atención! ¿añadir?", "¡ATENCIÓN! ¿AÑADIR?"},
+      {"você é o próximo: 12 × 3", "VOCÊ É O PRÓXIMO: 12 × 3"},
+      {"ÿ łódź", "Ÿ ŁÓDŹ"},
+      {"naïve œuvre", "NAÏVE ŒUVRE"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8::ToUpper(c.small), c.capital);
+    EXPECT_EQ(Utf8::ToLower(c.capital), c.small);
+    EXPECT_EQ(Utf8::ToUpper(c.small).size(), std::string(c.small).size());
+  }
+  // Letters without a capital of the same length, other scripts and bad bytes stay.
+  EXPECT_EQ(Utf8::ToUpper("straße ı €"), "STRAßE ı €");
+  EXPECT_EQ(Utf8::ToUpper("\xC0" "a\xE2\x82"), "\xC0" "A\xE2\x82");
+  EXPECT_TRUE(Utf8::IsAllUpper("ATENÇÃO, 12!"));
+  EXPECT_FALSE(Utf8::IsAllUpper("Atenção"));
+  EXPECT_FALSE(Utf8::IsAllUpper("12 - 3")) << "no letter at all";
+}
+
+TEST(Utf8Test, AppendWritesWhatNextReads) {
+  std::string out;
+  for (char32_t cp : {U'a', U'\u00E7', U'\u20AC', U'\U0001F0CF'}) Utf8::Append(out, cp);
+  Utf8::Append(out, 0xD800);
+  EXPECT_EQ(out, "a\xC3\xA7\xE2\x82\xAC\xF0\x9F\x83\x8F\xEF\xBF\xBD");
+}
+
 TEST(EncodingTest, HexAndBase64UrlOfKnownBytes) {
   EXPECT_EQ(Encoding::Hex(std::string("\x00\x7f\xab\xff", 4)), "007fabff");
   EXPECT_EQ(Encoding::Hex("\xab", true), "AB");
