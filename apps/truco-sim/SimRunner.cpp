@@ -14,6 +14,7 @@
 #include "game/match/MatchObserverSink.h"
 #include "game/match/MatchScene.h"
 #include "game/match/TrucoController.h"
+#include "game/screens/match/MatchView.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Random.h"
@@ -119,6 +120,7 @@ MatchOutcome SimRunner::RunEngineMatch(const SimOptions& o, int matchIndex) {
     so.rulesSeed = MatchSeed(o.seed, matchIndex);
     so.settings = MatchSettings{.qntPlayers = o.players, .melhorDe = o.bestOf, .modalidade = o.variant, .campanha = 0};
     MatchScene scene = MatchScene::Build(so);
+    MatchView::Attach(scene);
     // A match is a few hundred hands at the very most; far beyond that it hangs.
     const double dt = o.timed ? 1.0 / 60 : o.frameSeconds;
     finished = engine.StepUntil([&] { return scene.trucoController->matchOver(); }, long(2e6 / dt), dt);

@@ -5,6 +5,7 @@
 #include "game/match/MatchObserver.h"
 #include "game/match/MatchScene.h"
 #include "game/match/TrucoController.h"
+#include "game/screens/match/MatchView.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 
@@ -29,6 +30,7 @@ void BM_WholeMatchesFastMode(benchmark::State& state) {
     so.observer = &counter;
     so.settings = truco::MatchSettings{.qntPlayers = int(state.range(0)), .melhorDe = 3, .modalidade = 1};
     truco::MatchScene scene = truco::MatchScene::Build(so);
+    truco::MatchView::Attach(scene);
     engine.StepUntil([&] { return scene.trucoController->matchOver(); }, 10'000'000, 0.25);
   }
   state.counters["hands_per_s"] = benchmark::Counter(double(counter.hands), benchmark::Counter::kIsRate);

@@ -38,9 +38,8 @@ void AutoPlayer::Act() {
       const Card* wanted = view.HandCard(a.card);
       if (!wanted) break;
       if (a.covered) ui.btnCobrir->Press();
-      for (auto& ref : tc.listCardsOnMyHand) {
-        engine::Object* o = ref.get();
-        auto* settings = o ? o->GetComponent<CardSettings>() : nullptr;
+      for (engine::Object* o : ui.canvasPlayerHand->children()) {
+        auto* settings = o->IsDestroyed() ? nullptr : o->GetComponent<CardSettings>();
         if (settings && settings->card.SameFace(*wanted)) {
           settings->OnButtonClick();
           return;

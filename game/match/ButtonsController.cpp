@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "game/match/BalloonController.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/rules/TrucoAction.h"
@@ -40,20 +39,14 @@ void ButtonsController::Start() {
 }
 
 void ButtonsController::CloseAllBalloons(float time) {
-  if (!trucoController) return;
-  for (PlayerBehaviour* seat : trucoController->players) {
-    BalloonController* b = seat->ballonController;
-    if (!b) continue;
-    b->ballonTime = time;
-    if (time <= 0) b->Hide();
-  }
+  if (trucoController) trucoController->view().CloseBalloons(time);
 }
 
 bool ButtonsController::Propose(const TrucoAction& action) { return trucoController->Submit(action); }
 
 void ButtonsController::OnButtonTrucar() {
   CloseAllBalloons(0);
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   Debug::Log("OnButtonTrucar timeVencedor=" + std::to_string(trucoController->state().timeVencedor));
   if (!trucoController->LocalPlayerCanTruco()) {
     Debug::Log("Não pode trucar");
@@ -64,46 +57,46 @@ void ButtonsController::OnButtonTrucar() {
 
 void ButtonsController::OnButtonAceitarTruco() {
   interfaceController->panelTrucar->SetActive(false);
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   Propose(TrucoAction::Make(TrucoAction::AnswerTruco, 1, Accept));
 }
 
 void ButtonsController::OnButtonCorrerTruco() {
   interfaceController->panelTrucar->SetActive(false);
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   Propose(TrucoAction::Make(TrucoAction::AnswerTruco, 1, Run));
 }
 
 void ButtonsController::OnButtonAumentarTruco() {
   interfaceController->panelTrucar->SetActive(false);
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   Propose(TrucoAction::Make(TrucoAction::AnswerTruco, 1, Rise));
 }
 
 void ButtonsController::OnButtonAceitarTrucoPco() {
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   Propose(TrucoAction::Make(TrucoAction::AnswerProposal, 1, 1));
 }
 
 void ButtonsController::OnButtonNegarTrucoPco() {
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   Propose(TrucoAction::Make(TrucoAction::AnswerProposal, 1, 0));
 }
 
 void ButtonsController::OnButtonAceitaOnze() {
   interfaceController->panelOnze->SetActive(false);
   Propose(TrucoAction::Make(TrucoAction::DecideSpecialHand, 1, 1));
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
 }
 
 void ButtonsController::OnButtonRecusaOnze() {
   interfaceController->panelOnze->SetActive(false);
   Propose(TrucoAction::Make(TrucoAction::DecideSpecialHand, 1, 0));
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
 }
 
 void ButtonsController::OnButtonCorrer() {
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   // Running away from a hand outside a call is an online table's rule; the
   // button is never shown offline.
   Debug::Log("OnButtonCorrer: not offered at this table");
@@ -114,21 +107,21 @@ void ButtonsController::OnButtonCobrir() {
     Debug::Log("Cobrir fail not jogadorDaVez");
     return;
   }
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   playerCobrindo = !playerCobrindo;
-  interfaceController->CheckPlayerCobrindo();
+  trucoController->view().ShowCovering();
 }
 
 bool ButtonsController::PlayCard(int idCard) {
   const bool covered = playerCobrindo && trucoController->state().CanCover(1);
   if (!Propose(TrucoAction::Make(TrucoAction::PlayCard, 1, idCard, covered))) return false;
   playerCobrindo = false;
-  interfaceController->CheckPlayerCobrindo();
+  trucoController->view().ShowCovering();
   return true;
 }
 
 void ButtonsController::OnButtonOpenSinais() {
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   interfaceController->panelSinais->SetActive(!interfaceController->panelSinais->activeSelf());
 }
 
@@ -140,7 +133,7 @@ void ButtonsController::OnButtonCallSinal(int idSinal) {
 }
 
 void ButtonsController::OnButtonSair(int action) {
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   if (action == 0) {
     interfaceController->panelExitGame->SetActive(false);
     return;
@@ -149,17 +142,17 @@ void ButtonsController::OnButtonSair(int action) {
 }
 
 void ButtonsController::OnButtonRevanche() {
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   engine::Engine::Current().scenes().LoadScene("GameScene");
 }
 
 void ButtonsController::OnButtonOpenConfigs() {
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   interfaceController->panelExitGame->SetActive(true);
 }
 
 void ButtonsController::OnButtonOpenReport() {
-  trucoController->PlaySound(GameSounds::clickNormal);
+  interfaceController->PlaySound(GameSounds::clickNormal);
   // The contact form belongs to the menus; its template is registered there.
 }
 

@@ -1,7 +1,6 @@
 #include "game/match/InterfaceController.h"
 
 #include "game/audio/SoundController.h"
-#include "game/match/ButtonsController.h"
 #include "game/match/DesafiosController.h"
 #include "game/audio/GameSounds.h"
 #include "game/match/rules/MatchRules.h"
@@ -122,68 +121,17 @@ InterfaceController* InterfaceController::Build(engine::Object* canvas) {
 void InterfaceController::Start() {
   btnCobrir->gameObject()->SetActive(false);
   btnCorrer->gameObject()->SetActive(false);
-  CheckPointsGame();
+  for (engine::Image* marker : imgVencedorRodada)
+    if (marker) marker->color = engine::Color::Black();
+  for (engine::Image* marker : imgJogos)
+    if (marker) marker->color = engine::Color::Black();
+  txtCobrir->text = "Cobrir";
   CheckJogos();
-  CheckPlayerCobrindo();
-}
-
-void InterfaceController::SetMarker(engine::Image* image, std::string& slot, const char* sprite) {
-  slot = sprite;
-  if (!image) return;
-  if (slot == kBtnYellow) image->color = clrYellow;
-  else if (slot == kBtnBlue) image->color = clrBlue;
-  else if (slot == kBtnRed) image->color = clrRed;
-  else image->color = engine::Color::Black();
-}
-
-void InterfaceController::CheckPointsGame() {
-  if (!trucoController) return;
-  CheckPointsGame(trucoController->state().time01Point, trucoController->state().time02Point);
-}
-
-void InterfaceController::CheckPointsGame(int team1, int team2) {
-  if (!trucoController) return;
-  const TrucoState& s = trucoController->state();
-  txtTentoPartidaBlue->text = std::to_string(team1);
-  txtTentoPartidaRed->text = std::to_string(team2);
-  if (s.rodadasCount == 0) {
-    btnCobrir->gameObject()->SetActive(false);
-    btnCorrer->gameObject()->SetActive(false);
-  }
-  for (int i = 0; i < 3; ++i) {
-    const char* m = kBtnBlack;
-    if (i < s.rodadasCount) m = s.vencedoresRodada[i] == 0 ? kBtnYellow : s.vencedoresRodada[i] == 1 ? kBtnBlue : kBtnRed;
-    SetMarker(imgVencedorRodada[i], trickMarkers_[i], m);
-  }
-  for (int i = 0; i < 5; ++i) {
-    const char* m = kBtnBlack;
-    if (i < s.jogosCount) m = s.vencedoresJogos[i] == 1 ? kBtnBlue : kBtnRed;
-    SetMarker(imgJogos[i], gameMarkers_[i], m);
-  }
 }
 
 void InterfaceController::CheckJogos() {
   const int shown = trucoController->settings().melhorDe;
   for (int i = 0; i < 5; ++i) imgJogos[i]->gameObject()->SetActive(i < shown);
-}
-
-void InterfaceController::CheckPlayerTruco() {
-  if (!trucoController) return;
-  const TrucoState& s = trucoController->state();
-  if (s.trucoTeam == 1) {
-    SetTextTrucar("Trucado");
-  } else if (s.trucoTeam == 2) {
-    SetTextTrucar(std::string(TrucoTextValue(s.trucoId, trucoController->settings().modalidade)));
-  } else {
-    SetTextTrucar("Trucar");
-  }
-}
-
-void InterfaceController::CheckPlayerCobrindo() {
-  if (!trucoController) return;
-  if (trucoController->state().time01cobriu) btnCobrir->gameObject()->SetActive(false);
-  const ButtonsController* controls = trucoController->buttonsController;
-  txtCobrir->text = controls && controls->playerCobrindo ? "Cobrindo" : "Cobrir";
 }
 
 void InterfaceController::SendMessageNotification(const std::string& message) {

@@ -29,7 +29,7 @@ enum GameSounds : int;
 
 class InterfaceController : public engine::Component {
  public:
-  // Trick and game marker pictures by name.
+  // Trick and game marker pictures by name (the view sets them).
   static constexpr const char* kBtnBlack = "btnBlack";
   static constexpr const char* kBtnYellow = "btnYellow";
   static constexpr const char* kBtnBlue = "btnBlue";
@@ -93,29 +93,16 @@ class InterfaceController : public engine::Component {
 
   void Start() override;
 
-  // The trick and game markers from the state, with these points shown
-  // (the state's own when none are given).
-  void CheckPointsGame();
-  void CheckPointsGame(int team1, int team2);
   void CheckJogos();
-  void CheckPlayerTruco();
-  void CheckPlayerCobrindo();
   void SendMessageNotification(const std::string& message);
   void SetTextTrucar(const std::string& text);
   void PlaySound(GameSounds sound);
   void PlayVoice(int seat, int voiceLine);
 
-  // The marker picture name shown for trick i (0..2) and game i.
-  const std::string& TrickMarker(int i) const { return trickMarkers_[i]; }
-  const std::string& GameMarker(int i) const { return gameMarkers_[i]; }
   const std::string& notificationText() const { return lastNotification_; }
   long soundsPlayed() const { return soundsPlayed_; }
 
  private:
-  void SetMarker(engine::Image* image, std::string& slot, const char* sprite);
-
-  std::array<std::string, 3> trickMarkers_;
-  std::array<std::string, 5> gameMarkers_;
   std::string lastNotification_;
   long soundsPlayed_ = 0;
   engine::Object* canvas_ = nullptr;

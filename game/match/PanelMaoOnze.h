@@ -1,5 +1,6 @@
 #pragma once
-// One member's row in the special-hand panel: a name and three cards.
+// One member's row in the special-hand panel: a name and three cards
+// (the view fills them).
 
 #include <array>
 
@@ -12,16 +13,10 @@ class Text;
 
 namespace truco {
 
-class TrucoController;
-
 class PanelMaoOnze : public engine::Component {
  public:
   engine::Text* txtName = nullptr;
   std::array<engine::Image*, 3> imgCards{};
-  TrucoController* trucoController = nullptr;
-
-  // Shows the three cards of seat index `idPlayer`.
-  void SetImage(int idPlayer);
 };
 
 }  // namespace truco

@@ -4,7 +4,6 @@
 
 #include "game/economy/Itens.h"
 #include "game/match/BalloonController.h"
-#include "game/match/CardSettings.h"
 #include "game/match/rules/CardStrength.h"
 #include "game/match/InterfaceController.h"
 #include "game/match/TrucoController.h"
@@ -23,25 +22,6 @@ void PlayerBehaviour::Awake() {
 }
 
 // --- the hand as the seat shows it ---------------------------------------------
-
-void PlayerBehaviour::RemoveCardPictures(const Card& card) {
-  if (IsLocal() && trucoController) {
-    auto& mine = trucoController->listCardsOnMyHand;
-    for (auto it = mine.begin(); it != mine.end(); ++it) {
-      engine::Object* o = it->get();
-      auto* settings = o ? o->GetComponent<CardSettings>() : nullptr;
-      if (settings && settings->card.SameFace(card)) {
-        engine::Object::Destroy(o);
-        mine.erase(it);
-        break;
-      }
-    }
-  }
-  if (!listCardsOnHandObjs.empty()) {
-    if (auto* o = listCardsOnHandObjs.back().get()) engine::Object::Destroy(o);
-    listCardsOnHandObjs.pop_back();
-  }
-}
 
 std::array<std::string, 3> PlayerBehaviour::GetCards() const {
   std::array<std::string, 3> out;

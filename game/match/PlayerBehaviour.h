@@ -1,6 +1,7 @@
 #pragma once
 // One seat at the table as the screen shows it: the local player (seat 1)
-// or a bot. Shows the seat's card backs, talks (balloons, voices), signals,
+// or a bot. Holds the seat's card backs (the view makes them), talks
+// (balloons, voices), signals,
 // and carries a test's script for a bot seat; what the seat holds and
 // decides is in the controller's state, and the bots' choices come from
 // BotSeatSource. Main thread only.
@@ -60,8 +61,6 @@ class PlayerBehaviour : public engine::Component {
   void Awake() override;
 
   // --- the hand as the seat shows it ------------------------------------------
-  // `card` left the hand: one card back goes (and the local face-up card).
-  void RemoveCardPictures(const Card& card);
   int GetOtherTeam() const { return idTeam == 1 ? 2 : 1; }
   // The seat's cards in the state, in dealt order ("" past the hand's end).
   std::array<std::string, 3> GetCards() const;

@@ -2,50 +2,20 @@
 
 #include <string>
 
-#include "game/match/BalloonController.h"
 #include "game/match/BotSeatSource.h"
-#include "game/match/ButtonsController.h"
-#include "game/match/CardSettings.h"
-#include "game/match/DesafiosController.h"
-#include "game/match/InterfaceController.h"
 #include "game/match/MatchObserver.h"
 #include "game/match/MatchObserverSink.h"
-#include "game/audio/GameSounds.h"
 #include "game/match/rules/MatchRules.h"
 #include "game/match/rules/OfflineTable.h"
 #include "game/match/PlayerBehaviour.h"
-#include "game/match/ScenarioController.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
-#include "platform/engine/core/Object.h"
-#include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Image.h"
-#include "platform/engine/ui/LayoutElement.h"
 
 namespace truco {
 
 using engine::Debug;
 
 namespace {
-
-// Stand-in pictures when the screen supplies none (headless runs): named like
-// the real ones, so every lookup behaves the same.
-const std::vector<engine::SpritePtr>& PlaceholderCardPictures() {
-  static const std::vector<engine::SpritePtr> pictures = [] {
-    std::vector<engine::SpritePtr> out;
-    for (int suit = 0; suit < 4; ++suit)
-      for (int number : {1, 2, 3, 4, 8, 9, 10, 11, 12, 13})
-        out.push_back(std::make_shared<engine::Sprite>(CardPictureName(number, suit), 1, 1));
-    return out;
-  }();
-  return pictures;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
 
 const char* KindName(TrucoAction::Kind kind) {
   switch (kind) {
@@ -81,21 +51,15 @@ PlayerBehaviour* TrucoController::Seat(int seatNumber) const {
   return players[seatNumber - 1];
 }
 
-void TrucoController::PlaySound(GameSounds sound) {
-  if (interfaceController) interfaceController->PlaySound(sound);
-}
-
-void TrucoController::Notify(const std::string& message) {
-  if (interfaceController) interfaceController->SendMessageNotification(message);
+MatchPresenter& TrucoController::view() {
+  static MatchPresenter nothing;
+  return presenter ? *presenter : nothing;
 }
 
 void TrucoController::Awake() {
   rulesRandom().Seed(rulesSeed ? *rulesSeed : engine::Engine::Current().random().NextU64());
   rulesSource_.emplace(rulesRandom());
   botSource_ = std::make_unique<BotSeatSource>();
-  if (cardsImgs.empty()) cardsImgs = PlaceholderCardPictures();
-  for (const auto& sprite : cardsImgs)
-    if (sprite) cardsImgsDic[Lower(sprite->name())] = sprite;
 }
 
 void TrucoController::Start() { StartTask(MatchStart()); }
@@ -160,7 +124,7 @@ bool TrucoController::Submit(const TrucoAction& asked) {
   TellObserver(events);
   tableMemory.Observe(events);
   if (onLocalAction && SourceOf(action.seat).IsLocal()) onLocalAction(action);
-  ShowAction(action, events, levelBefore);
+  view().ShowAction(action, events, levelBefore);
   if (DecisionGoesOn(action, events)) return true;
   awaiting_ = false;
   StartTask(Present(action, events));
@@ -181,12 +145,6 @@ void TrucoController::StartNewGame(bool isFirst) {
     return;
   }
   Debug::Log("StartNewGame reseting stats");
-  ClearCardsClass();
-  shownWinning_ = Card{};
-  shownTable_.clear();
-  if (interfaceController) interfaceController->btnCobrir->gameObject()->SetActive(false);
-  RemoveCardsOfPlayers();
-  RemoveCardsTable();
   DeckOrdering ordering = OfflineTable::Shuffle(state_.config.DeckSize(), *rulesSource_);
   if (!forcedOrderings.empty()) {
     // The ordering as far as the deck goes (a forced one may be longer).
@@ -201,97 +159,23 @@ void TrucoController::StartNewGame(bool isFirst) {
   }
   TellObserver(events);
   tableMemory.Observe(events);
-  if (interfaceController) {
-    interfaceController->CheckPointsGame();
-    UpdateTrucoText();
-  }
+  view().ClearForDeal();
   StartTask(DealHand());
 }
 
-void TrucoController::AddCardsOnTable() {
-  engine::Object* pile = scenarioController ? scenarioController->canvasCardsOnTableTransform : nullptr;
-  if (!pile) return;
-  for (int i = 0; i < qntCardsOnTable; ++i)
-    listDeckCardsObjs.emplace_back(MakeCardPicture(pile, "DeckCard", nullptr));
-}
-
 engine::Task TrucoController::DealHand() {
-  AddCardsOnTable();
-  const int seats = SeatCount();
-  for (int pass = 0; pass < 3; ++pass) {
-    for (int p = 0; p < seats; ++p) {
-      co_await engine::WaitForSeconds(0.1);
-      PlayerBehaviour* seat = players[p];
-      PlaySound(GameSounds::cardPlace);
-      engine::Object* hand = seat->rectCardsHand ? seat->rectCardsHand : seat->gameObject();
-      engine::Object* picture = MakeCardPicture(hand, "HandCard", nullptr);
-      picture->rectTransform().SetPosition(DeckPosition());
-      picture->rectTransform().localEulerAngles.z = animationRandom().Range(8.f, 14.f);
-      seat->listCardsOnHandObjs.emplace_back(picture);
-      StartTask(MoveToHand(picture, seat));
-    }
-  }
-  CreateLocalHandCards();
-  for (int i = 0; i < seats; ++i)
-    Debug::Log("AddCardsToPlayers player=" + players[i]->internalName + " localindex=" + std::to_string(i) +
-               " cards=" + players[i]->GetCardsStr());
-  if (!IsOnline() && seats > 2)
-    for (PlayerBehaviour* seat : players)
-      if (seat->idPlayer != 1 && seat->idTeam == 1) seat->StartCheckSinal();
-  co_await engine::WaitForSeconds(0.2);
-  const Card& vira = state_.manilhaGame;
-  if (settings().modalidade != MINEIRO && scenarioController) {
-    PlaySound(GameSounds::cardPlace);
-    listDeckCardsObjs.emplace_back(
-        MakeCardPicture(scenarioController->canvasManilhaOnTable, "Vira", CardImage(vira.Number, vira.Suit)));
-  }
-  const int modalidade = settings().modalidade;
-  const bool atThreshold = MeetsSpecialHandThreshold(state_.time01Point, modalidade) ||
-                           MeetsSpecialHandThreshold(state_.time02Point, modalidade);
-  if (interfaceController) interfaceController->SetTextTrucar(atThreshold ? "---" : "Trucar");
+  co_await view().ShowDeal();
   // Told by the state, not the deal's events: the debug overlay's scores may
   // turn the hand into the special hand while it is dealt.
   if (state_.phase == TrucoPhase::SpecialHand) {
-    ShowSpecialHandOffer(state_.teamOnze);
+    view().ShowSpecialHandOffer(state_.teamOnze);
+    Debug::Log("WaitingMaoOnze");
+    PromptSeats();
     co_return;
   }
   Debug::Log("StartGame jogadorComecou=" + std::to_string(state_.jogadorComecou) +
              " jogadorDaVez=" + std::to_string(state_.jogadorDaVez));
   co_await TurnAfterWait();
-}
-
-void TrucoController::CreateLocalHandCards() {
-  if (!Seat(1) || !interfaceController) return;
-  const TrucoSeat& local = state_.seats[0];
-  for (int i = 0; i < local.cardCount; ++i) {
-    const Card& dealt = local.pCards[i];
-    engine::Object* o = MakeCardPicture(interfaceController->canvasPlayerHand, "CardSettings",
-                                        CardImage(dealt.Number, dealt.Suit));
-    auto* layout = o->AddComponent<engine::LayoutElement>();
-    layout->preferredWidth = 300;
-    layout->preferredHeight = 500;
-    auto* settings = o->AddComponent<CardSettings>();
-    settings->imgCard = o->GetComponent<engine::Image>();
-    settings->card = dealt;
-    settings->trucoController = this;
-    settings->interfaceController = interfaceController;
-    listCardsOnMyHand.emplace_back(o);
-  }
-}
-
-engine::SpritePtr TrucoController::CardImage(int number, int suit) {
-  const std::string key = CardPictureName(number, suit);
-  if (auto it = cardsImgsDic.find(key); it != cardsImgsDic.end()) {
-    newCardSprite = it->second;
-    return newCardSprite;
-  }
-  Debug::Log("card: " + key);
-  return newCardSprite;
-}
-
-void TrucoController::HideIconTurn() {
-  for (PlayerBehaviour* seat : players)
-    if (seat->playerTurn) seat->playerTurn->SetActive(false);
 }
 
 BotLevel TrucoController::OfflineBotLevel() const {

@@ -3,9 +3,10 @@
 // time, from the first deal to the end panel: chance deals, the seat (or
 // seats) that may act are prompted through their SeatSource, each action
 // comes back through Submit, is applied to the state, and its events go to
-// the observer and are shown over time (cards flying, notices, panels).
-// The controller keeps no match of its own: whatever the rules name is in
-// state(). Every wait is a frame task on this component.
+// the observer and to the presenter, which shows them (cards flying,
+// notices, panels) while the controller waits. The controller keeps no
+// match of its own (whatever the rules name is in state()) and touches no
+// picture. Every wait is a frame task on this component.
 //
 // Headless and fast: in `fastMode` card movements land at once; every other
 // wait and every rule stays as it is, so a fast match and a timed one with
@@ -18,7 +19,6 @@
 
 #include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +27,7 @@
 #include "game/match/BotLevel.h"
 #include "game/match/Deck.h"
 #include "game/match/EngineRandomSource.h"
+#include "game/match/MatchPresenter.h"
 #include "game/match/MatchContext.h"
 #include "game/match/SeatSource.h"
 #include "game/match/rules/Card.h"
@@ -34,9 +35,7 @@
 #include "game/match/search/TableMemory.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Random.h"
-#include "platform/engine/core/Ref.h"
 #include "platform/engine/core/Task.h"
-#include "platform/engine/ui/Sprite.h"
 
 namespace engine {
 class Object;
@@ -50,14 +49,9 @@ class DesafiosController;
 class InterfaceController;
 class ScenarioController;
 class MatchObserver;
-enum GameSounds : int;
 
 class TrucoController : public engine::Component {
  public:
-  // Movement step of card pictures (units per 0.01 s) and the landing distance.
-  static constexpr float kMoveStep = 10;
-  static constexpr float kLandDistance = 5;
-
   // --- the match ------------------------------------------------------------
   const TrucoState& state() const { return state_; }
   // The debug overlay's forced scores edit the state directly.
@@ -79,16 +73,11 @@ class TrucoController : public engine::Component {
   // The controller waits for `seat`'s action now.
   bool Awaits(int seat) const;
 
-  // --- pictures and wiring ------------------------------------------------------
-  int qntCardsOnTable = 10;
-  std::vector<engine::Ref<engine::Object>> listDeckCardsObjs;
-  std::vector<engine::Ref<engine::Object>> listCardsOnTableObjs;
-  std::vector<engine::Ref<engine::Object>> listCardsOnMyHand;
+  // --- wiring (set by the screen before the first frame) ----------------
   std::vector<PlayerBehaviour*> players;
-  std::vector<engine::SpritePtr> cardsImgs;
-  std::map<std::string, engine::SpritePtr> cardsImgsDic;
-  engine::SpritePtr newCardSprite;
-
+  // Shows the match (the screen's MatchView); unset, nothing shows.
+  MatchPresenter* presenter = nullptr;
+  MatchPresenter& view();
   DesafiosController* desafiosController = nullptr;
   ScenarioController* scenarioController = nullptr;
   InterfaceController* interfaceController = nullptr;
@@ -114,30 +103,11 @@ class TrucoController : public engine::Component {
 
   // --- match flow ----------------------------------------------------------
   void StartNewGame(bool isFirst);
-  void HideIconTurn();
-  void CheckCardColor();
-  void ClearCardsClass();
-  void RemoveCardsOfPlayers();
-  void RemoveCardsTable();
-
-  // --- cards ------------------------------------------------------------------
-  engine::SpritePtr CardImage(int number, int suit);
-
-  // --- truco and the special hand ------------------------------------------
-  void PcoCardsCheck();
-  // Only the local team is at the special hand's score: the next hand opens its panel.
-  bool LocalTeamFacesSpecialHand() const;
-  // The special hand's panel as it shows (title, vira, the team's cards),
-  // without showing it: the view fills it ahead while it is hidden.
-  void FillSpecialHandPanel();
   // Seat 1 may call truco now.
   bool LocalPlayerCanTruco() const;
 
   // --- results ----------------------------------------------------------------
-  void OnWin();
-  void OnLose();
   int GetPcoBonus() const;
-  void ProcessWin(int goldBonus, int descBonus);
   // The debug overlay's forced result: the match ends won by `team` once
   // the local seat plays its next card.
   void ForceResult(int team);
@@ -148,8 +118,6 @@ class TrucoController : public engine::Component {
   // --- helpers for seats and controls --------------------------------------
   int SeatCount() const { return int(players.size()); }
   PlayerBehaviour* Seat(int seatNumber) const;
-  void PlaySound(GameSounds sound);
-  void Notify(const std::string& message);
   int handNumber() const { return state_.handNumber; }
   // How the bots play: the setup's level in an ordinary offline match, the
   // rule bots in the cup and online (every client computes the same play).
@@ -178,32 +146,11 @@ class TrucoController : public engine::Component {
   engine::Task MatchStart();
   engine::Task DealHand();
   engine::Task Present(TrucoAction action, TrucoEvents events);
-  engine::Task ShowPlay(const TrucoEvent& played);
-  engine::Task ShowTrickEnd(const TrucoEvent& trick, const TrucoEvent* hand);
-  engine::Task ShowHandEnd(bool moveCardsFirst, float delay);
+  engine::Task HandOver(bool clearTableFirst, float delay);
   engine::Task TurnAfterWait();
-  engine::Task MoveCardsToTrash(bool handOver);
-  engine::Task MoveToHand(engine::Ref<engine::Object> picture, PlayerBehaviour* seat);
-  engine::Task MoveTrash(engine::Ref<engine::Object> picture);
-  engine::Task MovePicture(engine::Ref<engine::Object> picture, engine::Vec3 target, float startTurn,
-                           float minTurn, float maxTurn);
-
   // Prompts every seat that may act now.
   void PromptSeats();
-  // Shows what an action says by itself (the voices and panels of a call,
-  // an answer, a proposal, a decision, a signal).
-  void ShowAction(const TrucoAction& action, const TrucoEvents& events, int levelBefore);
-  void ShowTrucoCall(int seat, bool showPcoDialogs);
-  void ShowTrucoPanel();
-  void ShowAnswerResolved(const TrucoEvent& answered);
-  void ShowSpecialHandOffer(int team);
-  void ShowMatchEnd();
-  void UpdateTrucoText();
-  void CreateLocalHandCards();
-  void AddCardsOnTable();
-  engine::Object* MakeCardPicture(engine::Object* parent, const std::string& name, engine::SpritePtr face);
-  engine::Object* TableSlot(int idPlayer) const;
-  engine::Vec3 DeckPosition() const;
+  void EndMatch();
 
   TrucoState state_;
   std::optional<EngineRandomSource> rulesSource_;
@@ -213,10 +160,6 @@ class TrucoController : public engine::Component {
   long promptId_ = 0;
   bool awaiting_ = false;
   bool matchOver_ = false;
-  // The trick's cards and best card as the table shows them (the state
-  // starts the next trick at once).
-  Card shownWinning_;
-  std::vector<Card> shownTable_;
   int forcedWinner_ = 0;
 };
 

@@ -99,7 +99,7 @@ void TrucoDebug::Update() {
 }
 
 void TrucoDebug::Refresh() {
-  if (trucoController && trucoController->interfaceController) trucoController->interfaceController->CheckPointsGame();
+  if (trucoController) trucoController->view().ShowScore();
 }
 
 void TrucoDebug::OnButtonAutoWin() {

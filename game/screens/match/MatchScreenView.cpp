@@ -17,6 +17,7 @@
 #include "game/match/TrucoDebug.h"
 #include "game/screens/match/MatchArt.h"
 #include "game/screens/match/MatchStyle.h"
+#include "game/screens/match/MatchView.h"
 #include "game/screens/match/SeatView.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/tween/Tween.h"
@@ -61,10 +62,9 @@ MatchScreenView* MatchScreenView::Attach(MatchScene& s) {
   TrucoController& tc = *s.trucoController;
   InterfaceController& ui = *s.interfaceController;
 
-  // The real faces replace the stand-ins the controller woke up with.
-  tc.cardsImgs = MatchArt::AllCardFaces();
-  tc.cardsImgsDic.clear();
-  for (const auto& sprite : tc.cardsImgs) tc.cardsImgsDic[CardPictureKey(sprite->name())] = sprite;
+  // The real faces replace the stand-ins the match view starts with.
+  view->match = MatchView::Attach(s);
+  view->match->SetCardFaces(MatchArt::AllCardFaces());
 
   // Table tints are light, so a tinted card stays readable.
   ui.clrWhite = engine::Color::White();
@@ -126,9 +126,8 @@ void MatchScreenView::DressTable() {
 }
 
 void MatchScreenView::UpdateCards() {
-  TrucoController& tc = *scene.trucoController;
   int pile = 0;
-  for (auto& ref : tc.listDeckCardsObjs) {
+  for (auto& ref : match->listDeckCardsObjs) {
     Object* card = ref.get();
     if (!card) continue;
     auto* image = card->GetComponent<engine::Image>();
@@ -144,7 +143,7 @@ void MatchScreenView::UpdateCards() {
     rt.anchoredPosition = {-pile * 0.6f, pile * 1.6f};
     ++pile;
   }
-  for (auto& ref : tc.listCardsOnTableObjs) {
+  for (auto& ref : match->listCardsOnTableObjs) {
     Object* card = ref.get();
     if (!card || card->IsDestroyed()) continue;
     auto* image = card->GetComponent<engine::Image>();
@@ -171,7 +170,7 @@ void MatchScreenView::UpdateHud() {
   TrucoController& tc = *scene.trucoController;
   InterfaceController& ui = *scene.interfaceController;
   for (int i = 0; i < 3; ++i)
-    if (ui.imgVencedorRodada[i]) ui.imgVencedorRodada[i]->color = MarkerColor(ui.TrickMarker(i));
+    if (ui.imgVencedorRodada[i]) ui.imgVencedorRodada[i]->color = MarkerColor(match->TrickMarker(i));
   // Games are read from the results: the last game ends the match without a trick judged after it.
   for (int i = 0; i < 5; ++i) {
     if (!ui.imgJogos[i]) continue;

@@ -27,6 +27,7 @@ class Text;
 
 namespace truco {
 
+class MatchView;
 class SeatView;
 class TrucoDebug;
 
@@ -42,6 +43,8 @@ class MatchScreenView : public engine::Component {
   static std::vector<engine::PreparationStep> PreparationSteps();
 
   MatchScene scene;
+  // What the match shows, which this view dresses.
+  MatchView* match = nullptr;
   TrucoDebug* trucoDebug = nullptr;
   engine::Button* btnMenu = nullptr;
   engine::Text* txtHandValue = nullptr;

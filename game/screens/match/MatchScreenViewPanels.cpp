@@ -15,6 +15,7 @@
 #include "game/screens/match/MatchArt.h"
 #include "game/screens/match/MatchScreenView.h"
 #include "game/screens/match/MatchStyle.h"
+#include "game/screens/match/MatchView.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
@@ -339,7 +340,7 @@ void MatchScreenView::UpdatePanels() {
   const bool mineiro = modalidade == MINEIRO;
   // Filled while hidden, as the hand is dealt, so the frame it opens finds
   // its title, names and cards drawn.
-  if (!ui.panelOnze->activeSelf() && tc.LocalTeamFacesSpecialHand()) {
+  if (!ui.panelOnze->activeSelf() && match->LocalTeamFacesSpecialHand()) {
     auto pictures = [&] {
       std::vector<const engine::Sprite*> shown{ui.imgOnzeVira->sprite.get()};
       for (PanelMaoOnze* row : ui.maosDeOnze)
@@ -347,12 +348,12 @@ void MatchScreenView::UpdatePanels() {
       return shown;
     };
     const auto before = pictures();
-    tc.FillSpecialHandPanel();
+    match->FillSpecialHandPanel();
     if (pictures() != before) engine::UiTree::HiddenChanged();
   }
   txtWaitingOnze->gameObject()->parent()->SetActive(!ui.panelOnze->activeSelf() && !noticeShown);
   txtWaitingOnze->text = std::string("Aguardando a decisão da mão de ") + (mineiro ? "dez..." : "onze...");
-  if (ui.panelOnze->activeSelf() || tc.LocalTeamFacesSpecialHand()) {
+  if (ui.panelOnze->activeSelf() || match->LocalTeamFacesSpecialHand()) {
     std::vector<Object*> rows;
     for (PanelMaoOnze* row : ui.maosDeOnze)
       if (row->gameObject()->activeSelf()) rows.push_back(row->gameObject());

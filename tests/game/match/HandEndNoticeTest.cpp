@@ -1,4 +1,4 @@
-#include "game/match/HandEndNotice.h"
+#include "game/screens/match/HandEndNotice.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include "game/match/MatchObserver.h"
 #include "game/match/MatchScene.h"
 #include "game/match/TrucoController.h"
+#include "game/screens/match/MatchView.h"
 #include "platform/engine/core/Engine.h"
 
 namespace truco {
@@ -61,6 +62,7 @@ struct Table {
     o.settings = settings;
     o.rulesSeed = rulesSeed;
     scene = MatchScene::Build(o);
+    MatchView::Attach(scene);
   }
   bool over() const { return scene.trucoController->matchOver(); }
 };

@@ -18,6 +18,7 @@
 #include "game/match/MatchScene.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
+#include "game/screens/match/MatchView.h"
 #include "platform/engine/core/Clock.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
@@ -80,6 +81,7 @@ class MatchHarness {
     o.autoPlayer = autoPlayer;
     o.forcedOrderings = std::move(deals);
     scene = MatchScene::Build(o);
+    view = MatchView::Attach(scene);
   }
   engine::Engine& engine() { return engine_; }
   TrucoController& tc() { return *scene.trucoController; }
@@ -104,8 +106,8 @@ class MatchHarness {
   }
   // Taps the local card named `card`; false when it is not in the hand.
   bool Tap(const std::string& card) {
-    for (auto& ref : tc().listCardsOnMyHand) {
-      auto* s = ref ? ref->GetComponent<CardSettings>() : nullptr;
+    for (engine::Object* o : scene.interfaceController->canvasPlayerHand->children()) {
+      auto* s = o->IsDestroyed() ? nullptr : o->GetComponent<CardSettings>();
       if (s && s->card.GetCardStr() == card) {
         s->OnButtonClick();
         return true;
@@ -167,6 +169,7 @@ class MatchHarness {
 
   Recorder recorder;
   MatchScene scene;
+  MatchView* view = nullptr;
 
  private:
   static engine::EngineOptions MakeOptions(std::uint64_t seed) {

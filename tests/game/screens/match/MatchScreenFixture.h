@@ -20,6 +20,7 @@
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/match/MatchScreenView.h"
+#include "game/screens/match/MatchView.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Scene.h"

@@ -1,0 +1,112 @@
+#pragma once
+// Everything the match screen shows of the match, made from the
+// controller's state and the events it hands over (MatchPresenter): the
+// deck pile, the cards dealt to each seat and flying to the table, their
+// colours as the trick goes, the local face-up cards to tap, the trick and
+// game markers, the notices and their sounds, the seats' voices and
+// balloons, the call, proposal and special-hand panels, and the end panel.
+// The rules and the controller touch no picture; MatchScreenView then puts
+// the art and the layout on what this makes. Main thread only.
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/match/MatchPresenter.h"
+#include "game/match/MatchScene.h"
+#include "game/match/rules/Card.h"
+#include "platform/engine/core/Component.h"
+#include "platform/engine/core/Math.h"
+#include "platform/engine/core/Ref.h"
+#include "platform/engine/ui/Sprite.h"
+
+namespace engine {
+class Object;
+class Image;
+}  // namespace engine
+
+namespace truco {
+
+class PlayerBehaviour;
+
+class MatchView final : public engine::Component, public MatchPresenter {
+ public:
+  // Movement step of card pictures (units per 0.01 s) and the landing distance.
+  static constexpr float kMoveStep = 10;
+  static constexpr float kLandDistance = 5;
+
+  // The view of `scene`'s match, made on first use; the controller shows through it.
+  static MatchView* Attach(MatchScene& scene);
+
+  MatchScene scene;
+  int qntCardsOnTable = 10;
+  std::vector<engine::Ref<engine::Object>> listDeckCardsObjs;
+  std::vector<engine::Ref<engine::Object>> listCardsOnTableObjs;
+  std::vector<engine::Ref<engine::Object>> listCardsOnMyHand;
+  // Card faces by picture name (placeholders until the screen gives its art).
+  std::vector<engine::SpritePtr> cardsImgs;
+  std::map<std::string, engine::SpritePtr> cardsImgsDic;
+  void SetCardFaces(std::vector<engine::SpritePtr> faces);
+  engine::SpritePtr CardImage(int number, int suit);
+
+  // Only the local team is at the special hand's score: the next hand opens its panel.
+  bool LocalTeamFacesSpecialHand() const;
+  // The special hand's panel as it shows (title, vira, the team's cards),
+  // without showing it: the screen fills it ahead while it is hidden.
+  void FillSpecialHandPanel();
+  // The marker picture name shown for trick i (0..2) and game i.
+  const std::string& TrickMarker(int i) const { return trickMarkers_[i]; }
+  const std::string& GameMarker(int i) const { return gameMarkers_[i]; }
+
+  // --- MatchPresenter ---------------------------------------------------------
+  void ClearForDeal() override;
+  engine::Task ShowDeal() override;
+  void ShowAction(const TrucoAction& action, const TrucoEvents& events, int levelBefore) override;
+  void HideTurns() override;
+  void ShowTurn(int seat) override;
+  engine::Task ShowPlay(const TrucoEvent& played) override;
+  void ShowTrickEnd(const TrucoEvent& trick, const TrucoEvent* hand) override;
+  engine::Task ClearTable(bool handOver) override;
+  void ShowNextTrick() override;
+  void ShowTrucoWait() override;
+  void HideTrucoWait() override;
+  void ShowAnswerResolved(const TrucoEvent& answered) override;
+  void ShowSpecialHandOffer(int team) override;
+  void HideSpecialHand() override;
+  void ShowCovering() override;
+  void ShowScore() override;
+  void CloseBalloons(float seconds) override;
+  void ShowMatchEnd(const MatchRewardSink::Balances& reward, int goldBonus, int descBonus) override;
+
+ private:
+  void ShowScore(int team1, int team2);
+  void ShowCallButton();
+  void ShowTrucoCall(int seat, bool showPartnersCards);
+  void PartnersSayTheirCards();
+  void Notify(const std::string& message);
+  void PlaySound(int sound);
+  PlayerBehaviour* Seat(int seatNumber) const;
+  void CheckCardColor();
+  void RemoveCardPictures(PlayerBehaviour& seat, const Card& card);
+  void CreateLocalHandCards();
+  void AddCardsOnTable();
+  void SetMarker(engine::Image* image, std::string& slot, const char* sprite);
+  engine::Object* MakeCardPicture(engine::Object* parent, const std::string& name, engine::SpritePtr face);
+  engine::Object* TableSlot(int idPlayer) const;
+  engine::Vec3 DeckPosition() const;
+  engine::Task MoveToHand(engine::Ref<engine::Object> picture, PlayerBehaviour* seat);
+  engine::Task MoveTrash(engine::Ref<engine::Object> picture);
+  engine::Task MovePicture(engine::Ref<engine::Object> picture, engine::Vec3 target, float startTurn,
+                           float minTurn, float maxTurn);
+
+  // The trick's cards and best card as the table shows them (the state
+  // starts the next trick at once).
+  Card shownWinning_;
+  std::vector<Card> shownTable_;
+  engine::SpritePtr lastFace_;
+  std::array<std::string, 3> trickMarkers_;
+  std::array<std::string, 5> gameMarkers_;
+};
+
+}  // namespace truco
