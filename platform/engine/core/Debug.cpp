@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,15 +16,22 @@
 namespace engine {
 namespace {
 
+// A sink and the number of threads inside it now.
+struct SinkEntry {
+  Debug::Sink sink;
+  int calls = 0;
+};
+
 struct LogState {
   std::mutex mutex;
+  std::condition_variable sinkLeft;  // a call of a sink has returned
   LogSeverity threshold = LogSeverity::Info;
   bool toStderr = true;
   std::string component = "truco";
   std::shared_ptr<spdlog::sinks::sink> stderrSink;
   std::shared_ptr<spdlog::sinks::sink> fileSink;
   std::shared_ptr<spdlog::logger> logger;
-  std::map<int, Debug::Sink> sinks;
+  std::map<int, std::shared_ptr<SinkEntry>> sinks;
   int nextSink = 1;
   std::atomic<std::uint64_t> errors{0};
 };
@@ -68,14 +76,24 @@ void Debug::LogError(std::string_view line) { Write(LogSeverity::Error, line); }
 void Debug::Write(LogSeverity severity, std::string_view line) {
   auto& state = State();
   if (severity == LogSeverity::Error) state.errors++;
-  std::map<int, Sink> sinks;
+  std::vector<std::shared_ptr<SinkEntry>> sinks;
   {
     std::lock_guard lock(state.mutex);
     if (severity >= state.threshold) state.logger->log(Level(severity), spdlog::string_view_t(line.data(), line.size()));
     if (state.sinks.empty()) return;
-    sinks = state.sinks;  // call sinks without the lock: a sink may log
+    for (auto& [id, entry] : state.sinks) {
+      ++entry->calls;
+      sinks.push_back(entry);
+    }
   }
-  for (auto& [id, sink] : sinks) sink(severity, line);
+  // Called without the lock (a sink may log), but counted, so RemoveSink
+  // can wait for these calls before the sink's owner goes.
+  for (auto& entry : sinks) {
+    entry->sink(severity, line);
+    std::lock_guard lock(state.mutex);
+    --entry->calls;
+  }
+  state.sinkLeft.notify_all();
 }
 
 void Debug::SetThreshold(LogSeverity severity) {
@@ -116,26 +134,47 @@ bool Debug::OpenFile(const std::string& path, std::size_t maxBytes, std::size_t 
 int Debug::AddSink(Sink sink) {
   std::lock_guard lock(State().mutex);
   int id = State().nextSink++;
-  State().sinks.emplace(id, std::move(sink));
+  auto entry = std::make_shared<SinkEntry>();
+  entry->sink = std::move(sink);
+  State().sinks.emplace(id, std::move(entry));
   return id;
 }
 
 void Debug::RemoveSink(int id) {
-  std::lock_guard lock(State().mutex);
-  State().sinks.erase(id);
+  auto& state = State();
+  std::unique_lock lock(state.mutex);
+  auto it = state.sinks.find(id);
+  if (it == state.sinks.end()) return;
+  std::shared_ptr<SinkEntry> entry = it->second;
+  state.sinks.erase(it);
+  state.sinkLeft.wait(lock, [&] { return entry->calls == 0; });
 }
 
 std::uint64_t Debug::ErrorCount() { return State().errors.load(); }
 void Debug::ResetErrorCount() { State().errors = 0; }
 
 LogCapture::LogCapture()
-    : id_(Debug::AddSink([this](LogSeverity, std::string_view line) { lines_.emplace_back(line); })) {}
+    : id_(Debug::AddSink([this](LogSeverity, std::string_view line) {
+        std::lock_guard lock(mutex_);
+        lines_.emplace_back(line);
+      })) {}
 
 LogCapture::~LogCapture() { Debug::RemoveSink(id_); }
+
+std::vector<std::string> LogCapture::Lines() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+void LogCapture::Clear() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+}
 
 bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
 
 size_t LogCapture::Count(std::string_view text) const {
+  std::lock_guard lock(mutex_);
   size_t n = 0;
   for (const auto& line : lines_)
     if (line.find(text) != std::string::npos) n++;

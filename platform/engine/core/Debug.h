@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,15 +36,19 @@ class Debug {
   // The tag of every line written to stderr and the file ("truco-server").
   static void SetComponent(std::string_view component);
 
-  // Returns an id for RemoveSink.
+  // Sinks are called on the thread that writes the line, so several threads
+  // may be inside one sink at once. Returns an id for RemoveSink.
   static int AddSink(Sink sink);
+  // Returns once no thread is inside the sink any more, so whatever it
+  // captured may go right after. Never called from inside that sink.
   static void RemoveSink(int id);
 
   static std::uint64_t ErrorCount();
   static void ResetErrorCount();
 };
 
-// Watches the log for its own lifetime; handy in tests.
+// Watches the log for its own lifetime; handy in tests. Lines written by
+// any thread (a server's, an I/O thread's) are kept, in the order they came.
 class LogCapture {
  public:
   LogCapture();
@@ -53,12 +58,14 @@ class LogCapture {
 
   bool Contains(std::string_view text) const;
   size_t Count(std::string_view text) const;
-  const std::vector<std::string>& Lines() const { return lines_; }
-  void Clear() { lines_.clear(); }
+  // A copy: other threads may add lines meanwhile.
+  std::vector<std::string> Lines() const;
+  void Clear();
 
  private:
-  int id_;
+  mutable std::mutex mutex_;
   std::vector<std::string> lines_;
+  int id_;
 };
 
 }  // namespace engine

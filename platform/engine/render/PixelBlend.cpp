@@ -5,8 +5,14 @@ namespace engine {
 // No branches, so the compiler can do several pixels at once: every pixel is
 // blended and then the clear and the opaque ones are chosen as they were.
 // Red and blue share one multiply in 16-bit lanes (each product fits).
-__attribute__((target_clones("avx2", "default"))) void BlendRow(const std::uint32_t* src, std::uint32_t* dst,
-                                                                 int n, bool hasAlpha) {
+// The thread sanitizer's runtime is not up yet when the loader runs a
+// clone's resolver, so its builds take the one plain version.
+#if defined(__SANITIZE_THREAD__)
+#define TRUCO_BLEND_CLONES
+#else
+#define TRUCO_BLEND_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+TRUCO_BLEND_CLONES void BlendRow(const std::uint32_t* src, std::uint32_t* dst, int n, bool hasAlpha) {
   const std::uint32_t alphaMask = hasAlpha ? 0xFF000000u : 0;
   for (int i = 0; i < n; ++i) {
     const std::uint32_t s = src[i], d = dst[i];

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -74,6 +78,38 @@ TEST_F(DebugLogTest, AFileRotatesBySizeWhileTheProgramRuns) {
 
 TEST_F(DebugLogTest, AnUnwritableFileIsReported) {
   EXPECT_FALSE(Debug::OpenFile((dir / "missing" / "deeper" / "x.log").string() + "/"));
+}
+
+// Servers and I/O threads log while a test's capture watches: every line
+// lands once, and a capture may go while other threads go on logging.
+TEST_F(DebugLogTest, CapturesTakeLinesFromManyThreadsAndMayGoWhileTheyLog) {
+  constexpr int kThreads = 6, kLines = 4000;
+  {
+    LogCapture capture;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+      writers.emplace_back([t] {
+        for (int i = 0; i < kLines; ++i) Debug::Log("writer " + std::to_string(t));
+      });
+    for (std::thread& w : writers) w.join();
+    EXPECT_EQ(capture.Lines().size(), std::size_t(kThreads * kLines));
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(capture.Count("writer " + std::to_string(t)), std::size_t(kLines));
+  }
+
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t)
+    writers.emplace_back([&stop] {
+      while (!stop) Debug::Log("still logging");
+    });
+  for (int round = 0; round < 300; ++round) {
+    auto capture = std::make_unique<LogCapture>();
+    Debug::Log("round");
+    EXPECT_TRUE(capture->Contains("round"));
+    capture.reset();  // the writers may be inside its sink right now
+  }
+  stop = true;
+  for (std::thread& w : writers) w.join();
 }
 
 }  // namespace
