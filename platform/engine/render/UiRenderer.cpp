@@ -7,6 +7,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/RectTransform.h"
 #include "platform/engine/render/QuadRasterizer.h"
+#include "platform/engine/render/TextFit.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
@@ -835,17 +836,10 @@ const UiRenderer::TextEntry* UiRenderer::LayoutFor(const Text& text, float width
   }
   if (!MayMake(std::hash<std::string>()(key), kLayoutUnits, false)) return nullptr;
   Made(kLayoutUnits);
-  std::vector<TextSpan> spans = ParseMarkup(shown, text.bold);
-  float maxWidthPx = text.wrap ? widthUnits * scale_ : 0;
+  FittedText fitted = TextFit::Layout(fonts_, text, shown, scale_, widthUnits, heightUnits);
   TextEntry entry;
-  for (int size = text.fontSize;; --size) {
-    int px = std::max(1, int(std::lround(float(size) * scale_)));
-    MeasureText measure = [&](std::string_view s, bool bold) { return fonts_.Width(s, px, bold); };
-    entry.block = LayoutText(spans, measure, fonts_.LineHeight(px), maxWidthPx);
-    entry.pixelSize = px;
-    bool fits = entry.block.height() <= heightUnits * scale_ + 0.5f && entry.block.width <= widthUnits * scale_ + 0.5f;
-    if (!text.bestFit || fits || size <= std::max(1, text.minFontSize)) break;
-  }
+  entry.block = std::move(fitted.block);
+  entry.pixelSize = fitted.pixelSize;
   entry.lastUsed = frame_;
   return &layouts_.emplace(std::move(key), std::move(entry)).first->second;
 }

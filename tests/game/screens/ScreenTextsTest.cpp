@@ -1,24 +1,32 @@
 // Every text a player meets on the screens has an English and a Spanish
-// translation. The texts are gathered by playing the screens: the menu and
-// whatever its buttons open, and whole matches of every table size.
+// translation, and in every language it stays inside its box. The texts are
+// gathered by playing the screens: the menu and whatever its buttons open,
+// and whole matches of every table size.
 
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "game/economy/Itens.h"
 #include "game/i18n/LocalizationManager.h"
 #include "game/i18n/LocalizationTable.h"
-#include "game/economy/Itens.h"
 #include "game/match/DesafiosController.h"
-#include "game/state/Prefs.h"
 #include "game/screens/AutoplayRun.h"
 #include "game/screens/GameScreens.h"
-#include "platform/engine/core/Component.h"
+#include "game/state/Prefs.h"
+#include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/render/FontLibrary.h"
+#include "platform/engine/render/TextFit.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/TextTranslation.h"
 #include "tests/harness/ScreenHarness.h"
 
 namespace truco {
@@ -30,60 +38,71 @@ bool HasLetter(const std::string& text) {
   return false;
 }
 
-// Gathers, every few frames, the texts on show that are drawn translated.
-class TextCollector : public engine::Component {
- public:
-  std::set<std::string>* seen = nullptr;
-  void LateUpdate() override {
-    if (++frame_ % 4 == 0) Collect(*seen);
-  }
-  static void Collect(std::set<std::string>& seen) {
-    for (engine::Object* root : engine::AllRootObjects())
-      root->Visit([&](const engine::Object& o) {
-        if (!o.activeInHierarchy()) return false;
-        for (engine::Text* t : o.GetComponents<engine::Text>())
-          if (t->enabled() && t->translate && t->color.a > 0 && HasLetter(t->text)) seen.insert(t->text);
-        return true;
-      });
-  }
-
- private:
-  long frame_ = 0;
-};
-
-class ScreenTextsTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    DesafiosController::qntPlayers = 3;
-    DesafiosController::melhorDe = 3;
-    DesafiosController::modalidade = 1;
-  }
-  static void Watch(ScreenHarness& h, std::set<std::string>& seen) {
-    engine::Object* o = engine::Object::Create("TextCollector");
-    o->DontDestroyOnLoad();
-    o->AddComponent<TextCollector>()->seen = &seen;
-    (void)h;
-  }
-  // Names are names in every language: the partners' and the player's.
-  static void DropNames(std::set<std::string>& seen) {
-    seen.erase(Prefs::GetNickname());
-    for (int id = 1; id <= Itens::kCount; ++id) seen.erase(Itens::GetPcoDefinition(id).name);
-  }
-  static void ExpectTranslated(const std::set<std::string>& seen) {
-    for (SystemLanguage language : {SystemLanguage::English, SystemLanguage::Spanish}) {
-      const LocalizationTable& table = LocalizationManager::TableFor(language);
-      std::string missing;
-      for (const std::string& text : seen)
-        if (!table.Has(text)) missing += "\n  \"" + text + "\"";
-      EXPECT_TRUE(missing.empty()) << SystemLanguages::Name(language) << " has no entry for:" << missing;
-    }
-  }
-};
-
 std::string PathOf(const engine::Object* o) {
   std::string path = o->name();
   for (o = o->parent(); o; o = o->parent()) path = o->name() + "/" + path;
   return path;
+}
+
+engine::FontLibrary& Fonts() {
+  static engine::FontLibrary fonts;
+  return fonts;
+}
+
+// What the screens showed: the texts as the game wrote them, and the texts
+// that did not fit their box (by path), as drawn at 1920x1080 and 1280x720.
+struct Seen {
+  std::set<std::string> written;
+  std::map<std::string, std::string> overflows;
+  std::set<std::string> measured;
+};
+
+bool Shown(const engine::Object& o, const engine::Text& t) {
+  return o.activeInHierarchy() && t.enabled() && t.color.a > 0 && !t.text.empty();
+}
+
+void Look(Seen& seen) {
+  for (engine::Object* root : engine::AllRootObjects())
+    root->Visit([&](const engine::Object& o) {
+      if (!o.activeInHierarchy()) return false;
+      for (engine::Text* t : o.GetComponents<engine::Text>()) {
+        if (!Shown(o, *t)) continue;
+        if (t->translate && HasLetter(t->text)) seen.written.insert(t->text);
+        const std::string shown = engine::TextTranslation::Shown(*t);
+        const engine::Vec2 size = o.rectTransform().rectMax() - o.rectTransform().rectMin();
+        // The same text in the same box was measured already.
+        const std::string key = shown + "|" + std::to_string(t->fontSize) + (t->bold ? "b" : "") +
+                                (t->wrap ? "w" : "") + (t->bestFit ? "f" + std::to_string(t->minFontSize) : "") +
+                                "|" + std::to_string(size.x) + "x" + std::to_string(size.y);
+        if (!seen.measured.insert(key).second) continue;
+        for (float scale : {1.f, 2.f / 3}) {
+          const engine::FittedText fit = engine::TextFit::Layout(Fonts(), *t, shown, scale, size.x, size.y);
+          if (fit.fits) continue;
+          seen.overflows.emplace(PathOf(&o) + " \"" + shown + "\"",
+                                 "box " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) +
+                                     " text " + std::to_string(int(fit.block.width / scale)) + "x" +
+                                     std::to_string(int(fit.block.height() / scale)) + " at scale " +
+                                     std::to_string(scale).substr(0, 4));
+          break;
+        }
+      }
+      return true;
+    });
+}
+
+// Looks every few frames where a frame is drawn, so what it sees is what
+// the player would.
+void Watch(ScreenHarness& h, Seen& seen) {
+  auto frame = std::make_shared<long>(0);
+  h.engine().AddFrameHook(engine::FramePhase::Draw, [&seen, frame] {
+    if (++*frame % 4 == 0) Look(seen);
+  });
+}
+
+// Names are names in every language: the partners' and the player's.
+void DropNames(std::set<std::string>& written) {
+  written.erase(Prefs::GetNickname());
+  for (int id = 1; id <= Itens::kCount; ++id) written.erase(Itens::GetPcoDefinition(id).name);
 }
 
 std::vector<std::string> ShownButtons() {
@@ -94,51 +113,103 @@ std::vector<std::string> ShownButtons() {
   return paths;
 }
 
-// The menu, then each of its buttons pressed on a fresh menu, and each
-// button of what that opened.
-TEST_F(ScreenTextsTest, TheMenuAndWhatItsButtonsOpenAreTranslated) {
-  std::set<std::string> seen;
-  ScreenHarness h;
-  h.engine().scenes().LoadScene(0);
-  h.Step();
-  ASSERT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameMenu"; }, 10));
-  Watch(h, seen);
-  h.StepSeconds(2);
-  const std::vector<std::string> first = ShownButtons();
-  std::set<std::string> pressed;
-  for (const std::string& path : first) {
-    h.Load("GameMenu");
-    h.StepSeconds(1);
-    if (!h.Press(path)) continue;
-    h.StepSeconds(1.5);
-    pressed.insert(path);
-    for (const std::string& inner : ShownButtons()) {
-      if (std::count(first.begin(), first.end(), inner) || !pressed.insert(path + ">" + inner).second) continue;
-      if (h.ActiveScreen() != "GameMenu") break;
-      h.Press(inner);
-      h.StepSeconds(1.5);
+const SystemLanguage kLanguages[] = {SystemLanguage::Portuguese, SystemLanguage::English, SystemLanguage::Spanish};
+
+class ScreenTextsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Fonts().ok()) << Fonts().error(); }
+  void TearDown() override {
+    DesafiosController::qntPlayers = 3;
+    DesafiosController::melhorDe = 3;
+    DesafiosController::modalidade = 1;
+  }
+  static ScreenHarnessOptions In(SystemLanguage language) {
+    ScreenHarnessOptions o;
+    o.language = language;
+    return o;
+  }
+  static void ExpectTranslated(const std::set<std::string>& written) {
+    for (SystemLanguage language : {SystemLanguage::English, SystemLanguage::Spanish}) {
+      const LocalizationTable& table = LocalizationManager::TableFor(language);
+      std::string missing;
+      for (const std::string& text : written)
+        if (!table.Has(text)) missing += "\n  \"" + text + "\"";
+      EXPECT_TRUE(missing.empty()) << SystemLanguages::Name(language) << " has no entry for:" << missing;
     }
   }
-  EXPECT_GT(pressed.size(), 3u);
-  DropNames(seen);
-  ExpectTranslated(seen);
+  static void ExpectFitting(SystemLanguage language, const Seen& seen) {
+    std::string list;
+    for (const auto& [what, how] : seen.overflows) list += "\n  " + what + ": " + how;
+    EXPECT_TRUE(seen.overflows.empty()) << "in " << SystemLanguages::Name(language) << " too large for the box:" << list;
+  }
+};
+
+// The menu, then each of its buttons pressed on a fresh menu, and each
+// button of what that opened.
+TEST_F(ScreenTextsTest, TheMenuAndWhatItsButtonsOpen) {
+  for (SystemLanguage language : kLanguages) {
+    SCOPED_TRACE(SystemLanguages::Name(language));
+    Seen seen;
+    ScreenHarness h(In(language));
+    h.engine().scenes().LoadScene(0);
+    h.Step();
+    ASSERT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameMenu"; }, 10));
+    Watch(h, seen);
+    h.StepSeconds(2);
+    const std::vector<std::string> first = ShownButtons();
+    std::set<std::string> pressed;
+    for (const std::string& path : first) {
+      h.Load("GameMenu");
+      h.StepSeconds(1);
+      if (!h.Press(path)) continue;
+      h.StepSeconds(1.5);
+      pressed.insert(path);
+      for (const std::string& inner : ShownButtons()) {
+        if (std::count(first.begin(), first.end(), inner) || !pressed.insert(path + ">" + inner).second) continue;
+        if (h.ActiveScreen() != "GameMenu") break;
+        h.Press(inner);
+        h.StepSeconds(1.5);
+      }
+    }
+    EXPECT_GT(pressed.size(), 3u);
+    DropNames(seen.written);
+    if (language == SystemLanguage::Portuguese) ExpectTranslated(seen.written);
+    ExpectFitting(language, seen);
+  }
 }
 
-TEST_F(ScreenTextsTest, MatchesOfEveryTableSizeAreTranslated) {
-  std::set<std::string> seen;
+TEST_F(ScreenTextsTest, MatchesOfEveryTableSize) {
   const AutoplayOptions runs[] = {{.players = 1, .variant = 3, .bestOf = 1},
                                   {.players = 2, .variant = 1, .bestOf = 1},
                                   {.players = 3, .variant = 2, .bestOf = 1}};
-  for (const AutoplayOptions& run : runs) {
-    ScreenHarness h;
-    h.Load("GameMenu");
-    Watch(h, seen);
-    AutoplayResult r = AutoplayRun::Play(h.engine(), *h.screens(), run);
-    ASSERT_TRUE(r.finished) << r.error;
-    h.Step(8);
-    DropNames(seen);
+  for (SystemLanguage language : kLanguages) {
+    SCOPED_TRACE(SystemLanguages::Name(language));
+    Seen seen;
+    for (const AutoplayOptions& run : runs) {
+      ScreenHarness h(In(language));
+      h.Load("GameMenu");
+      Watch(h, seen);
+      AutoplayResult r = AutoplayRun::Play(h.engine(), *h.screens(), run);
+      ASSERT_TRUE(r.finished) << r.error;
+      h.Step(8);
+      DropNames(seen.written);
+    }
+    if (language == SystemLanguage::Portuguese) ExpectTranslated(seen.written);
+    ExpectFitting(language, seen);
   }
-  ExpectTranslated(seen);
+}
+
+// Pictures to look at: the menu and a dealt table in Spanish.
+TEST_F(ScreenTextsTest, SpanishMenuAndTablePictures) {
+  ScreenHarness h(In(SystemLanguage::Spanish));
+  h.Load("GameMenu");
+  h.StepSeconds(2);
+  ASSERT_EQ(h.TextOf("MenuCanvas/PanelOffline/StartGame/Text"), "Jogar") << "the model keeps the written text";
+  std::string error;
+  EXPECT_FALSE(h.Screenshot("menu-es.png", &error).empty()) << error;
+  h.Load("GameScene");
+  h.StepSeconds(4);
+  EXPECT_FALSE(h.Screenshot("match-es.png", &error).empty()) << error;
 }
 
 }  // namespace
