@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #ifdef TRUCO_HAVE_BACKEND
 #include "apps/truco-server/BackendLimitFlags.h"
 #include "apps/truco-server/RewardFlags.h"
+#include "platform/ads/server/RewardedAdServer.h"
 #include "platform/cloud/server/BackendService.h"
 #endif
 
@@ -249,6 +251,10 @@ int main(int argc, char** argv) {
     backendOptions.identitySecret = identitySecret;
     backendOptions.operatorKey = operatorKey;
     backendOptions.allowClientGrants = !noClientGrants;
+    // The ads stand-in beside it shares a secret that lives only in memory.
+    if (backendOptions.rewards.rewardTokenSecret.empty()) {
+      backendOptions.rewards.rewardTokenSecret = net::SignedToken::RandomSecret();
+    }
     backendOptions.maxGrantPerCall = maxGrant;
     // Several nodes on one PostgreSQL agree on the week and on expiries.
     backendOptions.followDatabaseClock = true;
@@ -272,6 +278,16 @@ int main(int argc, char** argv) {
 #else
   if (runBackend && backendOnly) {
     return truco::CommandLine::UsageError(app, "--backend: this build has no backend service");
+  }
+#endif
+
+#ifdef TRUCO_HAVE_BACKEND
+  // The rewarded-video stand-in rides along the backend and shares its reward secret.
+  std::unique_ptr<ads::RewardedAdServer> adServer;
+  if (runBackend) {
+    ads::RewardedAdServerOptions adOptions;
+    adOptions.rewardSecret = backendOptions.rewards.rewardTokenSecret;
+    adServer = std::make_unique<ads::RewardedAdServer>(adOptions);
   }
 #endif
 
@@ -321,6 +337,11 @@ int main(int argc, char** argv) {
     }
 #endif
 #ifdef TRUCO_HAVE_BACKEND
+    if (adServer && request.target.rfind(ads::RewardedAdServer::kPathPrefix, 0) == 0) {
+      const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::system_clock::now().time_since_epoch()).count();
+      return respond(adServer->Handle(request, now));
+    }
     // Backend replies wait for the commit of what they wrote.
     if (backend && (request.target == "/health" || request.target.rfind("/v1/", 0) == 0)) {
       return backend->HandleAsync(request, std::move(respond));

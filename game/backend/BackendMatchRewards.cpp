@@ -1,14 +1,15 @@
 #include "game/backend/BackendMatchRewards.h"
 
-#include "game/backend/BackendCurrency.h"
 #include "game/backend/BackendLeaderboard.h"
 #include "game/backend/BackendPrefs.h"
+#include "game/economy/RewardClaims.h"
 
 namespace truco {
 
 MatchRewards::Seams BackendMatchRewards::Seams() {
   MatchRewards::Seams seams;
-  seams.addCurrency = [](int amount) { BackendCurrency::AddCurrencyCredits(amount); };
+  // The server pays a win within what such a win can pay, not a raw addition.
+  seams.addCurrency = [](int amount) { RewardClaims::ReportMatchWin(amount); };
   seams.uploadScore = [](int score) { BackendLeaderboard::UploadLeaderboardScore(score); };
   seams.uploadExperience = [](int experience) { BackendPrefs::UploadPrefs("descPoints", experience); };
   return seams;
