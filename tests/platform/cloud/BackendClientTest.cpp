@@ -140,8 +140,10 @@ TEST_F(BackendClientTest, TwoPlayersStakeReportAndArePaidThroughTheSdk) {
   ASSERT_TRUE(PumpUntil([&] { return staked && staked2; }));
   EXPECT_EQ(staked->stake, 300);
   EXPECT_EQ(staked->balance, 700);
-  other.StakeMatch("room-sdk", "m2", 5, nullptr, nullptr);
-  other.StakeMatch("room-sdk", "m3", 5, nullptr, [&](const ServiceError& e) { shortOfCoins = e; });
+  // One after the other: sent together, either may reach the server first.
+  other.StakeMatch("room-sdk", "m2", 5, [&](const MatchState&) {
+    other.StakeMatch("room-sdk", "m3", 5, nullptr, [&](const ServiceError& e) { shortOfCoins = e; });
+  }, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return shortOfCoins.has_value(); }));
   EXPECT_EQ(shortOfCoins->code, ErrorCode::InsufficientFunds);  // the client's not-enough-coins panel
 
