@@ -37,4 +37,9 @@ function(truco_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
     ENVIRONMENT "TRUCO_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;TRUCO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # Screen tests note the texts they showed; the translation check reads
+  # them after every screen test of the run (tests/game/i18n).
+  if("screen_harness" IN_LIST ARG_DEPS)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED i18n_shown_texts_clear FIXTURES_SETUP i18n_shown_texts)
+  endif()
 endfunction()

@@ -142,6 +142,16 @@ std::string LocalizationTable::Fill(const Template& t, const std::vector<std::st
 }
 
 std::optional<std::string> LocalizationTable::Find(std::string_view text) const {
+  if (auto found = FindWhole(text)) return found;
+  // A waiting line grows its dots one at a time: "Conectando.." is "Conectando" and two dots.
+  size_t dots = 0;
+  while (dots < 3 && dots < text.size() && text[text.size() - 1 - dots] == '.') ++dots;
+  for (size_t k = 1; k <= dots && k < text.size(); ++k)
+    if (auto base = FindWhole(text.substr(0, text.size() - k))) return *base + std::string(k, '.');
+  return std::nullopt;
+}
+
+std::optional<std::string> LocalizationTable::FindWhole(std::string_view text) const {
   const std::string lower = Utf8::ToLower(text);
   if (auto it = exact_.find(lower); it != exact_.end()) return it->second;
   const Template* best = nullptr;

@@ -28,7 +28,8 @@ class LocalizationTable {
   size_t size() const { return exact_.size() + templates_.size(); }
 
   // The translation of `text` as the table writes it: an exact key, else the
-  // best template (the one that fixes the most characters).
+  // best template (the one that fixes the most characters); one to three
+  // dots after a text that has a translation are kept after it.
   std::optional<std::string> Find(std::string_view text) const;
   // As Find, in capitals when `text` is written in capitals.
   std::optional<std::string> Translate(std::string_view text) const;
@@ -44,6 +45,7 @@ class LocalizationTable {
     std::string value;
     size_t fixedLength = 0;
   };
+  std::optional<std::string> FindWhole(std::string_view text) const;
   bool Add(const std::string& key, const std::string& value);
   static std::optional<Template> ParseTemplate(const std::string& lowerKey, const std::string& value);
   // The captures of `t` in `text` (lower-cased as `lower`), or nothing.

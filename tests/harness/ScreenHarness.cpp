@@ -1,5 +1,7 @@
 #include "tests/harness/ScreenHarness.h"
 
+#include "tests/harness/ShownTextLog.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +74,8 @@ ScreenHarness::ScreenHarness(ScreenHarnessOptions options) : options_(std::move(
   eo.seed = options_.seed;
   engine_ = std::make_unique<engine::Engine>(std::move(eo));
   log_ = std::make_unique<engine::LogCapture>();
+  shownTexts_ = std::make_unique<ShownTextLog>();
+  engine_->AddFrameHook(engine::FramePhase::Draw, [log = shownTexts_.get()] { log->Look(); });
   // Class-wide screen state starts as on a fresh start.
   QMLoadingScene::nextSceneName.clear();
   LocalizationManager::SetRunLanguage(options_.language);
@@ -86,6 +90,7 @@ ScreenHarness::ScreenHarness(ScreenHarnessOptions options) : options_(std::move(
 }
 
 ScreenHarness::~ScreenHarness() {
+  if (shownTexts_) shownTexts_->Save();
   renderer_.reset();
   device_.reset();
   log_.reset();
@@ -104,6 +109,7 @@ ScreenHarness::~ScreenHarness() {
 }
 
 void ScreenHarness::CloseApplication() {
+  if (shownTexts_) shownTexts_->Save();
   renderer_.reset();
   device_.reset();
   log_.reset();

@@ -28,6 +28,7 @@ class UiRenderer;
 namespace truco {
 
 class GameScreens;
+class ShownTextLog;
 
 struct ScreenHarnessOptions {
   std::uint64_t seed = 1;
@@ -116,6 +117,7 @@ class ScreenHarness {
   std::shared_ptr<GameScreens> screens_;
   std::unique_ptr<engine::SdlRenderDevice> device_;
   std::unique_ptr<engine::UiRenderer> renderer_;
+  std::unique_ptr<ShownTextLog> shownTexts_;
 };
 
 }  // namespace truco

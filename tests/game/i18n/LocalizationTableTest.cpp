@@ -27,6 +27,17 @@ TEST(LocalizationTableTest, FindsKeysRegardlessOfCaseAndKeepsTheFirstOfTwo) {
   EXPECT_EQ(t.size(), 2u);
 }
 
+TEST(LocalizationTableTest, AWaitingLineKeepsItsGrowingDots) {
+  const LocalizationTable t = Table(R"({"items":[{"key":"Conectando","value":"Connecting"},
+                                                 {"key":"Aguarde.","value":"Please wait."},
+                                                 {"key":"Aguardando...","value":"Waiting…"}]})");
+  EXPECT_EQ(t.Find("Conectando.."), "Connecting..");
+  EXPECT_EQ(t.Find("Aguarde..."), "Please wait...");
+  EXPECT_EQ(t.Find("Aguardando..."), "Waiting…") << "a key with its own dots wins";
+  EXPECT_FALSE(t.Find("..."));
+  EXPECT_FALSE(t.Find("Conectando...."));
+}
+
 TEST(LocalizationTableTest, RefusesWhatIsNoTranslationFile) {
   for (const char* bad : {"", "[1,2]", R"({"item":[]})", R"({"items":{}})", "{\"items\": ["}) {
     LocalizationTable t;
