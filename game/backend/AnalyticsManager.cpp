@@ -41,4 +41,14 @@ void AnalyticsManager::CheckOnReachCoins(int creditos, int ganho) {
   }
 }
 
+int AnalyticsManager::LevelOfExperience(int experience) {
+  // Level L rises at 14L - 7 points.
+  return experience <= 0 ? 1 : (experience + 7) / 14 + 1;
+}
+
+void AnalyticsManager::CheckOnReachExperience(int experienceBefore, int experienceAfter) {
+  const int to = LevelOfExperience(experienceAfter);
+  for (int level = LevelOfExperience(experienceBefore) + 1; level <= to; ++level) CheckOnReachLevel(level);
+}
+
 }  // namespace truco

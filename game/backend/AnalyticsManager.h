@@ -27,6 +27,11 @@ class AnalyticsManager {
   static void CheckOnReachLevel(int level);
   // creditos: the balance before the gain.
   static void CheckOnReachCoins(int creditos, int ganho);
+  // The level milestones passed on the way from one experience total to a
+  // larger one (each level reached counts, however many came at once).
+  static void CheckOnReachExperience(int experienceBefore, int experienceAfter);
+  // The level an experience total reaches from level 1.
+  static int LevelOfExperience(int experience);
 };
 
 }  // namespace truco

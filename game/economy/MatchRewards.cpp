@@ -19,6 +19,7 @@ MatchRewards::Balances MatchRewards::Pay(int goldBonus, int descBonus) const {
   // Rewards are worth a save of their own: a crash after the end panel keeps them.
   engine::KeyValueStore::Default().SaveSoon();
   if (seams_.showGainCoins) seams_.showGainCoins(goldBonus);
+  if (seams_.paid) seams_.paid(before, goldBonus, descBonus);
   return before;
 }
 

@@ -13,17 +13,19 @@ class MatchRewards {
  public:
   static constexpr const char* kGamesFinishedKey = "GamesFinished";
 
+  struct Balances {
+    int coinsBefore = 0;
+    int experienceBefore = 0;
+  };
+
   // Backend and popup seams, each given the amount or the new total.
   struct Seams {
     std::function<void(int amount)> addCurrency;        // currency "GO"
     std::function<void(int score)> uploadScore;         // the weekly leaderboard
     std::function<void(int experience)> uploadExperience;  // setting "descPoints"
     std::function<void(int amount)> showGainCoins;      // the coins popup
-  };
-
-  struct Balances {
-    int coinsBefore = 0;
-    int experienceBefore = 0;
+    // Once the reward is in the store: the milestones it may have passed.
+    std::function<void(const Balances& before, int goldBonus, int descBonus)> paid;
   };
 
   explicit MatchRewards(Seams seams = {}) : seams_(std::move(seams)) {}

@@ -73,5 +73,28 @@ TEST_F(Milestones, LevelsAtTheTableOnly) {
   EXPECT_EQ(events_.back(), "login type=Guest");
 }
 
+// Experience gained passes levels at 7, 21, 35, 49 ... (14L - 7) points.
+TEST_F(Milestones, ExperienceGainedRaisesEveryMilestoneLevelPassed) {
+  const struct {
+    int before, after;
+    std::vector<std::string> events;
+  } cases[] = {
+      {15, 20, {}},                    // level 2 all along
+      {19, 24, {"reach_level_3"}},     // 21 reaches level 3
+      {21, 26, {}},                    // already level 3
+      {40, 50, {"reach_level_5"}},     // 49 reaches level 5 (4 is no milestone)
+      {0, 140, {"reach_level_3", "reach_level_5", "reach_level_8", "reach_level_10"}},
+  };
+  for (const auto& c : cases) {
+    events_.clear();
+    AnalyticsManager::CheckOnReachExperience(c.before, c.after);
+    EXPECT_EQ(events_, c.events) << c.before << " -> " << c.after;
+  }
+  EXPECT_EQ(AnalyticsManager::LevelOfExperience(0), 1);
+  EXPECT_EQ(AnalyticsManager::LevelOfExperience(6), 1);
+  EXPECT_EQ(AnalyticsManager::LevelOfExperience(7), 2);
+  EXPECT_EQ(AnalyticsManager::LevelOfExperience(133), 11);
+}
+
 }  // namespace
 }  // namespace truco

@@ -11,6 +11,7 @@
 #include "game/backend/AnalyticsManager.h"
 #include "game/backend/BackendCurrency.h"
 #include "game/backend/BackendManager.h"
+#include "game/backend/BackendMatchRewards.h"
 #include "game/backend/BackendPrefs.h"
 #include "game/backend/ImageDownloader.h"
 #include "game/screens/LoadSpinManager.h"
@@ -212,14 +213,21 @@ TEST_F(LoginFlow, ASignInAndALevelMilestoneAreCountedOnceInTheSinkAndOnTheBacken
   Device phone{"phone3"};
   Start(phone);
   ASSERT_TRUE(SignIn(LoginMode::Guest).signedIn);
-  AnalyticsManager::CheckOnReachLevel(5);
-  AnalyticsManager::CheckOnReachLevel(7);  // no milestone
+  // Two won matches as the match screen pays them: the first passes 49
+  // points (level 5) and 3000 coins, the second passes nothing.
+  const MatchRewards rewards(BackendMatchRewards::Seams());
+  Prefs::SetExperience(46);
+  Prefs::SetCreditos(2990);
+  rewards.Pay(50, 5);
+  rewards.Pay(50, 5);
   ASSERT_TRUE(StepUntil([] { return BackendManager::Client()->CallsInFlight() == 0; }));
   EXPECT_EQ(SinkEvents(phone, "login"), 1);
   EXPECT_EQ(SinkEvents(phone, "reach_level_5"), 1);
-  EXPECT_EQ(SinkEvents(phone, "reach_level_7"), 0);
+  EXPECT_EQ(SinkEvents(phone, "reach_level_6"), 0);
+  EXPECT_EQ(SinkEvents(phone, "reach_coins_3000"), 1);
   EXPECT_EQ(services_->Events("login"), 1);
   EXPECT_EQ(services_->Events("reach_level_5"), 1);
+  EXPECT_EQ(services_->Events("reach_coins_3000"), 1);
   // The sign-up method is how this account signs in.
   std::ifstream in(phone.store + "/analytics.jsonl");
   bool method = false;
