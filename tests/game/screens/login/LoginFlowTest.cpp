@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <boost/json.hpp>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -26,6 +27,7 @@
 #include "platform/cloud/server/BackendService.h"
 #include "platform/engine/core/Dispatcher.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpResponse.h"
 #include "platform/net/HttpServer.h"
 #include "platform/net/IoThread.h"
 #include "platform/net/SignedToken.h"
@@ -62,6 +64,8 @@ class Services {
     provider_ = std::make_unique<social::IdentityProvider>(p);
     server_.SetRequestHandler([this](const net::HttpRequest& r) {
       if (r.target.rfind(social::IdentityProvider::kPathPrefix, 0) == 0) return provider_->Handle(r);
+      if (const int status = signInFault; status != 0 && r.target.rfind("/v1/login/", 0) == 0)
+        return net::HttpResponse::Error(status, status == 429 ? "TooManyRequests" : "Unavailable", "busy");
       return backend_->Handle(r);
     });
     EXPECT_TRUE(server_.Start(&error)) << error;
@@ -74,6 +78,8 @@ class Services {
   }
   const std::string& url() const { return url_; }
   cloud::BackendService& backend() { return *backend_; }
+  // Sign-ins answered with this status instead (0: answered by the backend).
+  std::atomic<int> signInFault{0};
   // Player events of that name on the backend.
   int Events(const std::string& name) const {
     sqlite3* db = nullptr;
@@ -378,6 +384,41 @@ TEST_F(LoginFlow, TheServerGoneDuringASignInLeavesTheStoreAsItWas) {
   EXPECT_EQ(Prefs::GetRound(), 3);
   EXPECT_EQ(Prefs::CurrentLoginMode(), LoginMode::Guest);
   EXPECT_TRUE(h.IsShown("LoginCanvas/FirstScreen/Offline")) << "the player may play offline meanwhile";
+}
+
+// Only a refusal from the backend says the account is not this device's to
+// keep; a busy or failing service says nothing about it.
+TEST_F(LoginFlow, OnlyTheBackendsRefusalOfASignInWipesTheDevice) {
+  const struct {
+    const char* name;
+    const char* device;  // a space makes the guest identity one the backend refuses
+    int fault;
+    bool wiped;
+  } cases[] = {
+      {"refused", "phone 11", 0, true},
+      {"service unavailable", "phone12", 503, false},
+      {"too many requests", "phone13", 429, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Device phone{c.device};
+    ScreenHarness& h = Start(phone);
+    services_->signInFault = c.fault;
+    Prefs::SetCurrentLoginMode(LoginMode::Guest);
+    Prefs::SetCreditos(555);
+    Prefs::SetRound(3);
+    h.Load("GameMenu");
+    ASSERT_TRUE(StepUntil([] { return LoginManager::signInFinished; }, 30));
+    EXPECT_FALSE(LoginManager::lastError.empty());
+    StepUntil([] { return false; }, 1);  // a wipe restarts the first scene
+    EXPECT_TRUE(MessageManager::IsShowing());
+    EXPECT_EQ(h.TextOf("MessageManager/background/Panel/Title").rfind("Error: ", 0), 0u);
+    EXPECT_EQ(Prefs::GetCreditos() == 555, !c.wiped);
+    EXPECT_EQ(Prefs::GetRound() == 3, !c.wiped);
+    EXPECT_EQ(Prefs::CurrentLoginMode(), c.wiped ? LoginMode::None : LoginMode::Guest);
+    EXPECT_FALSE(BackendManager::IsLoggedIn());
+    services_->signInFault = 0;
+  }
 }
 
 TEST_F(LoginFlow, FirstScreenWaitsLocksSocialTapsAndAsksBeforeQuitting) {
