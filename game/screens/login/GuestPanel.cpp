@@ -195,7 +195,7 @@ void GuestPanel::OnSucceedLink(const std::string& newNickname, const std::string
     BackendManager::UploadUserNickname(newNickname, {}, {});
     l.nickname = newNickname;
   }
-  Prefs::SetUsePhotoAvatar(true);
+  ProfileBlock::SetupAvatar();
   ProfileBlock::Refresh();
   BackendLink::Link(UniqueDeviceLinkingPanel::GetDeviceAndroidDeviceId(), {}, {});
   // This device is the account's now, so its own watch keeps it signed in.

@@ -225,6 +225,8 @@ void LoginManager::OnSucceedLogin() {
   lastError.clear();
   AccountRestore::Apply(BackendManager::loginData, mode_);
   welcomeDue = mode_ == LoginMode::Guest && BackendManager::loginData.justCreated;
+  // A social account's photo is its face on every device it signs in on.
+  if (BackendManager::loginData.linked) ProfileBlock::SetupAvatar();
   ProfileBlock::Refresh();
   LoadSpinManager::Hide();
   AfterLoginSteps(true, false);

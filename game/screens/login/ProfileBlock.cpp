@@ -60,6 +60,11 @@ void ProfileBlock::Refresh() {
   if (link) link->SetActive(guest);
 }
 
+void ProfileBlock::SetupAvatar() {
+  ImageDownloader::GetPic(Prefs::GetAvatarUrl(), [](engine::SpritePtr) { Refresh(); }, {});
+  Prefs::SetUsePhotoAvatar(true);
+}
+
 void ProfileBlock::Reset() {
   if (engine::Object* link = engine::FindByPath(kLinkButton)) link->SetActive(false);
 }

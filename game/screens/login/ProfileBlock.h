@@ -14,6 +14,9 @@ class ProfileBlock {
   static constexpr const char* kLinkButton = "MenuCanvas/Profile/LinkAccount";
 
   static void Refresh();
+  // Fetches the account's photo and shows it in place of the avatar from
+  // now on (the avatar stays until, and unless, the photo arrives).
+  static void SetupAvatar();
   static void Reset();
 };
 

@@ -19,6 +19,7 @@
 #include "game/screens/login/GuestPanel.h"
 #include "game/screens/login/LoginFirstScreen.h"
 #include "game/screens/login/LoginRun.h"
+#include "game/screens/login/ProfileBlock.h"
 #include "game/screens/login/UniqueDeviceLinkingPanel.h"
 #include "game/state/Prefs.h"
 #include "game/state/ServiceAddress.h"
@@ -26,6 +27,7 @@
 #include "platform/cloud/client/BackendClient.h"
 #include "platform/cloud/server/BackendService.h"
 #include "platform/engine/core/Dispatcher.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/net/HttpServer.h"
@@ -195,6 +197,7 @@ TEST_F(LoginFlow, GuestFirstStartThenSignsInByItself) {
   const int avatar = Prefs::GetAvatar();
   EXPECT_TRUE(avatar >= 1 && avatar <= 3) << avatar;
   EXPECT_EQ(Prefs::GetCreditos(), 1000) << "the account's balance";
+  EXPECT_FALSE(Prefs::GetUsePhotoAvatar()) << "a guest has no photo";
   EXPECT_FALSE(LoginManager::IsShowing());
 
   Start(phone);
@@ -207,12 +210,25 @@ TEST_F(LoginFlow, GuestFirstStartThenSignsInByItself) {
 
 TEST_F(LoginFlow, SocialSignInAtTheIdentityProvider) {
   Device phone{"phone2"};
-  Start(phone, "Ana Souza");
+  ScreenHarness& h = Start(phone, "Ana Souza");
   LoginRunResult r = SignIn(LoginMode::Facebook);
   ASSERT_TRUE(r.signedIn) << r.error;
   EXPECT_EQ(r.nickname, "Ana Souza");
   EXPECT_EQ(Prefs::CurrentLoginMode(), LoginMode::Facebook);
   EXPECT_EQ(Prefs::GetAvatarUrl().rfind(services_->url() + "/idp/v1/pictures/", 0), 0u);
+  // The account's photo replaces the avatar in the menu, on a device that never chose it.
+  EXPECT_TRUE(Prefs::GetUsePhotoAvatar());
+  engine::Object* portrait = h.Find(std::string(ProfileBlock::kProfile) + "/imgPerfil");
+  ASSERT_NE(portrait, nullptr);
+  const engine::Image* image = portrait->GetComponent<engine::Image>();
+  ASSERT_NE(image, nullptr);
+  auto photoShown = [&] { return image->sprite && image->sprite->name() == "photo:" + Prefs::GetAvatarUrl(); };
+  // The download answers in real time, bounded by the downloader's time-out.
+  for (int i = 0; i < 400 && !photoShown(); ++i) {
+    h.Step();
+    h.engine().dispatcher().WaitForPost(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(photoShown());
 }
 
 TEST_F(LoginFlow, ASignInAndALevelMilestoneAreCountedOnceInTheSinkAndOnTheBackend) {
