@@ -15,6 +15,7 @@
 #include "game/screens/login/GuestPanel.h"
 #include "game/screens/login/LoginFirstScreen.h"
 #include "game/screens/login/ProfileBlock.h"
+#include "game/screens/login/SignInSteps.h"
 #include "game/screens/login/UniqueDeviceLinkingPanel.h"
 #include "game/state/Prefs.h"
 #include "game/state/ServiceAddress.h"
@@ -277,10 +278,25 @@ engine::Task LoginManager::AfterLoginTask() {
     BackendLeaderboard::RetrieveMyScore();
     BackendInventory::RetrieveInventory([] { ProfileBlock::Refresh(); });
     ProfileBlock::Refresh();
+    for (const SignInSteps::Named& step : SignInSteps::Fetches()) {
+      Logg::LogInfo(Tag, "LoggingAfter fetch " + step.name);
+      step.fetch();
+    }
     UniqueDeviceLinkingPanel* devices = UniqueDeviceLinkingPanel::Instance();
     engine::TaskHandle check = devices->StartTask(devices->ProcessingUniqueDevice());
     engine::WaitWhile checking = engine::WaitForTask(check);
     co_await checking;
+    // Copied: a check may add steps or clear them while it runs.
+    const std::vector<SignInSteps::Named> checks = SignInSteps::Checks();
+    for (const SignInSteps::Named& step : checks) {
+      auto done = std::make_shared<bool>(false);
+      step.check([done] { *done = true; });
+      const double deadline = engine::Time::time() + SignInSteps::kCheckSeconds;
+      std::function<bool()> waiting = [done, deadline] { return !*done && engine::Time::time() < deadline; };
+      engine::WaitWhile wait(waiting);
+      co_await wait;
+      Logg::LogInfo(Tag, "LoggingAfter check " + step.name + (*done ? " done" : " given up"));
+    }
     AccountRestore::RaiseLogin(mode_);
     Logg::LogInfo(Tag, "LoggingAfter end");
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The login layer over the menu: it signs the player in with the stored mode
 // (or the one picked on the first screen), restores the account into the
-// local store, runs the steps after a sign-in (scores, inventory, the device
+// local store, runs the steps after a sign-in (scores, inventory, the
+// fetches and checks other parts join through SignInSteps, the device
 // check, the "login" event) and fades away. With no service to reach it lets
 // the player into the menu at once, with no account.
 //

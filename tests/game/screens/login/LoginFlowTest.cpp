@@ -20,6 +20,7 @@
 #include "game/screens/login/LoginFirstScreen.h"
 #include "game/screens/login/LoginRun.h"
 #include "game/screens/login/ProfileBlock.h"
+#include "game/screens/login/SignInSteps.h"
 #include "game/screens/login/UniqueDeviceLinkingPanel.h"
 #include "game/state/Prefs.h"
 #include "game/state/ServiceAddress.h"
@@ -27,6 +28,7 @@
 #include "platform/cloud/client/BackendClient.h"
 #include "platform/cloud/server/BackendService.h"
 #include "platform/engine/core/Dispatcher.h"
+#include "platform/engine/core/FrameTasks.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpResponse.h"
@@ -34,6 +36,7 @@
 #include "platform/net/IoThread.h"
 #include "platform/net/SignedToken.h"
 #include "game/screens/MessageManager.h"
+#include "game/screens/QMTools.h"
 #include "tests/platform/engine/core/PumpUntil.h"
 #include "platform/social/AccountPrompt.h"
 #include "platform/social/FacebookManager.h"
@@ -126,6 +129,7 @@ class LoginFlow : public ::testing::Test {
     std::error_code ec;  // a scratch directory left behind fails nothing
     for (const std::string& dir : stores_) std::filesystem::remove_all(dir, ec);
     social::AccountPrompt::Install(nullptr);
+    SignInSteps::Clear();
     UniqueDeviceLinkingPanel::deviceIdentifier = nullptr;
     AnalyticsServiceManager::Install(nullptr);
     ServiceAddress::Clear();
@@ -206,6 +210,30 @@ TEST_F(LoginFlow, GuestFirstStartThenSignsInByItself) {
   EXPECT_FALSE(again.newlyCreated);
   EXPECT_EQ(again.player, first.player);
   EXPECT_EQ(Prefs::GetAvatar(), avatar);
+}
+
+// The leaderboards and the catalog start with the other fetches; the
+// weekly winners are waited for before the "login" event, and a check that
+// never ends does not keep the player out of the menu.
+TEST_F(LoginFlow, OtherPartsJoinTheStepsAfterASignIn) {
+  std::vector<std::string> order;
+  SignInSteps::AddFetch("leaderboards", [&] { order.push_back("fetch"); });
+  SignInSteps::AddCheck("weekly winners", [&](std::function<void()> done) {
+    order.push_back("check");
+    engine::ExecuteIn(QMTools::Instance(), 2.f, [&order, done] {
+      order.push_back("check done");
+      done();
+    });
+  });
+  SignInSteps::AddCheck("stuck", [&](std::function<void()>) { order.push_back("stuck"); });
+  Device phone{"phone14"};
+  ScreenHarness& h = Start(phone);
+  ASSERT_TRUE(SignIn(LoginMode::Guest).signedIn);
+  EXPECT_EQ(order, (std::vector<std::string>{"fetch", "check", "check done", "stuck"}));
+  EXPECT_TRUE(h.log().Contains("LoggingAfter check weekly winners done"));
+  EXPECT_TRUE(h.log().Contains("LoggingAfter check stuck given up"));
+  EXPECT_EQ(SinkEvents(phone, "login"), 1);
+  EXPECT_FALSE(LoginManager::IsShowing());
 }
 
 TEST_F(LoginFlow, SocialSignInAtTheIdentityProvider) {
