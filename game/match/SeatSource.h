@@ -5,10 +5,12 @@
 // decides reaches the match through TrucoController::Submit, the one way in.
 //
 // Offline, seat 1 is the person (LocalSeatSource: the taps on the controls
-// submit, the prompt itself does nothing) and every other seat a bot
-// (BotSeatSource). Online, the seats of the other players take a source
-// that submits the commands arriving from the table, and the controller's
-// `onLocalAction` sends what the local seat did.
+// submit, the prompt itself does nothing), every other seat a bot
+// (BotSeatSource), and chance (seat 0, kChanceSeat) the controller's own
+// shuffle. Online, the seats of the other players (and the deal, on every
+// client but the one that deals) take a source that submits the commands
+// arriving from the table, and the controller's `onLocalAction` sends what
+// the local seats did.
 
 namespace truco {
 

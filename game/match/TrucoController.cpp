@@ -78,22 +78,28 @@ engine::Task TrucoController::MatchStart() {
 // --- seats and actions ------------------------------------------------------------
 
 void TrucoController::SetSeatSource(int seat, SeatSource* source) {
-  if (seat >= 1 && seat <= kMaxSeats) sources_[seat] = source;
+  if (seat >= kChanceSeat && seat <= kMaxSeats) sources_[seat] = source;
 }
 
 SeatSource& TrucoController::SourceOf(int seat) {
-  if (seat >= 1 && seat <= kMaxSeats && sources_[seat]) return *sources_[seat];
+  if (seat >= kChanceSeat && seat <= kMaxSeats && sources_[seat]) return *sources_[seat];
+  if (seat == kChanceSeat) return dealer_;
   if (seat == 1) return localSource_;
   return *botSource_;
 }
 
 bool TrucoController::Awaits(int seat) const {
+  if (seat == kChanceSeat) return awaiting_ && state_.CurrentSeat() == kChanceSeat;
   return awaiting_ && seat >= 1 && !state_.LegalActions(seat).empty();
 }
 
 void TrucoController::PromptSeats() {
   const long prompt = ++promptId_;
   awaiting_ = true;
+  if (state_.CurrentSeat() == kChanceSeat) {
+    SourceOf(kChanceSeat).Prompt(*this, kChanceSeat, prompt);
+    return;
+  }
   for (int seat = 1; seat <= state_.SeatCount(); ++seat) {
     // A source that answers at once may move the match on: the others then wait for their next prompt.
     if (promptId_ != prompt) return;
@@ -110,7 +116,7 @@ bool TrucoController::Submit(const TrucoAction& asked) {
     Debug::Log("Error: cant rise anymore");
     action.answer = 1;
   }
-  if (!awaiting_ || action.kind == TrucoAction::Deal || !state_.IsLegal(action)) {
+  if (!awaiting_ || !state_.IsLegal(action)) {
     Debug::Log(std::string("action refused: ") + KindName(action.kind) + " seat=" + std::to_string(action.seat) +
                (awaiting_ ? " not allowed now" : " the table is not waiting"));
     return false;
@@ -145,6 +151,10 @@ void TrucoController::StartNewGame(bool isFirst) {
     return;
   }
   Debug::Log("StartNewGame reseting stats");
+  PromptSeats();
+}
+
+TrucoAction TrucoController::ShuffledDeal() {
   DeckOrdering ordering = OfflineTable::Shuffle(state_.config.DeckSize(), *rulesSource_);
   if (!forcedOrderings.empty()) {
     // The ordering as far as the deck goes (a forced one may be longer).
@@ -152,15 +162,7 @@ void TrucoController::StartNewGame(bool isFirst) {
     for (int i = 0; i < ordering.size && i < int(forced.size()); ++i) ordering.order[i] = std::uint8_t(forced[i]);
     forcedOrderings.erase(forcedOrderings.begin());
   }
-  TrucoEvents events = state_.Apply(TrucoAction::MakeDeal(ordering), *rulesSource_);
-  if (!events.ok()) {
-    Debug::LogError(std::string("deal refused: ") + events.error);
-    return;
-  }
-  TellObserver(events);
-  tableMemory.Observe(events);
-  view().ClearForDeal();
-  StartTask(DealHand());
+  return TrucoAction::MakeDeal(ordering);
 }
 
 engine::Task TrucoController::DealHand() {

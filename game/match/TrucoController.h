@@ -62,15 +62,17 @@ class TrucoController : public engine::Component {
   // the controller is waiting for actions and the rules allow this one now.
   bool Submit(const TrucoAction& action);
   // Seat `seat` (1-based) takes its actions from `source` (not owned; it
-  // must outlive the match). Unset: seat 1 is the person at this device,
-  // every other seat a bot.
+  // must outlive the match); seat 0 (kChanceSeat) is the dealer, whose
+  // source submits each hand's Deal. Unset: the dealer shuffles from the
+  // rules' random source (or deals the next forced ordering), seat 1 is the
+  // person at this device, every other seat a bot.
   void SetSeatSource(int seat, SeatSource* source);
   SeatSource& SourceOf(int seat);
   // Every action of a local seat, once applied (online sends it to the table).
   std::function<void(const TrucoAction&)> onLocalAction;
   // The decision point being waited for; grows with every prompt.
   long PromptId() const { return promptId_; }
-  // The controller waits for `seat`'s action now.
+  // The controller waits for `seat`'s action now (seat 0: the deal).
   bool Awaits(int seat) const;
 
   // --- wiring (set by the screen before the first frame) ----------------
@@ -151,11 +153,18 @@ class TrucoController : public engine::Component {
   // Prompts every seat that may act now.
   void PromptSeats();
   void EndMatch();
+  // The next hand's deal: a shuffle, or the next forced ordering.
+  TrucoAction ShuffledDeal();
+  class Dealer final : public SeatSource {
+   public:
+    void Prompt(TrucoController& controller, int, long) override { controller.Submit(controller.ShuffledDeal()); }
+  };
 
   TrucoState state_;
   std::optional<EngineRandomSource> rulesSource_;
-  std::array<SeatSource*, kMaxSeats + 1> sources_{};
+  std::array<SeatSource*, kMaxSeats + 1> sources_{};  // by seat number, 0 the dealer
   LocalSeatSource localSource_;
+  Dealer dealer_;
   std::unique_ptr<SeatSource> botSource_;
   long promptId_ = 0;
   bool awaiting_ = false;

@@ -24,6 +24,10 @@ const TrucoEvent* Find(const TrucoEvents& events, TrucoEvent::Kind kind) {
 engine::Task TrucoController::Present(TrucoAction action, TrucoEvents events) {
   const TrucoEvent* hand = Find(events, TrucoEvent::HandEnded);
   switch (action.kind) {
+    case TrucoAction::Deal:
+      view().ClearForDeal();
+      co_await DealHand();
+      co_return;
     case TrucoAction::PlayCard: {
       if (const TrucoEvent* played = Find(events, TrucoEvent::Played)) co_await view().ShowPlay(*played);
       if (forcedWinner_ && action.seat == 1) {

@@ -53,9 +53,23 @@ TEST(MatchFlow, ASeatSourcePlaysItsSeatAndTheLocalActionsAreHandedOut) {
       prompts++;
     }
   } remote;
+  // The deal arrives from outside too: every hand the same turned card.
+  struct Dealer final : SeatSource {
+    std::vector<int> ordering = MatchHarness::OrderingFor(1, "QUATRO-OUROS", {{"TRES-COPAS", "DOIS-COPAS", "AS-COPAS"},
+                                                                             {"SEIS-OUROS", "QUATRO-PAUS", "SETE-PAUS"}});
+    int deals = 0;
+    void Prompt(TrucoController& tc, int seat, long) override {
+      EXPECT_EQ(seat, kChanceSeat);
+      DeckOrdering o;
+      o.size = std::uint8_t(tc.state().config.DeckSize());
+      for (int i = 0; i < o.size; ++i) o.order[i] = std::uint8_t(ordering[i]);
+      deals += tc.Submit(TrucoAction::MakeDeal(o));
+    }
+  } dealer;
   engine::LogCapture log;
   MatchHarness m({1, 1, 1}, 7);
   m.tc().SetSeatSource(2, &remote);
+  m.tc().SetSeatSource(kChanceSeat, &dealer);
   std::vector<TrucoAction> sent;
   m.tc().onLocalAction = [&](const TrucoAction& a) { sent.push_back(a); };
   int refusedChecks = 0, waited = 0;
@@ -76,6 +90,12 @@ TEST(MatchFlow, ASeatSourcePlaysItsSeatAndTheLocalActionsAreHandedOut) {
   }));
   EXPECT_GT(remote.prompts, 0);
   EXPECT_GT(refusedChecks, 0);
+  EXPECT_EQ(dealer.deals, m.tc().handNumber());
+  for (const std::string& e : m.recorder.events) {
+    if (e.rfind("deal ", 0) == 0) {
+      EXPECT_EQ(e, "deal vira=QUATRO-OUROS");
+    }
+  }
   ASSERT_FALSE(sent.empty());
   for (const TrucoAction& a : sent) EXPECT_EQ(a.seat, 1);
   EXPECT_EQ(engine::Debug::ErrorCount(), 0u);

@@ -205,8 +205,8 @@ TEST(SpecialHand, BothTeamsAtElevenPlayANormalHandWithoutTruco) {
   MatchHarness m({1, 1, 1}, 11, false);
   ASSERT_TRUE(m.RunUntil([&] { return !m.tc().players.empty(); }));
   m.tc().DebugScore(11, 11);
-  // The deal is shown: the first seat is asked to play.
-  ASSERT_TRUE(m.RunUntil([&] { return m.tc().PromptId() > 0; }));
+  // The deal is shown: after the dealer's prompt, the first seat is asked to play.
+  ASSERT_TRUE(m.RunUntil([&] { return m.tc().PromptId() > 1; }));
   EXPECT_FALSE(m.scene.interfaceController->panelOnze->activeSelf());
   EXPECT_EQ(m.scene.interfaceController->txtTrucar->text, "---");
   EXPECT_EQ(m.tc().state().tentoPartida, 1);
