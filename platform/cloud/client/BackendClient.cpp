@@ -538,6 +538,12 @@ void BackendClient::MatchStatus(const std::string& room, const std::string& matc
             std::move(onError));
 }
 
+void BackendClient::ForfeitMatch(const std::string& room, const std::string& match, On<MatchState> onSuccess,
+                                 OnError onError) {
+  MatchCall("/v1/match/report", json::object{{"room", room}, {"match", match}, {"forfeit", true}},
+            std::move(onSuccess), std::move(onError));
+}
+
 void BackendClient::SendSupportMessage(const std::map<std::string, std::string>& fields, OnDone onSuccess,
                                        OnError onError) {
   json::object body;

@@ -116,6 +116,9 @@ class BackendClient {
   void ReportMatch(const std::string& room, const std::string& match, const std::string& digest,
                    const std::vector<std::string>& winners, On<MatchState> onSuccess, OnError onError);
   void MatchStatus(const std::string& room, const std::string& match, On<MatchState> onSuccess, OnError onError);
+  // Leaving a match before its end: this player loses its stake and is paid
+  // nothing; the others' reports settle the match without it.
+  void ForfeitMatch(const std::string& room, const std::string& match, On<MatchState> onSuccess, OnError onError);
   // The contact forms; works signed in or not.
   void SendSupportMessage(const std::map<std::string, std::string>& fields, OnDone onSuccess, OnError onError);
 

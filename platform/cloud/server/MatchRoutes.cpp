@@ -70,6 +70,8 @@ void MatchRoutes::AddTo(BackendRoutes& routes, MatchStore& store, RoomSeats room
   routes.Add("POST", "/v1/match/report", Access::Session, [&store](Call& c) {
     const std::string room = RoomName(c.body);
     const std::string match = MatchId(c.body);
+    // A player leaving the match forfeits: it reports no result.
+    if (Bool(c.body, "forfeit", false)) return StatusJson(store.Report(c.playerId, room, match, "", {}, c.now));
     const std::string digest = String(c.body, "digest", kMaxDigestBytes);
     if (digest.empty()) Invalid("digest is required");
     for (char ch : digest) {

@@ -38,6 +38,10 @@ std::optional<MatchRow> LockMatch(SqlSession& s, const std::string& room, const 
 
 std::string Tag(const std::string& room, const std::string& match) { return room + "/" + match; }
 
+// Stored as the digest of a player who left the match: it lost, and the
+// others settle without it.
+constexpr const char* kForfeit = "-";
+
 I BalanceOf(SqlSession& s, const std::string& playerId, const std::string& currency) {
   SqlResult r = s.Exec("SELECT amount FROM balances WHERE account_id = $1 AND currency = $2", {playerId, currency});
   return r.Empty() ? 0 : r.rows[0].Int(0);
@@ -96,12 +100,10 @@ void Settle(SqlSession& s, const std::string& room, const std::string& match, co
 }
 
 void Pay(SqlSession& s, const std::string& room, const std::string& match, const MatchRow& m,
-         const std::vector<PlayerRow>& players, const std::string& winnerList, const std::string& currency, I now) {
-  const std::vector<std::string> winners = Split(winnerList);
+         const std::vector<std::string>& winners, const std::string& currency, I now) {
   const I pot = PotOf(m);
   const I share = winners.empty() ? 0 : pot / static_cast<I>(winners.size());
   for (const std::string& w : winners) {
-    if (!Find(players, w)) continue;  // checked when reported
     Credit(s, w, currency, share, "pot " + Tag(room, match), now);
     s.Exec("UPDATE match_players SET payout = $1 WHERE room = $2 AND match_id = $3 AND account_id = $4",
            {share, room, match, w});
@@ -207,7 +209,10 @@ MatchStatus MatchStore::Stake(const std::string& playerId, const std::string& ro
 }
 
 MatchStatus MatchStore::Report(const std::string& playerId, const std::string& room, const std::string& match,
-                               const std::string& digest, std::vector<std::string> winners, I now) {
+                               const std::string& result, std::vector<std::string> winners, I now) {
+  const bool forfeit = result.empty();
+  const std::string digest = forfeit ? kForfeit : result;
+  if (forfeit) winners.clear();
   std::sort(winners.begin(), winners.end());
   winners.erase(std::unique(winners.begin(), winners.end()), winners.end());
   std::string winnerList;
@@ -234,21 +239,37 @@ MatchStatus MatchStore::Report(const std::string& playerId, const std::string& r
     s.Exec("UPDATE match_players SET digest = $1, winners = $2, reported_at = $3 "
            "WHERE room = $4 AND match_id = $5 AND account_id = $6",
            {digest, winnerList, now, room, match, playerId});
-    const I deadline = m->reports == 0 ? std::min(m->deadline, now + rules_.reportWindowMs) : m->deadline;
-    s.Exec("UPDATE matches SET reports = reports + 1, deadline = $1 WHERE room = $2 AND match_id = $3",
-           {deadline, room, match});
-    m->reports += 1;
-    bool disagree = false;
+    // The results, not the leavers, agree or differ; the first result opens
+    // the window the others have to report in.
+    const PlayerRow* result = forfeit ? nullptr : me;
+    bool disagree = false, firstResult = !forfeit;
     I reported = 1;
+    std::vector<std::string> forfeited;
+    if (forfeit) forfeited.push_back(playerId);
     for (const PlayerRow& p : players) {
       if (p.account == playerId || p.digest.empty()) continue;
       ++reported;
-      if (p.digest != digest || p.winners != winnerList) disagree = true;
+      if (p.digest == kForfeit) {
+        forfeited.push_back(p.account);
+        continue;
+      }
+      firstResult = false;
+      if (!forfeit && (p.digest != digest || p.winners != winnerList)) disagree = true;
+      if (!result) result = &p;
     }
+    const I deadline = firstResult ? std::min(m->deadline, now + rules_.reportWindowMs) : m->deadline;
+    s.Exec("UPDATE matches SET reports = reports + 1, deadline = $1 WHERE room = $2 AND match_id = $3",
+           {deadline, room, match});
+    m->reports += 1;
     if (disagree) {
       Refund(s, room, match, *m, players, "disagreed", rules_.currency, now);
     } else if (reported == m->players) {
-      Pay(s, room, match, *m, players, winnerList, rules_.currency, now);
+      // Nobody who left is paid; when everyone left, nobody is.
+      std::vector<std::string> paid;
+      for (const std::string& w : result ? (result == me ? winners : Split(result->winners)) : winners) {
+        if (std::find(forfeited.begin(), forfeited.end(), w) == forfeited.end()) paid.push_back(w);
+      }
+      Pay(s, room, match, *m, paid, rules_.currency, now);
     }
     return StatusOf(s, playerId, room, match, rules_.currency);
   });

@@ -53,9 +53,11 @@ class MatchStore {
   // answers the first stake with repeated set.
   MatchStatus Stake(const std::string& playerId, const std::string& room, const std::string& match,
                     std::int64_t stake, std::int64_t seats, std::int64_t now);
-  // winners: the staked accounts of the winning side (empty: bots won).
-  // NotStaked for a player without a stake here, ReportChanged for a second
-  // report that differs from the first. Settles when it can.
+  // winners: the staked accounts of the winning side (empty: bots won). An
+  // empty digest forfeits: the player left the match and loses; the others'
+  // reports settle it without it, and it is paid nothing. NotStaked for a
+  // player without a stake here, ReportChanged for a second report that
+  // differs from the first. Settles when it can.
   MatchStatus Report(const std::string& playerId, const std::string& room, const std::string& match,
                      const std::string& digest, std::vector<std::string> winners, std::int64_t now);
   MatchStatus Status(const std::string& playerId, const std::string& room, const std::string& match);

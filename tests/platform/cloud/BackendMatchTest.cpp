@@ -175,6 +175,36 @@ TEST_P(BackendMatches, AgreeingReportsPayThePotOnceToTheWinners) {
   }
 }
 
+TEST_P(BackendMatches, APlayerWhoLeavesForfeitsAndTheOthersSettleWithoutIt) {
+  auto forfeit = [&](const Player& p, const std::string& match) {
+    return Post("/v1/match/report", {{"room", "room-1"}, {"match", match}, {"forfeit", true}}, p.token);
+  };
+  // 2x2 with two humans a side: bia leaves, her partner ana wins with the bot
+  // that took bia's seat and is paid the whole pot; caio and davi lose.
+  Player ana = Sign("ana"), bia = Sign("bia"), caio = Sign("caio"), davi = Sign("davi");
+  for (const Player* p : {&ana, &bia, &caio, &davi}) ASSERT_EQ(Stake(*p, "f1").status, 200);
+  Reply left = forfeit(bia, "f1");
+  ASSERT_EQ(left.status, 200) << json::serialize(left.body);
+  EXPECT_TRUE(forfeit(bia, "f1")["repeated"].as_bool());
+  EXPECT_EQ(Report(bia, "f1", {&ana, &bia}).ErrorCode(), "ReportChanged");
+  now_ += 10 * 60 * 1000;  // a forfeit opens no report window: the match plays on
+  EXPECT_EQ(service_->SweepMatches(), 0);
+  for (const Player* p : {&ana, &caio, &davi}) ASSERT_EQ(Report(*p, "f1", {&ana, &bia}).status, 200);
+  EXPECT_EQ(Balance(ana), 1300);
+  EXPECT_EQ(Balance(bia), 900);
+  EXPECT_EQ(Balance(caio), 900);
+  EXPECT_EQ(Balance(davi), 900);
+
+  // A lone human who leaves the bots loses its stake to the house.
+  Player eva = Sign("eva");
+  ASSERT_EQ(Stake(eva, "f2").status, 200);
+  Reply alone = forfeit(eva, "f2");
+  EXPECT_EQ(alone["state"].as_string(), "paid");
+  EXPECT_EQ(alone["payout"].as_int64(), 0);
+  EXPECT_EQ(Balance(eva), 900);
+  EXPECT_EQ(Moved(eva, "f2"), -100);
+}
+
 TEST_P(BackendMatches, DisagreeingReportsRefundEveryStake) {
   Player ana = Sign("ana"), bia = Sign("bia"), caio = Sign("caio");
   for (const Player* p : {&ana, &bia, &caio}) ASSERT_EQ(Stake(*p, "d1", 3).status, 200);
