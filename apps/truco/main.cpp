@@ -5,6 +5,7 @@
 //   truco --lang pt|en|es ...              this run in that language (nothing stored)
 //   truco --headless --autoplay [--players N] [--variant V] [--best-of B] [--seed S] [--screenshot F.png]
 //   truco --headless --login guest|facebook|google [--idp-user NAME] [--autoplay ...]
+//   truco --headless --flow daily|freecoins|video|buy:ITEM|open:KIND|cup [--login ...]
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +16,7 @@
 #include "apps/truco/AutoplayMode.h"
 #include "apps/truco/ClientApp.h"
 #include "apps/truco/ClientStartup.h"
+#include "apps/truco/FlowMode.h"
 #include "game/i18n/LocalizationManager.h"
 #include "game/match/TrucoDebug.h"
 #include "game/state/ServiceAddress.h"
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
   app.add_option("--variant", play.match.variant, "1 Paulista, 2 Paulista clean deck, 3 Mineiro");
   app.add_option("--best-of", play.match.bestOf, "1, 3 or 5");
   app.add_option("--seed", play.seed, "random seed of the run");
+  std::string flow;
+  app.add_option("--flow", flow,
+                 "with --headless: run one economy flow through the panels (daily, freecoins, video, buy:ITEM, "
+                 "open:KIND, cup) and print coins_before=X coins_after=Y items=...");
   std::string login;
   app.add_option("--login", login, "with --headless: sign in through the login screen (guest, facebook or google)")
       ->check(CLI::IsMember({"guest", "facebook", "google"}));
@@ -97,6 +103,11 @@ int main(int argc, char** argv) {
   play.login.logPath = options.logPath;
   if (!login.empty() && !options.headless) return truco::CommandLine::UsageError(app, "--login needs --headless");
   if (!play.login.idpUser.empty() && login.empty()) return truco::CommandLine::UsageError(app, "--idp-user needs --login");
+  if (!flow.empty()) {
+    if (!options.headless) return truco::CommandLine::UsageError(app, "--flow needs --headless");
+    if (std::string why = truco::FlowMode::Validate(flow); !why.empty()) return truco::CommandLine::UsageError(app, why);
+    return truco::FlowMode::Run({flow, play.login});
+  }
   if (!login.empty() && !autoplay) return truco::LoginCommand::Run(play.login);
   if (autoplay) {
     if (!options.headless) {
