@@ -3,7 +3,7 @@
 //
 //   0 "LoadingScene"   the start of the application: it makes QMTools and,
 //                      with no target named, loads place 2
-//   1 "GameLogin"      sign-in (a placeholder until sign-in exists)
+//   1 "GameLogin"      the menu under its login layer, for a restart at the sign-in
 //   2 "GameMenu"       the menu with the offline setup panel: the first
 //                      screen after the first load
 //   3 "OnlineLobby"    (placeholder)
