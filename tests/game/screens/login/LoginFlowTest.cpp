@@ -465,6 +465,19 @@ TEST_F(LoginFlow, OnlyTheBackendsRefusalOfASignInWipesTheDevice) {
   }
 }
 
+TEST_F(LoginFlow, ASignOutWipesTheDeviceAndRestartsAtTheFirstScreen) {
+  Device phone{"phone15"};
+  ScreenHarness& h = Start(phone);
+  ASSERT_TRUE(SignIn(LoginMode::Guest).signedIn);
+  Prefs::SetRound(3);
+  LoginManager::LogOut();
+  ASSERT_TRUE(StepUntil([&] { return h.IsShown("LoginCanvas/FirstScreen"); }, 10));
+  EXPECT_FALSE(BackendManager::IsLoggedIn());
+  EXPECT_EQ(Prefs::CurrentLoginMode(), LoginMode::None);
+  EXPECT_EQ(Prefs::GetCreditos(), 0);
+  EXPECT_EQ(Prefs::GetRound(), 0);
+}
+
 TEST_F(LoginFlow, FirstScreenWaitsLocksSocialTapsAndAsksBeforeQuitting) {
   Device phone{"phone10"};
   ScreenHarness& h = Start(phone);
