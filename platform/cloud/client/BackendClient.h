@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/cloud/client/BackendTypes.h"
-#include "platform/cloud/client/MatchState.h"
+#include "platform/cloud/api/MatchState.h"
 #include "platform/cloud/client/RewardTypes.h"
 
 namespace boost::json {

@@ -36,7 +36,7 @@ std::string MatchId(const json::object& body) {
   return match;
 }
 
-json::object StatusJson(const MatchStatus& m) {
+json::object StatusJson(const MatchState& m) {
   json::object o{{"room", m.room},       {"match", m.match},     {"state", m.state},
                  {"stake", m.stake},     {"players", m.players}, {"reports", m.reports},
                  {"pot", m.pot},         {"balance", m.balance}, {"repeated", m.repeated}};

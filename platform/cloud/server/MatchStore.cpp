@@ -122,7 +122,7 @@ void Refund(SqlSession& s, const std::string& room, const std::string& match, co
   Settle(s, room, match, "refunded", outcome, m.stake * m.players, 0, 0, now);
 }
 
-MatchStatus StatusOf(SqlSession& s, const std::string& playerId, const std::string& room, const std::string& match,
+MatchState StatusOf(SqlSession& s, const std::string& playerId, const std::string& room, const std::string& match,
                      const std::string& currency) {
   SqlResult r = s.Exec("SELECT state, outcome, stake, players, reports, pot FROM matches "
                        "WHERE room = $1 AND match_id = $2",
@@ -131,7 +131,7 @@ MatchStatus StatusOf(SqlSession& s, const std::string& playerId, const std::stri
                         {room, match, playerId});
   if (r.Empty() || me.Empty()) throw ApiError(ErrorCode::NotStaked, "You have no stake in this match");
   const SqlRow& row = r.rows[0];
-  MatchStatus out;
+  MatchState out;
   out.room = room;
   out.match = match;
   out.state = row.Text(0);
@@ -147,8 +147,8 @@ MatchStatus StatusOf(SqlSession& s, const std::string& playerId, const std::stri
 }
 
 template <class F>
-MatchStatus Run(Database& db, F&& work) {
-  MatchStatus out;
+MatchState Run(Database& db, F&& work) {
+  MatchState out;
   db.Transact([&](SqlSession& s) { out = work(s); });
   return out;
 }
@@ -157,7 +157,7 @@ MatchStatus Run(Database& db, F&& work) {
 
 MatchStore::MatchStore(Database& db, MatchRules rules) : db_(db), rules_(std::move(rules)) {}
 
-MatchStatus MatchStore::Stake(const std::string& playerId, const std::string& room, const std::string& match,
+MatchState MatchStore::Stake(const std::string& playerId, const std::string& room, const std::string& match,
                               I stake, I seats, I now) {
   return Run(db_, [&](SqlSession& s) {
     s.Exec("INSERT INTO matches (room, match_id, stake, state, created_at, deadline) "
@@ -168,7 +168,7 @@ MatchStatus MatchStore::Stake(const std::string& playerId, const std::string& ro
     if (!s.Exec("SELECT 1 FROM match_players WHERE room = $1 AND match_id = $2 AND account_id = $3",
                 {room, match, playerId})
              .Empty()) {
-      MatchStatus repeat = StatusOf(s, playerId, room, match, rules_.currency);
+      MatchState repeat = StatusOf(s, playerId, room, match, rules_.currency);
       repeat.repeated = true;
       return repeat;
     }
@@ -208,7 +208,7 @@ MatchStatus MatchStore::Stake(const std::string& playerId, const std::string& ro
   });
 }
 
-MatchStatus MatchStore::Report(const std::string& playerId, const std::string& room, const std::string& match,
+MatchState MatchStore::Report(const std::string& playerId, const std::string& room, const std::string& match,
                                const std::string& result, std::vector<std::string> winners, I now) {
   const bool forfeit = result.empty();
   const std::string digest = forfeit ? kForfeit : result;
@@ -227,7 +227,7 @@ MatchStatus MatchStore::Report(const std::string& playerId, const std::string& r
       if (me->digest != digest || me->winners != winnerList) {
         throw ApiError(ErrorCode::ReportChanged, "This match's result was already reported otherwise");
       }
-      MatchStatus repeat = StatusOf(s, playerId, room, match, rules_.currency);
+      MatchState repeat = StatusOf(s, playerId, room, match, rules_.currency);
       repeat.repeated = true;
       return repeat;
     }
@@ -275,8 +275,8 @@ MatchStatus MatchStore::Report(const std::string& playerId, const std::string& r
   });
 }
 
-MatchStatus MatchStore::Status(const std::string& playerId, const std::string& room, const std::string& match) {
-  MatchStatus out;
+MatchState MatchStore::Status(const std::string& playerId, const std::string& room, const std::string& match) {
+  MatchState out;
   db_.Read([&](SqlSession& s) { out = StatusOf(s, playerId, room, match, rules_.currency); });
   return out;
 }

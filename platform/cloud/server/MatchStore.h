@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cloud/api/MatchState.h"
 #include "platform/cloud/db/Database.h"
 
 namespace cloud {
@@ -26,20 +27,6 @@ struct MatchRules {
   std::int64_t maxPlayersPerMatch = 6;
 };
 
-struct MatchStatus {
-  std::string room;
-  std::string match;
-  std::string state;    // "open", "paid" or "refunded"
-  std::string outcome;  // settled: "agreed", "disagreed" or "abandoned"
-  std::int64_t stake = 0;
-  std::int64_t players = 0;  // staked
-  std::int64_t reports = 0;
-  std::int64_t pot = 0;      // the stakes taken, and the house's when one player staked
-  std::int64_t payout = 0;   // settled: what the asking player got back
-  std::int64_t balance = 0;  // the asking player's balance after the call
-  bool repeated = false;     // the stake or report had been made before
-};
-
 class MatchStore {
  public:
   MatchStore(Database& db, MatchRules rules);
@@ -51,16 +38,16 @@ class MatchStore {
   // once a report came or the match was settled, TooManyOpenMatches past the
   // account's limit, or when the match has `seats` stakes already. A repeat
   // answers the first stake with repeated set.
-  MatchStatus Stake(const std::string& playerId, const std::string& room, const std::string& match,
+  MatchState Stake(const std::string& playerId, const std::string& room, const std::string& match,
                     std::int64_t stake, std::int64_t seats, std::int64_t now);
   // winners: the staked accounts of the winning side (empty: bots won). An
   // empty digest forfeits: the player left the match and loses; the others'
   // reports settle it without it, and it is paid nothing. NotStaked for a
   // player without a stake here, ReportChanged for a second report that
   // differs from the first. Settles when it can.
-  MatchStatus Report(const std::string& playerId, const std::string& room, const std::string& match,
+  MatchState Report(const std::string& playerId, const std::string& room, const std::string& match,
                      const std::string& digest, std::vector<std::string> winners, std::int64_t now);
-  MatchStatus Status(const std::string& playerId, const std::string& room, const std::string& match);
+  MatchState Status(const std::string& playerId, const std::string& room, const std::string& match);
   // Refunds the matches whose deadline passed; returns how many.
   std::int64_t SweepAbandoned(std::int64_t now, std::int64_t limit = 100);
 
