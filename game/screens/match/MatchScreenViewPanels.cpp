@@ -17,6 +17,7 @@
 #include "game/screens/match/MatchStyle.h"
 #include "game/screens/match/MatchView.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/core/Utf8.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
@@ -324,9 +325,7 @@ void MatchScreenView::UpdatePanels() {
   const int modalidade = scene.trucoController->settings().modalidade;
   if (ui.panelTrucar->activeSelf()) {
     const std::string call(TrucoTextValue(tc.state().trucoId, modalidade));
-    std::string upper = call;
-    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    txtTrucoTitle->text = upper + "!";
+    txtTrucoTitle->text = engine::Utf8::ToUpper(call) + "!";
     txtTrucoLine->text = "O time rival pediu " + call + ".";
     if (Object* label = ui.btnAumentarTento->gameObject()->Find("Text"))
       label->GetComponent<engine::Text>()->text = "Pedir " + std::string(TrucoTextValue(tc.state().trucoId + 1, modalidade));
