@@ -1,4 +1,4 @@
-#include "game/i18n/LanguageChooser.h"
+#include "game/screens/i18n/LanguageChooser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/i18n/LanguageChooser.h"
+#include "game/screens/i18n/LanguageChooser.h"
 
 #include "game/backend/BackendManager.h"
 #include "game/i18n/LocalizationManager.h"
