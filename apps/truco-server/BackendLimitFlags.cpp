@@ -22,7 +22,7 @@ void AddBackendLimitFlags(CLI::App& app, cloud::BackendOptions& options) {
                  "total size of the stored support messages in bytes")
       ->envname("TRUCO_SUPPORT_MAX_BYTES")->check(positive);
   app.add_option("--database-pool", options.postgresPoolSize,
-                 "PostgreSQL connections (0: one per hardware thread)")
+                 "PostgreSQL connections (0: one per hardware thread or per --threads, whichever is more, at most 64)")
       ->envname("TRUCO_DATABASE_POOL")->check(CLI::Range(0, 1024));
   app.add_option("--session-cache-ms", options.sessionCacheMs,
                  "how long a node trusts a session it read (0: 60000 on SQLite, 2000 on PostgreSQL)")

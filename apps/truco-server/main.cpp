@@ -2,6 +2,7 @@
 // (HTTP/JSON) on one port; --rooms or --backend runs one of them alone.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -256,6 +257,12 @@ int main(int argc, char** argv) {
       backendOptions.rewards.rewardTokenSecret = net::SignedToken::RandomSecret();
     }
     backendOptions.maxGrantPerCall = maxGrant;
+    // A request holds its thread until the database answers: with fewer
+    // connections than threads, threads would wait for a connection.
+    if (backendOptions.postgresPoolSize == 0) {
+      backendOptions.postgresPoolSize =
+          std::min(64, std::max(threads, static_cast<int>(std::thread::hardware_concurrency())));
+    }
     // Several nodes on one PostgreSQL agree on the week and on expiries.
     backendOptions.followDatabaseClock = true;
     backendOptions.schedule = [&server](std::function<void()> task) { server.Post(std::move(task)); };

@@ -25,6 +25,11 @@ class SqlSession {
   // back and send it with the next one (a round trip less on PostgreSQL).
   // Its failure fails the next Exec or the transaction.
   virtual void ExecLater(std::string_view sql, const std::vector<SqlValue>& params = {}) { Exec(sql, params); }
+  // The same, with the rows it changed written to *affected once it has run
+  // (by the next Exec at the latest), for work that needs only that count.
+  virtual void ExecLater(std::string_view sql, const std::vector<SqlValue>& params, std::int64_t* affected) {
+    *affected = Exec(sql, params).affected;
+  }
 };
 
 enum class SqlDialect { Sqlite, Postgres };

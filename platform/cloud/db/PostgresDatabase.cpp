@@ -50,17 +50,18 @@ class PostgresDatabase::Connection {
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     prepared_.clear();
-    queued_ = 0;
+    pending_.clear();
   }
 
-  // Queues sql (prepared on first use) with its parameters.
-  void Queue(std::string_view sql, const std::vector<SqlValue>& params) {
+  // Queues sql (prepared on first use) with its parameters; affected, when
+  // set, gets the rows it changed once its result is read.
+  void Queue(std::string_view sql, const std::vector<SqlValue>& params, std::int64_t* affected = nullptr) {
     std::string key(sql);
     auto it = prepared_.find(key);
     if (it == prepared_.end()) {
       const std::string name = "s" + std::to_string(prepared_.size());
       if (PQsendPrepare(conn_, name.c_str(), key.c_str(), 0, nullptr) != 1) Fail("prepare");
-      ++queued_;
+      pending_.push_back(nullptr);
       it = prepared_.emplace(std::move(key), name).first;
     }
     std::vector<std::string> texts(params.size());
@@ -78,28 +79,33 @@ class PostgresDatabase::Connection {
                             nullptr, 0) != 1) {
       Fail("send");
     }
-    ++queued_;
+    pending_.push_back(affected);
   }
 
   void QueuePlain(const char* sql) {
     if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1) Fail("send");
-    ++queued_;
+    pending_.push_back(nullptr);
   }
 
   // Sends everything queued and reads the results; returns the last one's.
   // The first failure is thrown once the pipeline has been read to its end.
   SqlResult Sync() {
-    if (queued_ == 0) return {};
+    if (pending_.empty()) return {};
     if (PQpipelineSync(conn_) != 1) Fail("sync");
     SqlResult last;
     std::string error;
     std::string state;
-    for (; queued_ > 0; --queued_) {
+    std::vector<std::int64_t*> slots;
+    slots.swap(pending_);
+    for (std::int64_t* slot : slots) {
       PGresult* result = PQgetResult(conn_);
       if (!result) Fail("read");
       const ExecStatusType status = PQresultStatus(result);
       if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-        if (error.empty()) last = Convert(result);
+        if (error.empty()) {
+          last = Convert(result);
+          if (slot) *slot = last.affected;
+        }
       } else if (status != PGRES_PIPELINE_ABORTED && error.empty()) {
         error = PQresultErrorMessage(result);
         const char* code = PQresultErrorField(result, PG_DIAG_SQLSTATE);
@@ -154,7 +160,7 @@ class PostgresDatabase::Connection {
 
   PGconn* conn_ = nullptr;
   std::unordered_map<std::string, std::string> prepared_;  // SQL text -> statement name
-  int queued_ = 0;  // results still to read
+  std::vector<std::int64_t*> pending_;  // per result still to read: where its count goes
 };
 
 class PostgresDatabase::Session : public SqlSession {
@@ -167,6 +173,9 @@ class PostgresDatabase::Session : public SqlSession {
   }
   void ExecLater(std::string_view sql, const std::vector<SqlValue>& params) override {
     connection_.Queue(sql, params);
+  }
+  void ExecLater(std::string_view sql, const std::vector<SqlValue>& params, std::int64_t* affected) override {
+    connection_.Queue(sql, params, affected);
   }
 
  private:

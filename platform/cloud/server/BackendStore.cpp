@@ -101,14 +101,22 @@ SignIn BackendStore::SignInWith(IdentityKind kind, const std::string& externalId
     } else {
       if (!create) throw ApiError(ErrorCode::AccountNotFound, "User not found");
       std::string id;
+      SqlResult linked;
       for (int attempt = 0;; ++attempt) {
+        // The account and its identity travel together (a round trip less
+        // on PostgreSQL); should the id clash with another account's, the
+        // identity just linked to that account is taken back.
         id = NewAccountId(now);
-        if (s.Exec(statements::kInsertAccount, {id, now}).affected == 1) {
-          break;
+        std::int64_t added = 0;
+        s.ExecLater(statements::kInsertAccount, {id, now}, &added);
+        linked = s.Exec(statements::kInsertIdentity, {kindName, externalId, id, now});
+        if (added == 1) break;
+        if (linked.affected == 1) {
+          s.Exec("DELETE FROM identities WHERE kind = $1 AND external_id = $2 AND account_id = $3",
+                 {kindName, externalId, id});
         }
         if (attempt == 8) throw ApiError(ErrorCode::ServiceUnavailable, "Try again");
       }
-      SqlResult linked = s.Exec(statements::kInsertIdentity, {kindName, externalId, id, now});
       if (linked.affected == 0) {
         // Another sign-in created this identity's account at the same moment.
         s.Exec("DELETE FROM accounts WHERE id = $1", {id});
