@@ -2,9 +2,10 @@
 # Sign-ups and currency adds against a fresh truco-server --backend on 1, 2, 4
 # and 8 cores (as many server threads), each figure the median of RUNS runs
 # with its spread, printed beside the database's own rate for the same
-# statements measured in the same run: backend-raw on SQLite (one writer, the
-# service's pragmas, 16 per transaction), pgbench on PostgreSQL (the same
-# statements, prepared, as many clients).
+# statements, each server run paired with a baseline run just before it:
+# backend-raw on SQLite (one writer, the service's pragmas, 16 per
+# transaction), pgbench on PostgreSQL (the same statements, prepared, as many
+# clients). The load average over the runs closes each line.
 # Usage: bench/backend/run-scaling.sh sqlite|postgres [build dir] [seconds] [clients]
 # Environment: CORES ("1 2 4 8"), SCENARIOS ("signup currency"), RUNS (3),
 # SERVER_FIRST_CORE (0), LOAD_CORES (8-13), DB_CORES (14; PostgreSQL),
@@ -84,32 +85,34 @@ baseline_once() {  # scenario cores
   fi
 }
 
-declare -A base_median base_spread
-for scenario in $scenarios; do
-  values=()
-  for run in $(seq "$runs"); do values+=("$(baseline_once "$scenario")"); done
-  base_median[$scenario]=$(printf '%s\n' "${values[@]}" | median)
-  base_spread[$scenario]=$(printf '%s\n' "${values[@]}" | spread)
-done
 baseline_name=$([ "$engine" = sqlite ] && echo "raw-sqlite-batch16" || echo "pgbench-prepared-c$clients")
 
+# Each server run is paired with a baseline run just before it, so that both
+# see the same load on the shared machine; the ratio is the median of the
+# pairs' ratios.
 for n in $cores_list; do
   for scenario in $scenarios; do
-    rps=(); p50=(); p99=()
+    rps=(); p50=(); p99=(); base=(); ratios=(); loads=()
     for run in $(seq "$runs"); do
+      b=$(baseline_once "$scenario")
       start_server "$n"
       line=$(taskset -c "$load_cores" "$build/bench/backend/backend-load" --url "http://127.0.0.1:$port" \
         --scenario "$scenario" --clients "$clients" --seconds "$seconds" --io-threads 4 | tail -1)
       stop_server
-      rps+=("$(field rps "$line")"); p50+=("$(field p50_ms "$line")"); p99+=("$(field p99_ms "$line")")
+      r=$(field rps "$line")
+      rps+=("$r"); p50+=("$(field p50_ms "$line")"); p99+=("$(field p99_ms "$line")"); base+=("$b")
+      ratios+=("$(awk -v a="$r" -v b="$b" 'BEGIN {printf "%.3f", (b > 0 ? a / b : 0)}')")
+      loads+=("$(cut -d' ' -f1 /proc/loadavg)")
       errors=$(field errors "$line")
       [ "$errors" = 0 ] || echo "  run $run had errors=$errors: $line" >&2
     done
-    m=$(printf '%s\n' "${rps[@]}" | median)
     echo "engine=$engine cores=$n scenario=$scenario clients=$clients seconds=$seconds" \
-         "rps=$m spread=$(printf '%s\n' "${rps[@]}" | spread)" \
+         "rps=$(printf '%s\n' "${rps[@]}" | median) spread=$(printf '%s\n' "${rps[@]}" | spread)" \
          "p50_ms=$(printf '%s\n' "${p50[@]}" | median) p99_ms=$(printf '%s\n' "${p99[@]}" | median)" \
-         "baseline=$baseline_name baseline_rps=${base_median[$scenario]} baseline_spread=${base_spread[$scenario]}" \
-         "ratio=$(awk -v a="$m" -v b="${base_median[$scenario]}" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')"
+         "p99_spread=$(printf '%s\n' "${p99[@]}" | spread)" \
+         "baseline=$baseline_name baseline_rps=$(printf '%s\n' "${base[@]}" | median)" \
+         "baseline_spread=$(printf '%s\n' "${base[@]}" | spread)" \
+         "ratio=$(printf '%s\n' "${ratios[@]}" | median) ratio_spread=$(printf '%s\n' "${ratios[@]}" | spread)" \
+         "load=$(printf '%s\n' "${loads[@]}" | spread)"
   done
 done
