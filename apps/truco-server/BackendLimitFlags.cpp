@@ -36,6 +36,9 @@ void AddBackendLimitFlags(CLI::App& app, cloud::BackendOptions& options) {
   app.add_option("--match-max-open", options.matches.maxOpenMatchesPerAccount,
                  "unsettled matches one account may hold stakes in")
       ->envname("TRUCO_MATCH_MAX_OPEN")->check(positive);
+  app.add_option("--match-house-wins-per-day", options.matches.houseWinsPerDay,
+                 "wins of a lone player against bots, per account and day, the house adds its stake to")
+      ->envname("TRUCO_MATCH_HOUSE_WINS_PER_DAY")->check(CLI::Range(0LL, 1LL << 40));
   app.add_option("--match-sweep-ms", options.matchSweepMs, "how often abandoned matches are refunded")
       ->envname("TRUCO_MATCH_SWEEP_MS")->check(positive);
   app.add_option("--support-field-bytes", options.maxSupportFieldBytes, "longest support form field in bytes")

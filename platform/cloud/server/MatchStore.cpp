@@ -99,16 +99,31 @@ void Settle(SqlSession& s, const std::string& room, const std::string& match, co
          {std::string(state), std::string(outcome), pot, houseIn, houseOut, now, room, match});
 }
 
+constexpr I kDayMs = 24LL * 3600 * 1000;
+
+// A lone human's win against bots is paid from the house on its client's
+// word alone (no server sees the match), so each account has only so many
+// such wins a day; past them it wins back its own stake.
+bool HouseStakes(SqlSession& s, const MatchRow& m, const std::vector<std::string>& winners, I perDay, I now) {
+  if (m.players != 1) return false;
+  if (winners.empty()) return true;
+  SqlResult won = s.Exec(
+      "SELECT COUNT(*) FROM match_players p JOIN matches m ON m.room = p.room AND m.match_id = p.match_id "
+      "WHERE p.account_id = $1 AND m.players = 1 AND m.house_in > 0 AND p.payout > 0 AND m.settled_at > $2",
+      {winners[0], now - kDayMs});
+  return won.rows[0].Int(0) < perDay;
+}
+
 void Pay(SqlSession& s, const std::string& room, const std::string& match, const MatchRow& m,
-         const std::vector<std::string>& winners, const std::string& currency, I now) {
-  const I pot = PotOf(m);
+         const std::vector<std::string>& winners, const std::string& currency, I housePerDay, I now) {
+  const I houseIn = HouseStakes(s, m, winners, housePerDay, now) ? m.stake : 0;
+  const I pot = m.stake * m.players + houseIn;
   const I share = winners.empty() ? 0 : pot / static_cast<I>(winners.size());
   for (const std::string& w : winners) {
     Credit(s, w, currency, share, "pot " + Tag(room, match), now);
     s.Exec("UPDATE match_players SET payout = $1 WHERE room = $2 AND match_id = $3 AND account_id = $4",
            {share, room, match, w});
   }
-  const I houseIn = m.players == 1 ? m.stake : 0;
   Settle(s, room, match, "paid", "agreed", pot, houseIn, pot - share * static_cast<I>(winners.size()), now);
 }
 
@@ -269,7 +284,7 @@ MatchState MatchStore::Report(const std::string& playerId, const std::string& ro
       for (const std::string& w : result ? (result == me ? winners : Split(result->winners)) : winners) {
         if (std::find(forfeited.begin(), forfeited.end(), w) == forfeited.end()) paid.push_back(w);
       }
-      Pay(s, room, match, *m, paid, rules_.currency, now);
+      Pay(s, room, match, *m, paid, rules_.currency, rules_.houseWinsPerDay, now);
     }
     return StatusOf(s, playerId, room, match, rules_.currency);
   });

@@ -25,6 +25,9 @@ struct MatchRules {
   std::int64_t reportWindowMs = 2LL * 60 * 1000;
   std::int64_t maxOpenMatchesPerAccount = 4;
   std::int64_t maxPlayersPerMatch = 6;
+  // Wins of a lone human against bots the house adds its stake to, per
+  // account and day; past them such a win pays back the player's own stake.
+  std::int64_t houseWinsPerDay = 20;
 };
 
 class MatchStore {

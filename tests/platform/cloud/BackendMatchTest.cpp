@@ -22,6 +22,7 @@ class BackendMatches : public BackendFixture {
     o.matchSweepMs = 0;  // swept by hand, on the test's clock
     o.matches.reportWindowMs = 60 * 1000;
     o.matches.matchTimeoutMs = 3600 * 1000;
+    o.matches.houseWinsPerDay = 2;
   }
 
   struct Player {
@@ -203,6 +204,25 @@ TEST_P(BackendMatches, APlayerWhoLeavesForfeitsAndTheOthersSettleWithoutIt) {
   EXPECT_EQ(alone["payout"].as_int64(), 0);
   EXPECT_EQ(Balance(eva), 900);
   EXPECT_EQ(Moved(eva, "f2"), -100);
+}
+
+TEST_P(BackendMatches, TheHouseStakesBesideALoneHumanOnlySoManyWinsADay) {
+  Player eva = Sign("eva");
+  std::vector<std::int64_t> pots;
+  for (const char* match : {"h1", "h2", "h3"}) {
+    ASSERT_EQ(Stake(eva, match, 5).status, 200);
+    pots.push_back(Report(eva, match, {&eva})["pot"].as_int64());
+  }
+  EXPECT_EQ(pots, (std::vector<std::int64_t>{1000, 1000, 500}));  // the third wins back its stake
+  EXPECT_EQ(Balance(eva), 2000);
+  now_ += 24 * 3600 * 1000 + 1;
+  eva = Sign("eva");  // the same account, a session of the new day
+  ASSERT_EQ(Stake(eva, "h4", 5).status, 200);
+  EXPECT_EQ(Report(eva, "h4", {&eva})["pot"].as_int64(), 1000);
+  // A loss is the house's to keep whatever the count.
+  ASSERT_EQ(Stake(eva, "h5", 5).status, 200);
+  EXPECT_EQ(Report(eva, "h5", {})["pot"].as_int64(), 1000);
+  EXPECT_EQ(Balance(eva), 2000);
 }
 
 TEST_P(BackendMatches, DisagreeingReportsRefundEveryStake) {
