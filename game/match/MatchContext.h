@@ -4,7 +4,9 @@
 // its looks, where its results go, who watches it and the debug overlay.
 // Two matches in one process share none of it.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "game/match/Deck.h"
 #include "game/match/MatchSettings.h"
@@ -37,6 +39,9 @@ class MatchContext {
   // controller when it wakes; what only looks (card turns, voices, signal
   // delays) draws apart, so the art never shifts the rules.
   engine::Random rulesRandom;
+  // The rules' seed, taken from outside (online, the one the table's master
+  // shares); unset, the controller draws one from the engine and keeps it here.
+  std::optional<std::uint64_t> rulesSeed;
   engine::Random looksRandom{0x7a11ce5ULL};
   MatchRewardSink rewards;
   MatchObserver* observer = nullptr;  // the simulator's log, tests; may be null

@@ -39,7 +39,7 @@ MatchScene MatchScene::Build(const MatchSceneOptions& options) {
   s.context->observer = options.observer;
   tc.fastMode = options.fastMode;
   tc.forcedOrderings = options.forcedOrderings;
-  tc.rulesSeed = options.rulesSeed;
+  s.context->rulesSeed = options.rulesSeed;
   s.interfaceController->trucoController = &tc;
   s.buttonsController->trucoController = &tc;
   s.buttonsController->interfaceController = s.interfaceController;

@@ -57,9 +57,14 @@ MatchPresenter& TrucoController::view() {
 }
 
 void TrucoController::Awake() {
-  rulesRandom().Seed(rulesSeed ? *rulesSeed : engine::Engine::Current().random().NextU64());
+  SeedRules(context->rulesSeed ? *context->rulesSeed : engine::Engine::Current().random().NextU64());
   rulesSource_.emplace(rulesRandom());
   botSource_ = std::make_unique<BotSeatSource>();
+}
+
+void TrucoController::SeedRules(std::uint64_t seed) {
+  context->rulesSeed = seed;
+  rulesRandom().Seed(seed);
 }
 
 void TrucoController::Start() { StartTask(MatchStart()); }

@@ -137,9 +137,11 @@ class TrucoController : public engine::Component {
   // The rules' draws (shuffles, covers, the bots' and the automatic player's
   // numbers) on a source of their own, so what the screen draws (layouts,
   // avatars, voices) never shifts them: the same seed plays the same match
-  // whatever the art. Seeded from `rulesSeed` when set, else from the engine.
+  // whatever the art. Seeded from the context's `rulesSeed` when set, else
+  // from the engine.
   engine::Random& rulesRandom() { return context->rulesRandom; }
-  std::optional<std::uint64_t> rulesSeed;
+  // Reseeds the rules' draws now: an online client adopts the seed its table's master shares.
+  void SeedRules(std::uint64_t seed);
   // Events told to the observer: those of an action, or the draws a seat's
   // choice made (the bots' numbers) before it.
   void TellObserver(const TrucoEvents& events);

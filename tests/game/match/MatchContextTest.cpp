@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/match/Deck.h"
@@ -76,8 +77,10 @@ engine::EngineOptions EngineOptions() {
 }
 
 // The same table played alone in an engine of its own.
-std::vector<std::string> AloneEvents(const Table& like) {
-  engine::Engine engine(EngineOptions());
+std::vector<std::string> AloneEvents(const Table& like, std::uint64_t engineSeed = kEngineSeed) {
+  engine::EngineOptions eo;
+  eo.seed = engineSeed;
+  engine::Engine engine(std::move(eo));
   Table t;
   t.settings = like.settings;
   t.rulesSeed = like.rulesSeed;
@@ -129,6 +132,32 @@ TEST(MatchContext, TwoMatchesAtOnceKeepTheirOwnSettingsAndDeck) {
   for (const Table& t : tables) EXPECT_EQ(t.log.events, AloneEvents(t));
   DesafiosController::qntPlayers = 3;
   DesafiosController::melhorDe = 3;
+}
+
+// What an online client relies on: the rules' seed from outside plays the
+// same match whatever the client's own engine draws, and a seed adopted after
+// the scene is built plays as one given from the start.
+TEST(MatchContext, ARulesSeedFromOutsidePlaysTheSameMatch) {
+  Table given;
+  given.settings = {.qntPlayers = 2, .melhorDe = 1, .modalidade = 1};
+  given.rulesSeed = 77;
+  const std::vector<std::string> events = AloneEvents(given);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events, AloneEvents(given, 12345));
+
+  engine::Engine engine(EngineOptions());
+  MatchSceneOptions o;
+  o.fastMode = true;
+  o.autoPlayer = true;
+  DealLog log;
+  o.observer = &log;
+  o.settings = given.settings;
+  MatchScene scene = MatchScene::Build(o);
+  MatchView::Attach(scene);
+  EXPECT_TRUE(scene.context->rulesSeed.has_value()) << "a drawn seed is kept for a master to share";
+  scene.trucoController->SeedRules(given.rulesSeed);
+  ASSERT_TRUE(engine.StepUntil([&] { return scene.trucoController->matchOver(); }, 4'000'000, 0.05));
+  EXPECT_EQ(log.events, events);
 }
 
 TEST(MatchContext, WithoutSettingsAMatchTakesTheMenusOnce) {
