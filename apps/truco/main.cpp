@@ -6,6 +6,7 @@
 //   truco --headless --autoplay [--players N] [--variant V] [--best-of B] [--seed S] [--screenshot F.png]
 //   truco --headless --login guest|facebook|google [--idp-user NAME] [--autoplay ...]
 //   truco --headless --flow daily|freecoins|video|buy:ITEM|open:KIND|cup [--login ...]
+//   truco --headless --online --autoplay --server URL [--room NAME | --quick] [--time-scale K] ...
 
 #include <CLI/CLI.hpp>
 
@@ -17,6 +18,7 @@
 #include "apps/truco/ClientApp.h"
 #include "apps/truco/ClientStartup.h"
 #include "apps/truco/FlowMode.h"
+#include "apps/truco/OnlineMode.h"
 #include "game/i18n/LocalizationManager.h"
 #include "game/match/TrucoDebug.h"
 #include "game/state/ServiceAddress.h"
@@ -53,6 +55,13 @@ int main(int argc, char** argv) {
   app.add_option("--flow", flow,
                  "with --headless: run one economy flow through the panels (daily, freecoins, video, buy:ITEM, "
                  "open:KIND, cup) and print coins_before=X coins_after=Y items=...");
+  bool online = false, quick = false;
+  truco::OnlineModeOptions onlinePlay;
+  app.add_flag("--online", online, "with --headless --autoplay: play one online match against the room service");
+  app.add_option("--room", onlinePlay.room, "with --online: create this table, or join it when it exists");
+  app.add_flag("--quick", quick, "with --online: join a random table you can afford, or create one");
+  app.add_option("--time-scale", onlinePlay.timeScale, "with --online: the match's clock runs this many times faster")
+      ->capture_default_str();
   std::string login;
   app.add_option("--login", login, "with --headless: sign in through the login screen (guest, facebook or google)")
       ->check(CLI::IsMember({"guest", "facebook", "google"}));
@@ -109,6 +118,20 @@ int main(int argc, char** argv) {
     return truco::FlowMode::Run({flow, play.login});
   }
   if (!login.empty() && !autoplay) return truco::LoginCommand::Run(play.login);
+  if (online) {
+    if (!options.headless || !autoplay) return truco::CommandLine::UsageError(app, "--online needs --headless --autoplay");
+    if (!login.empty()) return truco::CommandLine::UsageError(app, "--online signs in as the guest by itself");
+    onlinePlay.quick = quick;
+    onlinePlay.config.qntPlayers = play.match.players;
+    onlinePlay.config.modalidade = play.match.variant;
+    onlinePlay.config.melhorDe = play.match.bestOf;
+    onlinePlay.seed = play.seed;
+    onlinePlay.logPath = options.logPath;
+    if (std::string why = truco::OnlineMode::Validate(onlinePlay); !why.empty())
+      return truco::CommandLine::UsageError(app, why);
+    return truco::OnlineMode::Run(onlinePlay);
+  }
+  if (!onlinePlay.room.empty() || quick) return truco::CommandLine::UsageError(app, "--room and --quick need --online");
   if (autoplay) {
     if (!options.headless) {
       return truco::CommandLine::UsageError(app, "--autoplay needs --headless");

@@ -1,0 +1,88 @@
+#include "apps/truco/OnlineMode.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "apps/truco/ClientServices.h"
+#include "apps/truco/ClientStartup.h"
+#include "game/online/BackendStakeLedger.h"
+#include "game/online/OnlineGameController.h"
+#include "game/online/OnlineManager.h"
+#include "game/state/Prefs.h"
+#include "game/state/ServiceAddress.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/device/Device.h"
+#include "platform/engine/store/KeyValueStore.h"
+#include "platform/net/IoThread.h"
+
+namespace truco {
+
+std::string OnlineMode::Validate(const OnlineModeOptions& o) {
+  if (!o.config.Valid()) return o.config.Problem();
+  if (o.quick == !o.room.empty()) return "--online wants --room NAME or --quick";
+  if (o.room.size() > 64) return "--room wants a name of at most 64 characters";
+  for (char c : o.room)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'))
+      return "--room wants letters, digits, '-' and '_'";
+  if (!(o.timeScale >= 1 && o.timeScale <= 100)) return "--time-scale wants 1 to 100";
+  if (!ServiceAddress::IsSet()) return "--online needs --server";
+  return {};
+}
+
+int OnlineMode::Run(const OnlineModeOptions& options) {
+  if (std::string why = Validate(options); !why.empty()) {
+    std::cerr << why << "\n";
+    return 2;
+  }
+  ClientStartup startup({.logPath = options.logPath, .headless = true});
+  engine::EngineOptions engineOptions;
+  engineOptions.seed = options.seed;
+  engine::Engine engine(std::move(engineOptions));
+  ClientServices services(engine);
+  net::IoThread io;
+  io.Start();
+  int code = 1;
+  {
+    OnlineManager manager(engine.dispatcher(), io);
+    BackendStakeLedger ledger;
+    OnlineGameOptions go;
+    go.roomName = options.room;
+    go.quick = options.quick;
+    go.config = options.config;
+    go.roomsUrl = ServiceAddress::RoomsUrl();
+    // The same guest account the sign-in screen makes for this device.
+    go.deviceId = engine::Device::UniqueIdentifier() + "_Game_Guest";
+    go.nickname = Prefs::GetNickname();
+    go.avatar = Prefs::GetAvatar();
+    go.level = Prefs::GetLevel();
+    go.seed = options.seed;
+    OnlineGameController controller(manager, ledger, go);
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
+    auto realSeconds = [&] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    double game = 0;
+    controller.Start(0, 0);
+    // A whole match of five games takes well under two hours of its own clock.
+    const double limit = 2 * 3600 / options.timeScale + 120;
+    while (!controller.over()) {
+      engine.dispatcher().WaitForPost(std::chrono::milliseconds(2));
+      const double real = realSeconds();
+      const double next = real * options.timeScale;
+      engine.Step(std::max(next - game, 1e-6));
+      game = next;
+      controller.Update(game, real);
+      if (real > limit) controller.Cancel();
+    }
+    for (const std::string& notice : manager.notices()) std::cerr << "notice: " << notice << "\n";
+    if (!controller.error().empty()) std::cerr << "online: " << controller.error() << "\n";
+    if (manager.client().InRoom()) manager.client().LeaveRoom();
+    manager.client().Disconnect();
+    engine::KeyValueStore::Default().Save();
+    std::cout << controller.Line() << std::endl;
+    code = controller.Succeeded() ? 0 : 1;
+  }
+  io.Stop();
+  return code;
+}
+
+}  // namespace truco

@@ -1,0 +1,444 @@
+#include "game/online/OnlineGameController.h"
+
+#include <algorithm>
+
+#include "game/backend/BackendManager.h"
+#include "game/online/HumanBotNames.h"
+#include "game/online/SharedRandom.h"
+#include "game/util/Logg.h"
+#include "platform/cloud/client/BackendClient.h"
+
+namespace truco {
+
+using namespace online;
+using rooms::Value;
+
+namespace {
+
+const char* kConnecting = "Conectando...";
+const char* kLobby = "Entrando Lobby...";
+const char* kCreating = "Criando Sala...";
+const char* kJoining = "Entrando na mesa...";
+const char* kWaiting = "Esperando Jogadores...";
+const char* kStaking = "Apostando...";
+
+}  // namespace
+
+OnlineGameController::OnlineGameController(OnlineManager& manager, StakeLedger& ledger, OnlineGameOptions options)
+    : manager_(manager), ledger_(ledger), options_(std::move(options)) {
+  manager_.client().AddListener(this);
+}
+
+OnlineGameController::~OnlineGameController() {
+  manager_.AttachTable(nullptr);
+  manager_.client().RemoveListener(this);
+}
+
+void OnlineGameController::Go(Step step, const std::string& text) {
+  step_ = step;
+  connectingText_ = text;
+  stepSince_ = now_;
+  realSince_ = realNow_;
+  Logg::LogInfo(Tag, "step " + std::to_string(int(step)) + " " + text);
+}
+
+void OnlineGameController::Fail(const std::string& why) {
+  if (over()) return;
+  error_ = why;
+  Logg::LogWarn(Tag, "failed: " + why);
+  manager_.AttachTable(nullptr);
+  step_ = Step::Failed;
+  connectingText_.clear();
+  if (manager_.client().InRoom()) manager_.client().LeaveRoom();
+}
+
+void OnlineGameController::Cancel() { Fail("Cancelado pelo jogador."); }
+
+std::int64_t OnlineGameController::Stake() const {
+  const int bestOf = manager_.client().InRoom() ? manager_.GetRoomProp(kMelhorDe).AsInt(1) : options_.config.melhorDe;
+  return std::int64_t(bestOf) * 100;
+}
+
+void OnlineGameController::Start(double now, double realNow) {
+  now_ = now;
+  realNow_ = realNow;
+  OnlineManager::IsOnline = true;
+  Go(Step::SigningIn, kConnecting);
+  awaiting_ = true;
+  // A guest account bound to this device: going online signs in by itself.
+  BackendManager::LoginGuest(
+      options_.deviceId,
+      [this] {
+        cloud::BackendClient* backend = BackendManager::Client();
+        if (!backend) return Fail("Sem conexão com o servidor.");
+        backend->GetRoomTicket(
+            [this](const std::string& ticket) {
+              awaiting_ = false;
+              const std::string nick =
+                  BackendManager::loginData.nickname.empty() ? options_.nickname : BackendManager::loginData.nickname;
+              options_.nickname = nick;
+              Go(Step::Connecting, kConnecting);
+              if (!manager_.client().Connect(options_.roomsUrl, ticket, nick))
+                Fail("Não foi possível conectar ao servidor de salas.");
+            },
+            [this](const cloud::ServiceError& e) {
+              awaiting_ = false;
+              Fail("Error: " + e.message);
+            });
+      },
+      [this](const std::string& message) {
+        awaiting_ = false;
+        Fail("Não foi possível entrar como convidado: " + message);
+      });
+}
+
+void OnlineGameController::OnConnectedToMaster() {
+  if (step_ != Step::Connecting) return;
+  Logg::LogInfo(Tag, "OnConnectedToMaster");
+  Go(Step::Lobby, kLobby);
+  manager_.client().JoinLobby();
+}
+
+void OnlineGameController::OnDisconnected(rooms::DisconnectCause cause, const std::string& detail) {
+  Logg::LogInfo(Tag, std::string("OnDisconnected cause=") + rooms::DisconnectCauseName(cause) + " " + detail);
+  if (over()) return;
+  if (cause == rooms::DisconnectCause::ConnectFailed)
+    Fail("Servidor indisponível: não foi possível conectar.");
+  else
+    Fail("A conexão com o servidor caiu.");
+}
+
+void OnlineGameController::OnJoinedLobby() {
+  if (step_ != Step::Lobby) return;
+  if (options_.quick) return;  // waits for the first list
+  Go(Step::Joining, kJoining);
+  manager_.client().JoinRoom(options_.roomName);
+}
+
+void OnlineGameController::OnRoomListUpdate(const std::vector<rooms::RoomInfo>& rooms) {
+  rooms_ = rooms;
+  listSeen_ = true;
+  if (step_ == Step::Lobby && options_.quick) PickQuickRoom();
+}
+
+void OnlineGameController::PickQuickRoom() {
+  const std::int64_t coins = BackendManager::loginData.currency;
+  std::vector<const rooms::RoomInfo*> candidates;
+  for (const auto& r : rooms_) {
+    auto prop = [&](const char* key) {
+      auto it = r.customProperties.find(key);
+      return it == r.customProperties.end() ? Value() : it->second;
+    };
+    const bool full = prop(kCurrentPlayers).AsInt(0) >= r.maxPlayers;
+    const std::int64_t stake = std::int64_t(prop(kMelhorDe).AsInt(1)) * 100;
+    Logg::LogInfo(Tag, "checking=" + prop(kPlayer).AsText() + " full=" + (full ? "1" : "0") +
+                           " melhorDe=" + std::to_string(prop(kMelhorDe).AsInt(1)));
+    if (r.removedFromList || !r.isOpen || full || prop(kWorldCup).AsBool() || prop(kGameStarted).AsBool() ||
+        stake > coins)
+      continue;
+    candidates.push_back(&r);
+  }
+  Logg::LogInfo(Tag, "fastgaame rooms avaiable=" + std::to_string(candidates.size()));
+  if (candidates.empty()) {
+    if (coins < 200) return Fail("Para essa modalidade é necessário aposta mínima de 200 moedas.");
+    return CreateRoom("");
+  }
+  SharedRandom pick(options_.seed ^ 0xfa57ULL);
+  const rooms::RoomInfo* chosen = candidates[size_t(pick.Range(0, int(candidates.size())))];
+  Go(Step::Joining, kJoining);
+  manager_.client().JoinRoom(chosen->name);
+}
+
+void OnlineGameController::CreateRoom(const std::string& name) {
+  if (Stake() > BackendManager::loginData.currency)
+    return Fail("Para essa modalidade é necessário aposta mínima de " + std::to_string(Stake()) + " moedas.");
+  createTried_ = true;
+  Go(Step::Joining, kCreating);
+  rooms::RoomOptions o;
+  o.maxPlayers = options_.config.Seats();
+  o.playerTtlMs = 5000;
+  o.emptyRoomTtlMs = 2000;
+  o.keepObjectsOfLeaver = true;
+  o.lobbyProperties = {kModalidade, kAvatar,    kAvatarUrl,  kMelhorDe, kPlayer,
+                       kCurrentPlayers, kNicknames, kGameStarted, kWorldCup, kWorldCupGame};
+  SharedRandom background(options_.seed ^ 0xb9ULL);
+  o.customProperties = {{kModalidade, std::int32_t(options_.config.modalidade)},
+                        {kAvatar, std::int32_t(options_.avatar)},
+                        {kAvatarUrl, std::string()},
+                        {kMelhorDe, std::int32_t(options_.config.melhorDe)},
+                        {kPlayer, options_.nickname},
+                        {kCurrentPlayers, std::int32_t(0)},
+                        {kNicknames, options_.nickname},
+                        {kWorldCup, false},
+                        {kWorldCupGame, false},
+                        {kLevelBackground, std::int32_t(background.Range(0, 5))}};
+  Logg::LogInfo(Tag, "Creating Room name=" + name);
+  manager_.client().CreateRoom(name, o);
+}
+
+void OnlineGameController::OnJoinRoomFailed(const std::string& code, const std::string& message) {
+  Logg::LogInfo(Tag, "OnlineGameController.OnJoinRoomFailed code=" + code + " msg=" + message);
+  if (over()) return;
+  if (code == "room_not_found" && !createTried_) return CreateRoom(options_.roomName);
+  if (code == "room_full") return Fail("Jogo Cheio");
+  if (code == "room_closed") return Fail("A mesa já começou ou foi fechada.");
+  Fail("Não foi possível entrar na mesa: " + message);
+}
+
+void OnlineGameController::OnCreateRoomFailed(const std::string& code, const std::string& message) {
+  Logg::LogInfo(Tag, "OnlineGameController.OnCreateRoomFailed code=" + code + " msg=" + message);
+  if (over()) return;
+  // Someone made it first: join theirs.
+  if (code == "name_taken") {
+    Go(Step::Joining, kJoining);
+    manager_.client().JoinRoom(options_.roomName);
+    return;
+  }
+  Fail("Não foi possível criar a mesa: " + message);
+}
+
+void OnlineGameController::OnJoinRandomFailed(const std::string& code, const std::string& message) {
+  OnJoinRoomFailed(code, message);
+}
+
+void OnlineGameController::OnError(const std::string& op, const std::string& code, const std::string& message) {
+  Logg::LogWarn(Tag, "refused op=" + op + " code=" + code + " " + message);
+}
+
+void OnlineGameController::OnJoinedRoom() {
+  if (step_ != Step::Joining) return;
+  Logg::LogInfo(Tag, "OnlineGameController.OnJoinedRoom room=" + manager_.client().CurrentRoom()->name);
+  if (manager_.HasRoomProp(kGameStarted)) return Fail("A partida desta mesa já começou.");
+  const int n = manager_.MaxPlayers();
+  if (n != 2 && n != 4 && n != 6) return Fail("Esta mesa não é de truco.");
+  // Entry rule: a free seat, or a seat this account holds already.
+  if (manager_.SeatCount() + 1 > n) return Fail("Jogo Cheio");
+  SeatIdentity me;
+  me.avatar = options_.avatar;
+  me.level = options_.level;
+  me.ownerNickname = options_.nickname;
+  me.moldura = true;
+  myView_ = manager_.GenerateOnlinePlayer(me);
+  if (myView_ == 0) return Fail("Não foi possível sentar à mesa.");
+  panelOpened_ = now_;
+  botsPlanned_ = n - std::max(1, int(manager_.client().PlayerList().size()));
+  nextBotAt_ = panelOpened_ + options_.botScheduleSeconds;
+  Go(Step::Waiting, kWaiting);
+}
+
+void OnlineGameController::OnPlayerLeftRoom(const rooms::Player& player) {
+  if (over()) return;
+  Logg::LogInfo(Tag, "player left actor=" + std::to_string(player.actorNumber));
+  if (step_ == Step::Playing || step_ == Step::Reporting) {
+    // Bots taking over a seat come with the rejoin work; until then a match
+    // a person left cannot go on.
+    if (step_ == Step::Playing && !player.isInactive) Fail("Um jogador saiu da mesa; a partida acabou.");
+    return;
+  }
+  // Before the deal: the master frees the seat of whoever left.
+  if (manager_.IsMaster())
+    for (PlayerBehaviourOnline* p : manager_.GetOnlinePlayers())
+      if (!p->GetIsBot() && p->OwnerActor() != manager_.client().LocalActor() &&
+          !manager_.client().CurrentRoom()->FindPlayer(p->OwnerActor()))
+        manager_.client().Destroy(p->ViewId());
+}
+
+int OnlineGameController::HumanCount() const { return int(manager_.GetOnlineHumans().size()); }
+
+void OnlineGameController::UpdateWaiting() {
+  const int n = manager_.MaxPlayers();
+  if (now_ - stepSince_ > options_.waitingLimitSeconds) return Fail("A mesa não encheu a tempo.");
+  const bool seated = manager_.localPlayerBehaviourOnline() != nullptr;
+  if (!seated) {
+    if (realNow_ - realSince_ > options_.networkLimitSeconds) Fail("O servidor não confirmou o seu lugar.");
+    return;
+  }
+  if (manager_.IsMaster()) {
+    manager_.UpdateNicknameRoomProperties();
+    // Members who have not made their seat yet keep one.
+    int seatless = 0;
+    for (const rooms::Player* p : manager_.client().PlayerList()) {
+      bool has = false;
+      for (PlayerBehaviourOnline* s : manager_.GetOnlinePlayers()) has = has || s->OwnerActor() == p->actorNumber;
+      if (!has && !p->isInactive) ++seatless;
+    }
+    const int occupied = manager_.SeatCount() + seatless;
+    if (occupied < n && now_ >= nextBotAt_) {
+      SharedRandom names(options_.seed * 977 + std::uint64_t(botsAdded_));
+      SeatIdentity bot;
+      bot.bot = true;
+      bot.level = -1;
+      bot.ownerNickname = options_.nickname;
+      bot.avatar = names.Range(0, 130);
+      bot.nicknameBot = HumanBotNames::Pick(names, usedNames_);
+      Logg::LogInfo(Tag, "AutoAddBots adding... " + bot.nicknameBot);
+      manager_.GenerateOnlinePlayer(bot);
+      ++botsAdded_;
+      // 20 s, then 20/2, 20/3 ... later; past the plan, one every 5 s.
+      nextBotAt_ += botsAdded_ < botsPlanned_ ? options_.botScheduleSeconds / (botsAdded_ + 1) : 5;
+    }
+    // Written once per seating: the echo of a write takes a round trip.
+    if (manager_.SeatCount() == n && seatedFor_ != manager_.SeatCount() + 100 * botsAdded_) {
+      seatedFor_ = manager_.SeatCount() + 100 * botsAdded_;
+      if (manager_.client().CurrentRoom()->isOpen) manager_.client().SetRoomOpen(false);
+      manager_.AssignServerPositions();
+      if (matchId_.empty()) {
+        SharedRandom id(options_.seed ^ std::uint64_t(realNow_ * 1e6));
+        matchId_ = MatchDigest::Hex(id.Next());
+        manager_.SetRoomProp(kMatchId, matchId_);
+      }
+    }
+  }
+  if (manager_.EveryPositionAssigned() && manager_.HasRoomProp(kMatchId)) {
+    if (manager_.GetPosServer() == 0) return Fail("Jogo Cheio");
+    matchId_ = manager_.GetRoomProp(kMatchId).AsText();
+    Go(Step::Staking, kStaking);
+  }
+}
+
+void OnlineGameController::UpdateStaking() {
+  if (!staked_ && !awaiting_) {
+    awaiting_ = true;
+    const std::string room = manager_.client().CurrentRoom()->name;
+    const std::int64_t stake = Stake();
+    Logg::LogInfo(Tag, "SpendingCoins bidAmount=" + std::to_string(stake));
+    ledger_.Balance([this, room, stake](const StakeAnswer& before) {
+      if (over()) return;
+      if (!before.ok) return Fail("Error: " + before.error);
+      coinsBefore_ = before.balance;
+      ledger_.Stake(room, matchId_, stake, [this, stake](const StakeAnswer& a) {
+        awaiting_ = false;
+        if (over()) return;
+        if (a.insufficient)
+          return Fail("Moedas insuficientes: a aposta desta mesa é de " + std::to_string(stake) + " moedas.");
+        if (!a.ok) return Fail("Error: " + a.error);
+        staked_ = true;
+        manager_.SetLocalPlayerProp(kStaked, matchId_);
+      });
+    });
+    return;
+  }
+  if (awaiting_ && realNow_ - realSince_ > options_.networkLimitSeconds) return Fail("O servidor não respondeu à aposta.");
+  if (!staked_) return;
+  if (manager_.IsMaster() && !manager_.HasRoomProp(kGameStarted)) {
+    for (PlayerBehaviourOnline* p : manager_.GetOnlineHumans())
+      if (manager_.GetPlayerProp(p->OwnerActor(), kStaked).AsText() != matchId_) {
+        if (now_ - stepSince_ > options_.waitingLimitSeconds) Fail("Um jogador não pagou a aposta a tempo.");
+        return;
+      }
+    const int humans = HumanCount();
+    const std::int64_t pot = Stake() * (humans == 1 ? 2 : humans);
+    manager_.client().SetRoomProperties({{kTotalBid, std::int32_t(pot)}, {kGameStarted, true}});
+  }
+  if (manager_.HasRoomProp(kGameStarted)) StartTable();
+  else if (now_ - stepSince_ > options_.waitingLimitSeconds) Fail("A partida não começou a tempo.");
+}
+
+void OnlineGameController::StartTable() {
+  OnlineTableOptions o;
+  const int n = manager_.MaxPlayers();
+  o.config.qntPlayers = n / 2;
+  o.config.modalidade = manager_.GetRoomProp(kModalidade).AsInt(1);
+  o.config.melhorDe = manager_.GetRoomProp(kMelhorDe).AsInt(1);
+  if (!o.config.Valid()) return Fail("A mesa tem regras que este jogo não conhece.");
+  o.mySeat = manager_.GetPosServer();
+  o.master = manager_.IsMaster();
+  for (int s = 1; s <= n; ++s) {
+    PlayerBehaviourOnline* p = manager_.FindSeat(s);
+    o.bot[size_t(s)] = p && p->GetIsBot();
+    if (p && p->GetIsBot()) ++bots_;
+  }
+  humans_ = n - bots_;
+  mySeat_ = o.mySeat;
+  o.autoplay = options_.autoplay;
+  o.seed = options_.seed * 0x9e37ULL + std::uint64_t(mySeat_);
+  table_ = std::make_unique<OnlineTable>(o, manager_);
+  manager_.AttachTable(table_.get());
+  Logg::LogInfo(Tag, "match starts seat=" + std::to_string(mySeat_) + " humans=" + std::to_string(humans_) +
+                         " bots=" + std::to_string(bots_) + " master=" + (o.master ? "1" : "0"));
+  Go(Step::Playing, "");
+}
+
+void OnlineGameController::UpdatePlaying() {
+  table_->Tick(now_);
+  if (!table_->error().empty()) return Fail(table_->error());
+  if (table_->finished()) Report();
+}
+
+void OnlineGameController::Report() {
+  Go(Step::Reporting, "Conferindo o resultado...");
+  const int winner = table_->state().matchWinner;
+  std::vector<std::string> winners;
+  for (PlayerBehaviourOnline* p : manager_.GetOnlineHumans())
+    if (TrucoState::TeamOf(p->GetServerPos()) == winner) winners.push_back(p->OwnerUserId());
+  awaiting_ = true;
+  ledger_.Report(manager_.client().CurrentRoom()->name, matchId_, table_->MatchDigestHex(), winners,
+                 [this](const StakeAnswer& a) {
+                   awaiting_ = false;
+                   if (over()) return;
+                   if (!a.ok) return Fail("Error: " + a.error);
+                   Settled(a);
+                 });
+}
+
+void OnlineGameController::Settled(const StakeAnswer& a) {
+  pot_ = a.pot;
+  settleState_ = a.state;
+  coinsAfter_ = a.balance;
+  if (a.state == "paid" || a.state == "refunded") {
+    Logg::LogInfo(Tag, "settled state=" + a.state + " pot=" + std::to_string(a.pot));
+    step_ = Step::Done;
+    connectingText_.clear();
+  }
+}
+
+void OnlineGameController::Update(double now, double realNow) {
+  now_ = now;
+  realNow_ = realNow;
+  switch (step_) {
+    case Step::SigningIn:
+    case Step::Connecting:
+    case Step::Joining:
+      if (realNow_ - realSince_ > options_.networkLimitSeconds) Fail("O servidor não respondeu a tempo.");
+      break;
+    case Step::Lobby:
+      if (options_.quick && !listSeen_ && realNow_ - realSince_ > 2) PickQuickRoom();
+      else if (realNow_ - realSince_ > options_.networkLimitSeconds) Fail("O servidor não respondeu a tempo.");
+      break;
+    case Step::Waiting: UpdateWaiting(); break;
+    case Step::Staking: UpdateStaking(); break;
+    case Step::Playing: UpdatePlaying(); break;
+    case Step::Reporting:
+      if (!awaiting_ && realNow_ >= nextPoll_) {
+        nextPoll_ = realNow_ + 0.25;
+        awaiting_ = true;
+        ledger_.Status(manager_.client().CurrentRoom() ? manager_.client().CurrentRoom()->name : "", matchId_,
+                       [this](const StakeAnswer& a) {
+                         awaiting_ = false;
+                         if (!over() && a.ok) Settled(a);
+                       });
+      }
+      if (realNow_ - realSince_ > options_.settleLimitSeconds) Fail("O servidor não pagou o pote a tempo.");
+      break;
+    default: break;
+  }
+}
+
+bool OnlineGameController::Succeeded() const {
+  return step_ == Step::Done && table_ && table_->finished() && table_->divergences() == 0;
+}
+
+std::string OnlineGameController::Line() const {
+  if (!table_) return "result=lose games=0-0 error=" + error_;
+  const TrucoState& s = table_->state();
+  const int team = TrucoState::TeamOf(mySeat_);
+  int mine = 0, theirs = 0;
+  for (int i = 0; i < s.jogosCount; ++i) (s.vencedoresJogos[size_t(i)] == team ? mine : theirs)++;
+  return std::string("result=") + (s.matchWinner == team ? "win" : "lose") + " games=" + std::to_string(mine) + "-" +
+         std::to_string(theirs) + " team=" + std::to_string(team) + " seat=" + std::to_string(mySeat_) +
+         " humans=" + std::to_string(humans_) + " bots=" + std::to_string(bots_) + " pot=" + std::to_string(pot_) +
+         " coins_before=" + std::to_string(coinsBefore_) + " coins_after=" + std::to_string(coinsAfter_) +
+         " match_digest=" + table_->MatchDigestHex() + " divergences=" + std::to_string(table_->divergences());
+}
+
+}  // namespace truco
