@@ -16,6 +16,27 @@ cloud::BackendClient* Signed(const StakeLedger::Done& done) {
   return nullptr;
 }
 
+std::function<void(const cloud::MatchState&)> Ok(const StakeLedger::Done& done) {
+  return [done](const cloud::MatchState& m) {
+    StakeAnswer a;
+    a.ok = true;
+    a.state = m.state;
+    a.pot = m.pot;
+    a.payout = m.payout;
+    a.balance = m.balance;
+    done(a);
+  };
+}
+
+std::function<void(const cloud::ServiceError&)> Refused(const StakeLedger::Done& done) {
+  return [done](const cloud::ServiceError& e) {
+    StakeAnswer a;
+    a.insufficient = e.name == "InsufficientFunds";
+    a.error = e.message.empty() ? e.name : e.message;
+    done(a);
+  };
+}
+
 }  // namespace
 
 void BackendStakeLedger::Balance(Done done) {
@@ -39,23 +60,23 @@ void BackendStakeLedger::Balance(Done done) {
       });
 }
 
-void BackendStakeLedger::Stake(const std::string&, const std::string&, std::int64_t, Done done) {
-  StakeAnswer a;
-  a.error = "stakes are not served yet";
-  done(a);
+void BackendStakeLedger::Stake(const std::string& room, const std::string& match, std::int64_t amount, Done done) {
+  cloud::BackendClient* c = Signed(done);
+  if (!c) return;
+  c->StakeMatch(room, match, amount / 100, Ok(done), Refused(done));
 }
 
-void BackendStakeLedger::Report(const std::string&, const std::string&, const std::string&,
-                                const std::vector<std::string>&, Done done) {
-  StakeAnswer a;
-  a.error = "reports are not served yet";
-  done(a);
+void BackendStakeLedger::Report(const std::string& room, const std::string& match, const std::string& digest,
+                                const std::vector<std::string>& winners, Done done) {
+  cloud::BackendClient* c = Signed(done);
+  if (!c) return;
+  c->ReportMatch(room, match, digest, winners, Ok(done), Refused(done));
 }
 
-void BackendStakeLedger::Status(const std::string&, const std::string&, Done done) {
-  StakeAnswer a;
-  a.error = "settlements are not served yet";
-  done(a);
+void BackendStakeLedger::Status(const std::string& room, const std::string& match, Done done) {
+  cloud::BackendClient* c = Signed(done);
+  if (!c) return;
+  c->MatchStatus(room, match, Ok(done), Refused(done));
 }
 
 }  // namespace truco

@@ -22,6 +22,11 @@ const char* kJoining = "Entrando na mesa...";
 const char* kWaiting = "Esperando Jogadores...";
 const char* kStaking = "Apostando...";
 
+// What only the master writes: the seating, the start, the pot, the match id.
+std::vector<std::string> MasterKeys() {
+  return {std::string(kServerPos) + "*", kGameStarted, kTotalBid, kCurrentPlayers, kNicknames, kMatchId};
+}
+
 }  // namespace
 
 OnlineGameController::OnlineGameController(OnlineManager& manager, StakeLedger& ledger, OnlineGameOptions options)
@@ -161,6 +166,7 @@ void OnlineGameController::CreateRoom(const std::string& name) {
   o.keepObjectsOfLeaver = true;
   o.lobbyProperties = {kModalidade, kAvatar,    kAvatarUrl,  kMelhorDe, kPlayer,
                        kCurrentPlayers, kNicknames, kGameStarted, kWorldCup, kWorldCupGame};
+  o.masterKeys = MasterKeys();
   SharedRandom background(options_.seed ^ 0xb9ULL);
   o.customProperties = {{kModalidade, std::int32_t(options_.config.modalidade)},
                         {kAvatar, std::int32_t(options_.avatar)},
@@ -211,6 +217,11 @@ void OnlineGameController::OnJoinedRoom() {
   if (manager_.HasRoomProp(kGameStarted)) return Fail("A partida desta mesa já começou.");
   const int n = manager_.MaxPlayers();
   if (n != 2 && n != 4 && n != 6) return Fail("Esta mesa não é de truco.");
+  // A table whose seating anyone may rewrite is not one to stake coins on.
+  const auto& guarded = manager_.client().CurrentRoom()->masterKeys;
+  for (const std::string key : MasterKeys())
+    if (std::find(guarded.begin(), guarded.end(), key) == guarded.end())
+      return Fail("Esta mesa não protege a partida; escolha outra.");
   // Entry rule: a free seat, or a seat this account holds already.
   if (manager_.SeatCount() + 1 > n) return Fail("Jogo Cheio");
   SeatIdentity me;
