@@ -219,7 +219,7 @@ void OnlineGameController::OnJoinedRoom() {
   if (n != 2 && n != 4 && n != 6) return Fail("Esta mesa não é de truco.");
   // A table whose seating anyone may rewrite is not one to stake coins on.
   const auto& guarded = manager_.client().CurrentRoom()->masterKeys;
-  for (const std::string key : MasterKeys())
+  for (const std::string& key : MasterKeys())
     if (std::find(guarded.begin(), guarded.end(), key) == guarded.end())
       return Fail("Esta mesa não protege a partida; escolha outra.");
   // Entry rule: a free seat, or a seat this account holds already.
@@ -300,7 +300,7 @@ void OnlineGameController::UpdateWaiting() {
       }
     }
   }
-  if (manager_.EveryPositionAssigned() && manager_.HasRoomProp(kMatchId)) {
+  if (manager_.EveryPositionAssigned() && manager_.HasRoomProp(kMatchId) && !awaiting_) {
     if (manager_.GetPosServer() == 0) return Fail("Jogo Cheio");
     matchId_ = manager_.GetRoomProp(kMatchId).AsText();
     Go(Step::Staking, kStaking);
@@ -308,6 +308,11 @@ void OnlineGameController::UpdateWaiting() {
 }
 
 void OnlineGameController::UpdateStaking() {
+  // Someone left before the deal: the seat is filled again first.
+  if (!manager_.EveryPositionAssigned() && !manager_.HasRoomProp(kGameStarted)) {
+    Go(Step::Waiting, kWaiting);
+    return;
+  }
   if (!staked_ && !awaiting_) {
     awaiting_ = true;
     const std::string room = manager_.client().CurrentRoom()->name;

@@ -51,20 +51,81 @@ check() {
   esac
 }
 
+# Every variant and table size at once, one table each.
+tables=()
 for variant in 1 2 3; do
-  play "duo-$variant" 2 1 "$variant" 1 &
-  play "quad-$variant" 4 2 "$variant" 1 &
-  play "six-$variant" 6 3 "$variant" 1 &
-  wait %1 || fail "duo-$variant"
-  wait %2 || fail "quad-$variant"
-  wait %3 || fail "six-$variant"
-  check "duo-$variant" 2
-  check "quad-$variant" 4
-  check "six-$variant" 6
+  play "duo-$variant" 2 1 "$variant" 1 & tables+=("duo-$variant:$!:2")
+  play "quad-$variant" 4 2 "$variant" 1 & tables+=("quad-$variant:$!:4")
+  play "six-$variant" 6 3 "$variant" 1 & tables+=("six-$variant:$!:6")
+done
+for t in "${tables[@]}"; do
+  IFS=: read -r room pid humans <<<"$t"
+  wait "$pid" || fail "$room"
+  check "$room" "$humans"
 done
 
 # Two people at a table of four: the waiting room seats two bots.
 play pair 2 2 1 1
 check pair 2
 grep -q ' bots=2 ' "$work/pair.lines" || fail "pair: $(cat "$work/pair.lines")"
+
+# The backend's ledger: each stake once, the pot once to each winner, and
+# every balance as the stakes and the pot say.
+ledger() { sqlite3 "$work/server/backend.sqlite3" "$1"; }
+for t in "${tables[@]}" pair:0:2; do
+  IFS=: read -r room _ humans <<<"$t"
+  [ "$(ledger "SELECT count(*) FROM ledger WHERE reason LIKE 'stake $room/%'")" -eq "$humans" ] || fail "$room: stakes"
+  winners=$(grep -c '^result=win' "$work/$room.lines" || true)
+  [ "$(ledger "SELECT count(*) FROM ledger WHERE reason LIKE 'pot $room/%'")" -eq "$winners" ] || fail "$room: pots"
+  pot=$(head -n1 "$work/$room.lines" | field pot)
+  while read -r l; do
+    before=$(echo "$l" | field coins_before) after=$(echo "$l" | field coins_after)
+    expected=$((before - 100))
+    [[ "$l" == result=win* ]] && expected=$((expected + pot / winners))
+    [ "$after" -eq "$expected" ] || fail "$room: balance $before -> $after, expected $expected: $l"
+  done <"$work/$room.lines"
+done
+
+# Refusals, each in words on stderr and exit 1.
+refused() {  # name expected-text args...
+  local name=$1 text=$2; shift 2
+  if "$truco" --headless --online --autoplay --data-dir "$work/$name" --no-log-file --time-scale "$scale" "$@" \
+      >"$work/$name.out" 2>"$work/$name.err"; then
+    fail "$name: played: $(tail -n1 "$work/$name.out")"
+  fi
+  grep -q "^online: .*$text" "$work/$name.err" || fail "$name: $(grep '^online:' "$work/$name.err")"
+}
+# Nobody answers at that address.
+refused unreachable "Could not reach the server" --server "http://127.0.0.1:9" --room r1
+# A table that fills while someone joins it.
+"$truco" --headless --online --autoplay --server "$url" --data-dir "$work/full-1" --no-log-file --room full \
+  --seed 1 --time-scale "$scale" >"$work/full-1.out" 2>"$work/full-1.err" & first=$!
+"$truco" --headless --online --autoplay --server "$url" --data-dir "$work/full-2" --no-log-file --room full \
+  --seed 2 --time-scale "$scale" >"$work/full-2.out" 2>"$work/full-2.err" & second=$!
+for _ in $(seq 1 400); do grep -q "match starts" "$work/full-1.err" && break; sleep 0.05; done
+refused full-3 "Jogo Cheio\|fechada" --server "$url" --room full
+wait "$first" && wait "$second" || fail "the full table did not play: $(tail -n1 "$work/full-1.out")"
+# A stake the balance cannot cover: the guest spent its coins elsewhere.
+"$truco" --headless --login guest --server "$url" --data-dir "$work/poor" --no-log-file >/dev/null 2>&1 ||
+  fail "the poor guest did not sign in"
+post() {  # path json [token]: the body of the answer
+  exec 3<>"/dev/tcp/127.0.0.1/$server_port"
+  printf 'POST %s HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: %s\r\nConnection: close\r\n%s\r\n%s' \
+    "$1" "${#2}" "${3:+Authorization: Bearer $3$'\r\n'}" "$2" >&3
+  sed -n '/^\r$/,$p' <&3 | tail -n +2
+  exec 3<&-
+}
+device="$(cat "$work/poor/device-id")_Game_Guest"
+token=$(post /v1/login/android "{\"androidId\":\"$device\",\"createAccount\":false}" | sed -n 's/.*"sessionToken":"\([^"]*\)".*/\1/p')
+[ -n "$token" ] || fail "no session for the poor guest"
+post /v1/currency/subtract '{"currency":"GO","amount":950,"reason":"shop"}' "$token" | grep -q '"balance":50' ||
+  fail "the poor guest kept its coins"
+"$truco" --headless --online --autoplay --server "$url" --data-dir "$work/rich" --no-log-file --room broke \
+  --seed 5 --time-scale "$scale" >"$work/rich.out" 2>"$work/rich.err" & rich=$!
+for _ in $(seq 1 400); do grep -q "Creating Room" "$work/rich.err" && break; sleep 0.05; done
+refused poor "Moedas insuficientes" --server "$url" --room broke
+wait "$rich" || fail "the table the poor guest left did not play: $(tail -n1 "$work/rich.out")"
+# Alone against the bot that took the seat: the house puts in the second stake.
+[[ "$(tail -n1 "$work/rich.out")" == *" humans=1 bots=1 pot=200 "* ]] || fail "rich: $(tail -n1 "$work/rich.out")"
+[ "$(ledger "SELECT count(*) FROM ledger WHERE reason LIKE 'stake broke/%'")" -eq 1 ] || fail "the poor guest paid"
 echo ok
