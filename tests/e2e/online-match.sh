@@ -51,17 +51,32 @@ check() {
   esac
 }
 
-# Every variant and table size at once, one table each.
+# Every guest signs in once first, so all of a table's clients reach it
+# within the waiting room's first bot (20 s of the table's clock).
+signin() {  # room clients
+  local i
+  for i in $(seq 1 "$2"); do
+    "$truco" --headless --login guest --server "$url" --data-dir "$work/$1-$i" --no-log-file >/dev/null 2>&1 &
+  done
+}
+for variant in 1 2 3; do signin "duo-$variant" 2; signin "quad-$variant" 4; signin "six-$variant" 6; done
+signin pair 2
+wait_all() { local p; for p in $(jobs -p); do [ "$p" = "$server_pid" ] || wait "$p" || fail "a guest did not sign in"; done; }
+wait_all
+
+# Each variant's three tables at once (a loaded machine seats fewer in time).
 tables=()
 for variant in 1 2 3; do
-  play "duo-$variant" 2 1 "$variant" 1 & tables+=("duo-$variant:$!:2")
-  play "quad-$variant" 4 2 "$variant" 1 & tables+=("quad-$variant:$!:4")
-  play "six-$variant" 6 3 "$variant" 1 & tables+=("six-$variant:$!:6")
-done
-for t in "${tables[@]}"; do
-  IFS=: read -r room pid humans <<<"$t"
-  wait "$pid" || fail "$room"
-  check "$room" "$humans"
+  round=()
+  play "duo-$variant" 2 1 "$variant" 1 & round+=("duo-$variant:$!:2")
+  play "quad-$variant" 4 2 "$variant" 1 & round+=("quad-$variant:$!:4")
+  play "six-$variant" 6 3 "$variant" 1 & round+=("six-$variant:$!:6")
+  for t in "${round[@]}"; do
+    IFS=: read -r room pid humans <<<"$t"
+    wait "$pid" || fail "$room"
+    check "$room" "$humans"
+  done
+  tables+=("${round[@]}")
 done
 
 # Two people at a table of four: the waiting room seats two bots.
