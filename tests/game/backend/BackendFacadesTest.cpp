@@ -27,6 +27,31 @@
 namespace truco {
 namespace {
 
+// What a failed sign-in may wipe the device for: only the service saying no.
+TEST(BackendManager, OnlyARefusalOfTheServiceIsAuthoritative) {
+  using cloud::ErrorCode;
+  const struct {
+    const char* name;
+    ErrorCode code;
+    int status;
+    bool authoritative;
+  } cases[] = {
+      {"no answer or a time-out", ErrorCode::NetworkError, 0, false},
+      {"fault on the service's side", ErrorCode::Internal, 500, false},
+      {"service unavailable", ErrorCode::ServiceUnavailable, 503, false},
+      {"too many requests", ErrorCode::TooManyRequests, 429, false},
+      {"malformed sign-in", ErrorCode::InvalidRequest, 400, true},
+      {"credential refused", ErrorCode::InvalidCredential, 401, true},
+      {"no such account", ErrorCode::AccountNotFound, 404, true},
+  };
+  for (const auto& c : cases) {
+    cloud::ServiceError e;
+    e.code = c.code;
+    e.httpStatus = c.status;
+    EXPECT_EQ(BackendManager::IsAuthoritativeRefusal(e), c.authoritative) << c.name;
+  }
+}
+
 TEST(ConvertLoginData, MissingPartsGiveEmptyFields) {
   struct Case {
     const char* name;
