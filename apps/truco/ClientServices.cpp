@@ -2,6 +2,7 @@
 
 #include "game/backend/BackendManager.h"
 #include "game/backend/ImageDownloader.h"
+#include "game/screens/economy/AdsManager.h"
 #include "game/state/ServiceAddress.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
@@ -16,6 +17,8 @@ ClientServices::ClientServices(engine::Engine& engine) {
   BackendManager::Connect(ServiceAddress::Get(), engine.dispatcher());
   // The social services' identity provider answers at the same address.
   social::SocialConnection::Connect(ServiceAddress::Get(), engine.dispatcher());
+  // So does the rewarded-video service.
+  AdsManager::Connect(ServiceAddress::Get(), engine.dispatcher());
   engine::Debug::Log("services: address=" + ServiceAddress::Get());
 }
 
@@ -23,6 +26,7 @@ ClientServices::ClientServices(engine::Engine& engine) {
 // this engine's dispatcher.
 ClientServices::~ClientServices() {
   ImageDownloader::Shutdown();
+  AdsManager::Disconnect();
   social::SocialConnection::Disconnect();
   social::FacebookManager::Reset();
   social::GoogleManager::Reset();

@@ -19,7 +19,6 @@
 #include "game/screens/economy/RechargeFreeCoin.h"
 #include "game/screens/login/GuestPanel.h"
 #include "game/screens/login/LoginRun.h"
-#include "game/state/ServiceAddress.h"
 #include "platform/ads/client/AdClipOverlay.h"
 #include "platform/ads/client/StandInAds.h"
 #include "platform/cloud/client/BackendClient.h"
@@ -217,11 +216,9 @@ int FlowMode::Run(FlowModeOptions options) {
   auto screens = ClientScreens::RegisterAll(engine.scenes());
   if (options.login.mode == LoginMode::None) options.login.mode = LoginMode::Guest;
   if (!LoginCommand::SignIn(engine, options.login)) return 1;
-  AdsManager::Connect(ServiceAddress::Get(), engine.dispatcher());
   engine::Object* canvas = engine::FindByPath("MenuCanvas");
   Flow flow(engine);
   auto failed = [&](const std::string& why) {
-    AdsManager::Disconnect();
     std::cout << "flow_failed error=" << why << std::endl;
     return 1;
   };
@@ -232,7 +229,8 @@ int FlowMode::Run(FlowModeOptions options) {
     guest->continueWelcome->Press();
     engine.Step(kFrame);
   }
-  EconomyPanels::Build(canvas);
+  if (!InappController::instance) EconomyPanels::Build(canvas);
+  AdsManager::LoadRewardedAd();  // the advert for this account, now that it is signed in
   BackendInventory::RetrieveInventory();
   if (!flow.Step([] { return !BackendManager::Client()->CallsInFlight() && !AdsManager::busy; })) {
     return failed("the services did not answer");
@@ -252,7 +250,6 @@ int FlowMode::Run(FlowModeOptions options) {
   flow.Step([] { return !BackendManager::Client()->CallsInFlight(); });
   if (!flow.Read(after)) return failed("cannot read the balance: " + flow.error);
   engine::KeyValueStore::Default().Save();
-  AdsManager::Disconnect();
   std::cout << "coins_before=" << before.coins << " coins_after=" << after.coins << " items=" << after.items
             << std::endl;
   return 0;
