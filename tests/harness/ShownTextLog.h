@@ -3,13 +3,24 @@
 // them, appended at its end to one file per test process under
 // $TRUCO_TEST_TMP/shown-texts (nothing is written outside a CTest run).
 // The translation check reads them all: every text any screen test showed
-// is a text the player meets.
+// is a text the player meets, and with its box and look it can be measured
+// in every language.
 
 #include <set>
 #include <string>
 #include <vector>
 
 namespace truco {
+
+// One text as shown: what was written, where, and how it is laid out.
+struct ShownText {
+  std::string text;
+  std::string path;
+  int fontSize = 0, minFontSize = 0;
+  bool bold = false, wrap = false, bestFit = false;
+  int width = 0, height = 0;  // of its box, in canvas units
+  auto operator<=>(const ShownText&) const = default;
+};
 
 class ShownTextLog {
  public:
@@ -19,11 +30,11 @@ class ShownTextLog {
   void Save();
 
   static std::string Directory();
-  // Every text saved by any process, one per entry ("\n" inside a text restored).
-  static std::set<std::string> ReadAll();
+  // Every text saved by any process.
+  static std::set<ShownText> ReadAll();
 
  private:
-  std::set<std::string> texts_;
+  std::set<ShownText> texts_;
   long frame_ = 0;
 };
 
