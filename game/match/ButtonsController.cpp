@@ -128,7 +128,7 @@ void ButtonsController::OnButtonOpenSinais() {
 void ButtonsController::OnButtonCallSinal(int idSinal) {
   // On the person's turn the signal is part of the match (partners and a
   // replay see it); at any other time it is only shown.
-  if (!Propose(TrucoAction::Make(TrucoAction::Signal, 1, idSinal))) trucoController->Seat(1)->Sinal(idSinal);
+  if (!Propose(TrucoAction::Make(TrucoAction::Signal, 1, idSinal))) trucoController->view().ShowSignal(1, idSinal);
   interfaceController->panelSinais->SetActive(!interfaceController->panelSinais->activeSelf());
 }
 

@@ -48,6 +48,8 @@ class MatchPresenter {
   // The score as the state has it (after the debug overlay changed it).
   virtual void ShowScore() {}
   virtual void CloseBalloons(float /*seconds*/) {}
+  // A signal only shown in `seat`'s balloon (the person's, off turn).
+  virtual void ShowSignal(int /*seat*/, int /*signal*/) {}
   // The end panel; `reward` what a win paid (coins and experience before, the sums added).
   virtual void ShowMatchEnd(const MatchRewardSink::Balances& /*reward*/, int /*goldBonus*/, int /*descBonus*/) {}
 };

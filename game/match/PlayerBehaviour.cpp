@@ -36,40 +36,6 @@ std::string PlayerBehaviour::GetCardsStr() const {
   return cards[0] + "|" + cards[1] + "|" + cards[2];
 }
 
-// --- talk and signals ------------------------------------------------------
-
-void PlayerBehaviour::Say(const std::string& text, float seconds) {
-  if (ballonController) ballonController->SendMesssageBalloon(text, seconds);
-}
-
-void PlayerBehaviour::PlayVoice(int idVoice) {
-  // Clip choice draws from the looks' source, so voices never shift the rules' draws.
-  pi.PlayVoice(idVoice, trucoController->settings().modalidade, trucoController->animationRandom());
-  if (interfaceController) interfaceController->PlayVoice(idPlayer, idVoice);
-}
-
-void PlayerBehaviour::Sinal(int idSinal) {
-  if (ballonController) ballonController->SendSinalBalloon(idSinal, 3);
-}
-
-engine::TaskHandle PlayerBehaviour::StartCheckSinal() { return StartTask(CheckSinal()); }
-
-engine::Task PlayerBehaviour::CheckSinal() {
-  co_await engine::WaitForSeconds(trucoController->animationRandom().Range(4, 10));
-  // The manilhas of the hand as dealt, weakest first.
-  bool have[4] = {};
-  const TrucoSeat& hand = trucoController->state().seats[idPlayer - 1];
-  for (int k = 0; k < hand.cardCount; ++k) {
-    const int v = hand.pCards[k].value;
-    if (v >= kManilhaOuros && v <= kZap) have[v - kManilhaOuros] = true;
-  }
-  for (int id = 4; id >= 1; --id) {
-    if (!have[4 - id]) continue;
-    Sinal(id);  // shown for 3 s; the next one follows 2 s later
-    co_await engine::WaitForSeconds(2);
-  }
-}
-
 // --- seat display ----------------------------------------------------------
 
 void PlayerBehaviour::UpdatePlayerUIPredefined(int idAvatar, const std::string& nicknameToUse, int idAvatarBot,

@@ -1,10 +1,9 @@
 #pragma once
 // One seat at the table as the screen shows it: the local player (seat 1)
-// or a bot. Holds the seat's card backs (the view makes them), talks
-// (balloons, voices), signals,
-// and carries a test's script for a bot seat; what the seat holds and
-// decides is in the controller's state, and the bots' choices come from
-// BotSeatSource. Main thread only.
+// or a bot. Holds the seat's card backs and balloon (the view makes them
+// and talks through them) and carries a test's script for a bot seat; what
+// the seat holds and decides is in the controller's state, and the bots'
+// choices come from BotSeatSource. Main thread only.
 
 #include <array>
 #include <deque>
@@ -67,12 +66,6 @@ class PlayerBehaviour : public engine::Component {
   std::string GetCardsStr() const;
   bool IsLocal() const { return idPlayer == 1; }
 
-  // --- talk and signals ---------------------------------------------------
-  void Sinal(int idSinal);
-  engine::TaskHandle StartCheckSinal();
-  void Say(const std::string& text, float seconds);
-  void PlayVoice(int idVoice);
-
   // --- seat display ------------------------------------------------------
   void UpdatePlayerUI(int idAvatar, const std::string& nickname, int level, const std::string& urlAvatar,
                       bool moldura);
@@ -82,8 +75,6 @@ class PlayerBehaviour : public engine::Component {
   int avatarId() const { return avatarId_; }
 
  private:
-  engine::Task CheckSinal();
-
   std::string shownName_;
   int avatarId_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/ScenarioController.h"
 #include "game/match/TrucoController.h"
+#include "game/match/rules/CardStrength.h"
 #include "game/match/rules/MatchRules.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Object.h"
@@ -38,7 +39,42 @@ std::vector<engine::SpritePtr> PlaceholderCardPictures() {
   return out;
 }
 
+void Signal(PlayerBehaviour& seat, int signal) {
+  if (seat.ballonController) seat.ballonController->SendSinalBalloon(signal, 3);
+}
+
+// A bot partner signals the manilhas it was dealt, strongest first.
+engine::Task SignalManilhas(PlayerBehaviour* seat, TrucoController* tc) {
+  co_await engine::WaitForSeconds(tc->animationRandom().Range(4, 10));
+  bool have[4] = {};  // weakest first
+  const TrucoSeat& hand = tc->state().seats[seat->idPlayer - 1];
+  for (int k = 0; k < hand.cardCount; ++k) {
+    const int v = hand.pCards[k].value;
+    if (v >= kManilhaOuros && v <= kZap) have[v - kManilhaOuros] = true;
+  }
+  for (int id = 4; id >= 1; --id) {
+    if (!have[4 - id]) continue;
+    Signal(*seat, id);  // shown for 3 s; the next one follows 2 s later
+    co_await engine::WaitForSeconds(2);
+  }
+}
+
 }  // namespace
+
+void MatchView::Say(PlayerBehaviour& seat, const std::string& text, float seconds) {
+  if (seat.ballonController) seat.ballonController->SendMesssageBalloon(text, seconds);
+}
+
+void MatchView::PlayVoice(PlayerBehaviour& seat, int voice) {
+  // Clip choice draws from the looks' source, so voices never shift the rules' draws.
+  TrucoController& tc = *scene.trucoController;
+  seat.pi.PlayVoice(voice, tc.settings().modalidade, tc.animationRandom());
+  if (seat.interfaceController) seat.interfaceController->PlayVoice(seat.idPlayer, voice);
+}
+
+void MatchView::ShowSignal(int seat, int signal) {
+  if (PlayerBehaviour* s = scene.trucoController->Seat(seat)) Signal(*s, signal);
+}
 
 MatchView* MatchView::Attach(MatchScene& s) {
   TrucoController& tc = *s.trucoController;
@@ -135,7 +171,7 @@ engine::Task MatchView::ShowDeal() {
                " cards=" + tc.players[i]->GetCardsStr());
   if (!TrucoController::IsOnline() && seats > 2)
     for (PlayerBehaviour* seat : tc.players)
-      if (seat->idPlayer != 1 && seat->idTeam == 1) seat->StartCheckSinal();
+      if (seat->idPlayer != 1 && seat->idTeam == 1) seat->StartTask(SignalManilhas(seat, &tc));
   co_await engine::WaitForSeconds(0.2);
   const TrucoState& s = tc.state();
   if (tc.settings().modalidade != MINEIRO && tc.scenarioController) {
@@ -388,8 +424,8 @@ void MatchView::ShowAction(const TrucoAction& a, const TrucoEvents& events, int 
     case TrucoAction::CallTruco: ShowTrucoCall(a.seat, !tc.SourceOf(a.seat).IsLocal()); break;
     case TrucoAction::ProposeTruco:
       if (!seat) break;
-      seat->PlayVoice(8);
-      seat->Say("Vamos Trucar?", 999);
+      PlayVoice(*seat, 8);
+      Say(*seat, "Vamos Trucar?", 999);
       if (ui) ui->panelTrucarPco->SetActive(true);
       break;
     case TrucoAction::AnswerProposal:
@@ -399,37 +435,37 @@ void MatchView::ShowAction(const TrucoAction& a, const TrucoEvents& events, int 
           if (e.kind == TrucoEvent::TrucoCalled) ShowTrucoCall(e.seat, false);
       } else if (seat) {
         CloseBalloons(0);
-        seat->PlayVoice(5);
-        seat->Say("Vamos com calma...", 3);
+        PlayVoice(*seat, 5);
+        Say(*seat, "Vamos com calma...", 3);
       }
       break;
     case TrucoAction::AnswerTruco:
       // The person's own answer is heard as it is given; the team's answer when all have answered.
       if (!seat || !tc.SourceOf(a.seat).IsLocal()) break;
       if (a.answer == 0) {
-        seat->PlayVoice(6);
-        seat->Say("Tô fora!", 3);
+        PlayVoice(*seat, 6);
+        Say(*seat, "Tô fora!", 3);
       } else if (a.answer == 1) {
-        seat->PlayVoice(7);
-        seat->Say("Desce marreco!", 3);
+        PlayVoice(*seat, 7);
+        Say(*seat, "Desce marreco!", 3);
       } else {
-        seat->PlayVoice(std::min(levelBefore, 3));
-        seat->Say(std::string(TrucoTextValue(levelBefore, modalidade)), 3);
+        PlayVoice(*seat, std::min(levelBefore, 3));
+        Say(*seat, std::string(TrucoTextValue(levelBefore, modalidade)), 3);
       }
       break;
     case TrucoAction::DecideSpecialHand:
       if (!seat) break;
       Debug::Log("Decide11Hand player=" + seat->internalName + (a.answer == 1 ? " play" : " refuse"));
       if (a.answer == 1) {
-        seat->Say("Vamos jogar!", 3);
-        seat->PlayVoice(7);
+        Say(*seat, "Vamos jogar!", 3);
+        PlayVoice(*seat, 7);
       } else {
-        seat->PlayVoice(6);
-        seat->Say("Melhor Não", 3);
+        PlayVoice(*seat, 6);
+        Say(*seat, "Melhor Não", 3);
       }
       break;
     case TrucoAction::Signal:
-      if (seat) seat->Sinal(a.answer);
+      if (seat) Signal(*seat, a.answer);
       break;
     default: break;
   }
@@ -439,8 +475,8 @@ void MatchView::ShowTrucoCall(int seatNumber, bool showPartnersCards) {
   PlayerBehaviour* seat = Seat(seatNumber);
   if (!seat) return;
   const TrucoState& s = scene.trucoController->state();
-  seat->PlayVoice(std::min(s.trucoId, 3));
-  seat->Say(std::string(TrucoTextValue(s.trucoId, scene.trucoController->settings().modalidade)), 3);
+  PlayVoice(*seat, std::min(s.trucoId, 3));
+  Say(*seat, std::string(TrucoTextValue(s.trucoId, scene.trucoController->settings().modalidade)), 3);
   if (showPartnersCards) PartnersSayTheirCards();
 }
 
@@ -454,7 +490,7 @@ void MatchView::PartnersSayTheirCards() {
     int good = 0;
     for (int k = 0; k < hand.cardCount; ++k)
       if (hand.pCards[k].value >= 13) good++;
-    seat->Say(kTexts[std::min(good, 3)], 999);
+    Say(*seat, kTexts[std::min(good, 3)], 999);
   }
 }
 
@@ -486,19 +522,19 @@ void MatchView::ShowAnswerResolved(const TrucoEvent& e) {
   if (!seat) return;
   if (e.answer == 0) {
     Debug::Log("TrucoRun=" + seat->internalName);
-    seat->PlayVoice(6);
-    seat->Say("To de boa!", 3);
+    PlayVoice(*seat, 6);
+    Say(*seat, "To de boa!", 3);
     return;
   }
   if (e.answer == 1) {
-    seat->PlayVoice(7);
-    seat->Say("Desce então!", 3);
+    PlayVoice(*seat, 7);
+    Say(*seat, "Desce então!", 3);
     Debug::Log("TrucoAccept=" + seat->internalName + " trucoid=" + std::to_string(s.trucoId) +
                " trucoTeam=" + std::to_string(s.trucoTeam));
     return;
   }
-  seat->PlayVoice(std::min(s.trucoId, 3));
-  seat->Say("Eu retruco e peço " + std::string(TrucoTextValue(s.trucoId, modalidade)), 3);
+  PlayVoice(*seat, std::min(s.trucoId, 3));
+  Say(*seat, "Eu retruco e peço " + std::string(TrucoTextValue(s.trucoId, modalidade)), 3);
   Debug::Log("TrucoRise=" + seat->internalName + " trucoid=" + std::to_string(s.trucoId) +
              " trucoTeam=" + std::to_string(s.trucoTeam));
 }

@@ -77,6 +77,7 @@ class MatchView final : public engine::Component, public MatchPresenter {
   void ShowCovering() override;
   void ShowScore() override;
   void CloseBalloons(float seconds) override;
+  void ShowSignal(int seat, int signal) override;
   void ShowMatchEnd(const MatchRewardSink::Balances& reward, int goldBonus, int descBonus) override;
 
  private:
@@ -85,6 +86,8 @@ class MatchView final : public engine::Component, public MatchPresenter {
   void ShowTrucoCall(int seat, bool showPartnersCards);
   void PartnersSayTheirCards();
   void Notify(const std::string& message);
+  void Say(PlayerBehaviour& seat, const std::string& text, float seconds);
+  void PlayVoice(PlayerBehaviour& seat, int voice);
   void PlaySound(int sound);
   PlayerBehaviour* Seat(int seatNumber) const;
   void CheckCardColor();
