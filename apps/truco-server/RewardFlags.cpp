@@ -11,6 +11,8 @@ void RewardFlags::Add(CLI::App& app, cloud::RewardOptions& options) {
       ->envname("TRUCO_REWARD_SECRET");
   app.add_option("--reward-secret-file", secretFile, "read the reward secret from this file")
       ->envname("TRUCO_REWARD_SECRET_FILE");
+  app.add_option("--free-coins-ms", options.freeCoinsIntervalMs, "time between two free-coin refills")
+      ->envname("TRUCO_FREE_COINS_MS")->check(CLI::Range(0LL, 1LL << 40));
   app.add_option("--max-videos-per-day", options.maxVideosPerDay, "video rewards an account is paid per day")
       ->envname("TRUCO_MAX_VIDEOS_PER_DAY")->check(positive);
   app.add_option("--min-match-ms", options.minMatchMs, "shortest time between two paid match wins")

@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
   double seconds = 5;
   int ioThreads = 1;
   app.add_option("--url", url, "service address");
-  app.add_option("--scenario", scenarioName, "signup|login|currency|purchase|lb-write|lb-read|settle")
-      ->check(CLI::IsMember({"signup", "login", "currency", "purchase", "lb-write", "lb-read", "settle"}));
+  app.add_option("--scenario", scenarioName, "signup|login|currency|purchase|lb-write|lb-read|settle|claim|open")
+      ->check(CLI::IsMember({"signup", "login", "currency", "purchase", "lb-write", "lb-read", "settle", "claim", "open"}));
   app.add_option("--clients", clients, "concurrent clients")->check(CLI::Range(1, 4096));
   app.add_option("--seconds", seconds, "duration of the measured run")->check(CLI::PositiveNumber);
   app.add_option("--io-threads", ioThreads, "client I/O threads")->check(CLI::Range(1, 64));
@@ -173,6 +173,17 @@ int main(int argc, char** argv) {
                                         {"changeId", "l" + std::to_string(&s - states.data()) + "_" +
                                                          std::to_string(s.counter++)}};
                   }};
+    } else if (scenarioName == "claim") {
+      // The free coins, on a server whose refill interval is 0 (--free-coins-ms 0): every claim pays.
+      scenario = {"POST", "/v1/rewards/free-coins/claim", true, [](ClientState&) { return json::object{}; }};
+    } else if (scenarioName == "open") {
+      // A pack bought and opened in turn; the openings are every other request.
+      scenario = {"POST", "", true, [](ClientState& s) {
+                    return s.counter % 2 == 0
+                               ? json::object{{"catalog", "Catalog"}, {"itemId", "tradiciona01"}, {"currency", "GO"},
+                                              {"price", 500}}
+                               : json::object{{"itemId", "tradiciona01"}};
+                  }};
     } else if (scenarioName == "purchase") {
       scenario = {"POST", "/v1/inventory/purchase", true, [](ClientState&) {
                     return json::object{{"catalog", "Catalog"}, {"itemId", "tradiciona01"}, {"currency", "GO"}, {"price", 500}};
@@ -214,9 +225,10 @@ int main(int argc, char** argv) {
     const bool settle = scenarioName == "settle";
     const bool settles = settle && s.counter % 4 == 3;
     request.url = url + (settle ? (s.counter % 4 < 2 ? "/v1/match/stake" : "/v1/match/report") : scenario.path);
+    if (scenarioName == "open") request.url = url + (s.counter % 2 == 0 ? "/v1/inventory/purchase" : "/v1/packs/open");
     if (scenario.session) request.headers["authorization"] = "Bearer " + (scenario.token ? scenario.token(s) : s.token);
     request.body = json::serialize(scenario.body(s));
-    if (settle) ++s.counter;
+    if (settle || scenarioName == "open") ++s.counter;
     request.headers["content-type"] = "application/json";
     const auto sent = Clock::now();
     http.Send(std::move(request), [&, c, sent, settles](const net::HttpClientResult& r) {
@@ -224,10 +236,11 @@ int main(int argc, char** argv) {
       if (settles && r.status == 200 && r.body.find("\"state\":\"paid\"") != std::string::npos) ++st.settlements;
       st.latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
       if (!r.transportOk || r.status != 200) {
-        if (scenarioName == "purchase" && r.status == 400 && r.body.find("InsufficientFunds") != std::string::npos) {
+        if ((scenarioName == "purchase" || scenarioName == "open") && r.status == 400 && r.body.find("InsufficientFunds") != std::string::npos) {
           // Out of coins: top up (not measured) and carry on.
           st.latencies.pop_back();
           ++st.topUps;
+          if (scenarioName == "open") --st.counter;  // the purchase again after the top-up
           json::object body{{"currency", "GO"}, {"amount", 5000}, {"reason", "load top-up"}};
           net::HttpClientRequest topUp{"POST", url + "/v1/currency/add", {{"content-type", "application/json"},
                                                                           {"authorization", "Bearer " + st.token}},
