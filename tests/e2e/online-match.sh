@@ -143,4 +143,19 @@ wait "$rich" || fail "the table the poor guest left did not play: $(tail -n1 "$w
 # Alone against the bot that took the seat: the house puts in the second stake.
 [[ "$(tail -n1 "$work/rich.out")" == *" humans=1 bots=1 pot=200 "* ]] || fail "rich: $(tail -n1 "$work/rich.out")"
 [ "$(ledger "SELECT count(*) FROM ledger WHERE reason LIKE 'stake broke/%'")" -eq 1 ] || fail "the poor guest paid"
+
+# A quick game: the first finds no open table and makes one (two against
+# two, so bots leave a seat for a while), the second joins it once the
+# lobby lists it.
+quick() {
+  "$truco" --headless --online --autoplay --server "$url" --data-dir "$work/quick-$1" --no-log-file --quick \
+    --players 2 --seed "$1" --time-scale "$scale" >"$work/quick-$1.out" 2>"$work/quick-$1.err"
+}
+quick 1 & q1=$!
+for _ in $(seq 1 400); do grep -q "Esperando" "$work/quick-1.err" && break; sleep 0.05; done
+sleep 1.3  # a lobby list is at most a second and a snapshot old
+quick 2 & q2=$!
+wait "$q1" && wait "$q2" || fail "quick: $(tail -n1 "$work/quick-1.out") / $(tail -n1 "$work/quick-2.out")"
+tail -qn1 "$work/quick-1.out" "$work/quick-2.out" >"$work/quick.lines"
+check quick 2
 echo ok
