@@ -26,9 +26,17 @@ std::vector<std::shared_ptr<RankEntry>> ToEntries(const cloud::BoardResult& boar
 }
 
 void PostScore(int score, const std::string& successLine) {
-  BackendManager::Client()->UpdateStatistic(
+  BackendManager::Client()->UpdateStatisticValue(
       BackendLeaderboard::LEADERBOARD_ID, score,
-      [successLine, score] { Logg::LogInfo(BackendLeaderboard::Tag, successLine + std::to_string(score)); },
+      [successLine, score](std::int64_t written) {
+        Logg::LogInfo(BackendLeaderboard::Tag, successLine + std::to_string(score));
+        // The server bounds the week's score by what wins can give; the
+        // device keeps what the board holds.
+        if (written != score) {
+          Logg::LogWarn(BackendLeaderboard::Tag, "Score bounded by the server=" + std::to_string(written));
+          Prefs::SetScore(static_cast<int>(written));
+        }
+      },
       [](const cloud::ServiceError& e) { Logg::LogError(BackendLeaderboard::Tag, e.Report()); });
 }
 
@@ -58,7 +66,15 @@ void BackendLeaderboard::RetrieveMyScore() {
   BackendManager::Client()->GetLeaderboardAroundPlayer(
       LEADERBOARD_ID, 1, std::nullopt,
       [](const cloud::BoardResult& board) {
-        if (board.entries.empty()) return;
+        if (board.entries.empty()) {
+          // No entry this week: a new week starts from zero, never from the
+          // score the device kept from last week.
+          Prefs::SetScore(0);
+          Prefs::SetRank(-1);
+          Logg::LogInfo(Tag, "RetrieveMyLeaderboardData no entry this week score=0");
+          RetrieveMyScoreLastWeek(static_cast<int>(board.version) - 1);
+          return;
+        }
         const cloud::BoardRow& me = board.entries.front();
         Prefs::SetScore(static_cast<int>(me.value));
         Prefs::SetRank(static_cast<int>(me.position));
@@ -79,7 +95,12 @@ void BackendLeaderboard::RetrieveMyScoreLastWeek(int version) {
   BackendManager::Client()->GetLeaderboardAroundPlayer(
       LEADERBOARD_ID, 1, version,
       [](const cloud::BoardResult& board) {
-        if (board.entries.empty()) return;
+        if (board.entries.empty()) {
+          // Not on last week's board: nothing of an older week stays.
+          Prefs::SetScoreLastWeek(0);
+          Prefs::SetRankLastWeek(-1);
+          return;
+        }
         const cloud::BoardRow& me = board.entries.front();
         Prefs::SetScoreLastWeek(static_cast<int>(me.value));
         Prefs::SetRankLastWeek(static_cast<int>(me.position));

@@ -14,6 +14,7 @@
 #include "game/screens/UiSprites.h"
 #include "game/screens/login/LoginScreen.h"
 #include "game/screens/menu/GameMenuScreen.h"
+#include "game/screens/menu/MenuMainScreen.h"
 #include "game/screens/menu/OfflineGameController.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/Engine.h"
@@ -119,6 +120,7 @@ std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes,
     EnsureApplicationImages();
     GameMenuScreen::Build();
     LoginScreen::Build();
+    MenuMainScreen::Build();
   };
   // The portraits (130, a fraction of a second) are drawn on helper threads
   // while the loading bar keeps moving.

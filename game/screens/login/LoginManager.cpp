@@ -298,6 +298,7 @@ engine::Task LoginManager::AfterLoginTask() {
       Logg::LogInfo(Tag, "LoggingAfter check " + step.name + (*done ? " done" : " given up"));
     }
     AccountRestore::RaiseLogin(mode_);
+    if (afterSignIn) afterSignIn();
     Logg::LogInfo(Tag, "LoggingAfter end");
   }
   signInFinished = true;

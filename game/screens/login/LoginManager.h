@@ -12,6 +12,7 @@
 // up keeps it, and the first screen comes back with the error said.
 // Main thread only.
 
+#include <functional>
 #include <string>
 
 #include "game/state/LoginMode.h"
@@ -68,6 +69,9 @@ class LoginManager : public engine::Singleton<LoginManager> {
   static inline bool welcomeDue = false;
   // The last sign-in has finished all its steps (the layer may still fade).
   static inline bool signInFinished = false;
+  // Run once a sign-in's own steps are done (the menu downloads the boards
+  // and looks for last week's winners).
+  static inline std::function<void()> afterSignIn;
   // The error of the last failed sign-in ("" when none).
   static inline std::string lastError;
 

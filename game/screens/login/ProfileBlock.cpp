@@ -58,6 +58,7 @@ void ProfileBlock::Refresh() {
     link = button->gameObject();
   }
   if (link) link->SetActive(guest);
+  if (refreshed) refreshed();
 }
 
 void ProfileBlock::SetupAvatar() {

@@ -5,6 +5,8 @@
 // image downloader and falls back to the avatar when it cannot be had.
 // Main thread only.
 
+#include <functional>
+
 namespace truco {
 
 class ProfileBlock {
@@ -17,6 +19,8 @@ class ProfileBlock {
   // Fetches the account's photo and shows it in place of the avatar from
   // now on (the avatar stays until, and unless, the photo arrives).
   static void SetupAvatar();
+  // Run at the end of every refresh (the menu's profile panel follows it).
+  static inline std::function<void()> refreshed;
   static void Reset();
 };
 

@@ -8,6 +8,7 @@
 #include "game/match/BotLevel.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/rules/MatchConfig.h"
+#include "game/screens/menu/MenuEntryPoints.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/ComponentExtensions.h"
 #include "platform/engine/core/Debug.h"
@@ -227,7 +228,8 @@ void OfflineGameController::OnButtonStartGame() {
 }
 
 void OfflineGameController::OnButtonStartOnlineGame() {
-  engine::Engine::Current().scenes().LoadScene("OnlineLobby");
+  if (MenuEntryPoints::openOnline) MenuEntryPoints::openOnline();
+  else engine::Engine::Current().scenes().LoadScene("OnlineLobby");
   SoundController::Play(GameSounds::clickNormal);
 }
 

@@ -357,6 +357,35 @@ void BackendClient::UpdateStatistic(const std::string& name, I value, OnDone onS
        std::move(onError));
 }
 
+void BackendClient::UpdateStatisticValue(const std::string& name, I value, On<I> onSuccess, OnError onError) {
+  json::object body{{"statistics", json::array{json::object{{"name", name}, {"value", value}}}}};
+  Call("POST", "/v1/statistics/update", &body, true,
+       [onSuccess, value](const json::object& o) {
+         I written = value;
+         if (const json::value* list = o.if_contains("statistics"); list && list->is_array() && !list->as_array().empty() &&
+                                                                     list->as_array()[0].is_object())
+           written = Int(list->as_array()[0].as_object(), "value", value);
+         if (onSuccess) onSuccess(written);
+       },
+       std::move(onError));
+}
+
+void BackendClient::ClaimWeeklyPrize(On<WeeklyPrize> onSuccess, OnError onError) {
+  json::object body;
+  Call("POST", "/v1/leaderboard/weekly-prize", &body, true,
+       [onSuccess](const json::object& o) {
+         if (!onSuccess) return;
+         WeeklyPrize p;
+         p.version = Int(o, "version");
+         p.place = Int(o, "place", -1);
+         p.prize = Int(o, "prize");
+         p.paid = o.contains("paid") && o.at("paid").is_bool() && o.at("paid").as_bool();
+         p.balance = Int(o, "balance");
+         onSuccess(p);
+       },
+       std::move(onError));
+}
+
 void BackendClient::GetLeaderboard(const std::string& statistic, I startPosition, I maxResults,
                                    std::optional<I> version, On<BoardResult> onSuccess, OnError onError) {
   json::object body{{"statistic", statistic}, {"startPosition", startPosition}, {"maxResults", maxResults}};

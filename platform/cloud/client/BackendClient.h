@@ -73,6 +73,18 @@ class BackendClient {
                       OnDone onSuccess, OnError onError);
 
   void UpdateStatistic(const std::string& name, std::int64_t value, OnDone onSuccess, OnError onError);
+  // The same, answering the value the server stored (it bounds how fast a weekly score grows).
+  void UpdateStatisticValue(const std::string& name, std::int64_t value, On<std::int64_t> onSuccess, OnError onError);
+  // Last week's prize for a place among the first: paid by the server once
+  // per account and week; a repeat answers what was paid, with paid false.
+  struct WeeklyPrize {
+    std::int64_t version = 0;
+    std::int64_t place = -1;  // on last week's board, from 0; -1 when not on it
+    std::int64_t prize = 0;
+    bool paid = false;        // paid by this call
+    std::int64_t balance = 0;
+  };
+  void ClaimWeeklyPrize(On<WeeklyPrize> onSuccess, OnError onError);
   // No version: the current one.
   void GetLeaderboard(const std::string& statistic, std::int64_t startPosition, std::int64_t maxResults,
                       std::optional<std::int64_t> version, On<BoardResult> onSuccess, OnError onError);

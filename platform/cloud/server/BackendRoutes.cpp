@@ -12,6 +12,7 @@
 #include "platform/cloud/server/IdentityVerifier.h"
 #include "platform/cloud/server/RouteFields.h"
 #include "platform/cloud/server/SeedData.h"
+#include "platform/cloud/server/WeeklyPrizeRoutes.h"
 #include "platform/cloud/server/WeeklyClock.h"
 #include "platform/engine/core/Utf8.h"
 #include "platform/net/FormFields.h"
@@ -423,7 +424,13 @@ void BackendRoutes::AddRoutes() {
       if (!entry.is_object()) Invalid("each statistic is an object");
       const std::string name = String(entry.as_object(), "name", 64);
       const I version = VersionFor(entry.as_object(), name, c.now, true);
-      const I value = Int(entry.as_object(), "value", 0, 2000000000);
+      I value = Int(entry.as_object(), "value", 0, 2000000000);
+      if (name == WeeklyPrizeRoutes::kStatistic) {
+        // The weekly score grows only as fast as matches can be won.
+        const std::optional<BackendStore::StatisticRow> row = store_.StatisticOf(c.playerId, name, version);
+        value = WeeklyPrizeRoutes::BoundScore(value, row ? row->value : 0, row.has_value(), row ? row->updatedAt : 0,
+                                              c.now, options_.leaderboard);
+      }
       values.push_back({name, version, value});
     }
     store_.SetStatistics(c.playerId, values, c.now);

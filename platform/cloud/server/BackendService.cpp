@@ -14,6 +14,7 @@
 #include "platform/cloud/server/Crypto.h"
 #include "platform/cloud/server/MatchRoutes.h"
 #include "platform/cloud/server/RewardRoutes.h"
+#include "platform/cloud/server/WeeklyPrizeRoutes.h"
 #include "platform/cloud/server/SeedData.h"
 #include "platform/cloud/server/SignedTokenVerifier.h"
 #include "platform/engine/core/AssetDirectory.h"
@@ -98,6 +99,7 @@ bool BackendService::Start(std::string* error) {
   MatchRoutes::AddTo(*routes_, *matches_, options_.roomSeats);
   rewards_ = std::make_unique<RewardStore>(*db_, *seed_, options_.rewards);
   RewardRoutes::AddTo(*routes_, *rewards_, options_.rewards);
+  WeeklyPrizeRoutes::AddTo(*routes_, *store_, options_.leaderboard);
   running_ = true;
   if (options_.matchSweepMs > 0) {
     // Off the request path: a sweep refunds matches nobody asks about.

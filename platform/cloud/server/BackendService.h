@@ -18,6 +18,7 @@
 #include "platform/cloud/server/BackendStore.h"
 #include "platform/cloud/server/MatchStore.h"
 #include "platform/cloud/server/RewardStore.h"
+#include "platform/cloud/server/WeeklyPrizeRoutes.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
 #include "platform/net/PrometheusText.h"
@@ -63,6 +64,8 @@ struct BackendOptions {
   // The grants the server decides (daily reward, free coins, videos, packs,
   // the cup, match wins).
   RewardOptions rewards;
+  // How fast a weekly score may grow, and last week's prizes.
+  LeaderboardRules leaderboard;
   // User data only its player reads, stored private whatever the client asks.
   std::set<std::string> privateUserDataKeys{"volume", "SoundOn"};
   // Online matches' stakes, pots and how long a match may go unreported.

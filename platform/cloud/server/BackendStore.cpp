@@ -415,6 +415,16 @@ std::vector<StatisticValue> BackendStore::Statistics(const std::string& playerId
   });
 }
 
+std::optional<BackendStore::StatisticRow> BackendStore::StatisticOf(const std::string& playerId,
+                                                                   const std::string& name, I version) {
+  return Read(db_, [&](SqlSession& s) -> std::optional<StatisticRow> {
+    SqlResult r = s.Exec("SELECT value, updated_at FROM statistics WHERE name = $1 AND version = $2 AND account_id = $3",
+                         {name, version, playerId});
+    if (r.Empty()) return std::nullopt;
+    return StatisticRow{r.rows[0].Int(0), r.rows[0].Int(1)};
+  });
+}
+
 std::vector<BoardEntry> BackendStore::Leaderboard(const std::string& name, I version, I start, I count) {
   return Read(db_, [&](SqlSession& s) { return ReadBoard(s, name, version, start, count); });
 }

@@ -164,6 +164,12 @@ class BackendStore {
   void SetStatistics(const std::string& playerId, const std::vector<StatisticValue>& values, std::int64_t now);
   std::vector<StatisticValue> Statistics(const std::string& playerId,
                                          const std::vector<std::string>& names, std::int64_t version);
+  // One stored value with the time it last changed; none when the player has no value.
+  struct StatisticRow {
+    std::int64_t value = 0;
+    std::int64_t updatedAt = 0;
+  };
+  std::optional<StatisticRow> StatisticOf(const std::string& playerId, const std::string& name, std::int64_t version);
   // Best first: higher value, then who reached it first, then player id.
   std::vector<BoardEntry> Leaderboard(const std::string& name, std::int64_t version,
                                       std::int64_t start, std::int64_t count);

@@ -371,22 +371,26 @@ TEST_F(BackendFacades, PrefsCacheMissingKeysAndSettingsUpload) {
 
 TEST_F(BackendFacades, LeaderboardDataAndOwnPlace) {
   SignInGuest("lb7_Game");
+  // Last week's copy on the device.
   Prefs::SetScore(3);
   Prefs::SetRank(9);
   // Once settled, every call made has been answered, so the service's count is exact.
   std::uint64_t before = service_->Stats().requests;
   BackendLeaderboard::RetrieveMyScore();  // no entry yet this week
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Prefs::GetScore(), 3);
-  EXPECT_EQ(Prefs::GetRank(), 9);
-  EXPECT_EQ(service_->Stats().requests, before + 1);  // last week not asked
+  EXPECT_EQ(Prefs::GetScore(), 0) << "a new week starts from zero";
+  EXPECT_EQ(Prefs::GetRank(), -1);
+  EXPECT_EQ(service_->Stats().requests, before + 2);  // and last week's own entry
 
+  // A device that kept an older total uploads it: the week holds one win's worth.
+  Prefs::SetScore(40);
   BackendLeaderboard::UploadLeaderboardScore(40);
   ASSERT_TRUE(Settle());
+  EXPECT_EQ(Prefs::GetScore(), 5) << "the device keeps what the board holds";
   before = service_->Stats().requests;
   BackendLeaderboard::RetrieveMyScore();
   ASSERT_TRUE(Settle());
-  EXPECT_EQ(Prefs::GetScore(), 40);
+  EXPECT_EQ(Prefs::GetScore(), 5);
   EXPECT_EQ(Prefs::GetRank(), 0);
   EXPECT_EQ(service_->Stats().requests, before + 2);  // and then last week's own entry
 
@@ -397,7 +401,7 @@ TEST_F(BackendFacades, LeaderboardDataAndOwnPlace) {
   EXPECT_TRUE(cache->lastEntries.empty());  // the first week of the board
   EXPECT_GT(cache->version, 0);
   const auto& entry = cache->currentEntries[0];
-  EXPECT_EQ(entry->StatValue, 40);
+  EXPECT_EQ(entry->StatValue, 5);
   // No photo address and no "customAvatar": both look-ups end, failed.
   ASSERT_TRUE(PumpUntil([&] { return entry->IsAvatarCached(); }));
   EXPECT_FALSE(cache->AllAvatarsCached());

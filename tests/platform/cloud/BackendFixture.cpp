@@ -57,6 +57,8 @@ void BackendFixture::SetUp() {
 
   BackendOptions options;
   options.dataDir = tempDir_;
+  // Scores are taken as sent; the weekly growth rule has tests of its own.
+  options.leaderboard.pointsPerWin = 0;
   if (GetParam() == Engine::Postgres) {
     std::string why;
     PostgresCluster* cluster = PostgresCluster::Shared(&why);

@@ -137,6 +137,73 @@ TEST_P(BackendLeaderboard, AnUpdateWithOneBadEntryWritesNothing) {
   EXPECT_EQ(Post("/v1/statistics/get", {{"names", json::array{"Leaderboard"}}}, token)["statistics"].at(0).at("value"), 40);
 }
 
+class BackendWeeklyRules : public BackendFixture {
+ protected:
+  void Configure(BackendOptions& o) override {
+    o.leaderboard.pointsPerWin = 5;
+    o.leaderboard.minWinMs = 60 * 1000;
+  }
+  std::int64_t Posted(std::int64_t value, const std::string& token) {
+    Reply r = Post("/v1/statistics/update", Score(value), token);
+    EXPECT_EQ(r.status, 200) << json::serialize(r.body);
+    return r["statistics"].at(0).at("value").as_int64();
+  }
+};
+
+TEST_P(BackendWeeklyRules, AWeekStartsFromZeroAndGrowsOnlyAsFastAsWins) {
+  now_ = UtcMs(2026, 12, 22, 12);
+  const std::string token = Guest("rules_Game");
+  EXPECT_EQ(Posted(40, token), 5) << "a client's own total is bounded by one win";
+  EXPECT_EQ(Posted(10, token), 5) << "no second win within a match's length";
+  now_ += 60 * 1000;
+  EXPECT_EQ(Posted(10, token), 10);
+  now_ += 60 * 1000;
+  EXPECT_EQ(Posted(3, token), 10) << "an older copy never lowers the week's score";
+  // Monday: the device still holds last week's 10 and adds a win's 5.
+  now_ = UtcMs(2026, 12, 28, 9);
+  EXPECT_EQ(Posted(15, Guest("rules_Game")), 5) << "the new week starts from zero";
+}
+
+TEST_P(BackendWeeklyRules, LastWeeksFirstThreeArePaidOncePerWeek) {
+  now_ = UtcMs(2026, 12, 22, 12);
+  std::map<std::string, std::string> tokens;
+  const char* names[] = {"Ana", "Bia", "Caio", "Duda", "Eva"};
+  for (const char* name : names) tokens[name] = Guest(std::string(name) + "_Prize");
+  // Ana wins four times, Bia three, Caio two, Duda one; Eva never plays.
+  for (int round = 0; round < 4; ++round) {
+    now_ += 61 * 1000;
+    for (int i = 0; i < 4 - round; ++i) Posted(5 * (round + 1), tokens[names[i]]);
+  }
+  auto claim = [&](const char* who) { return Post("/v1/leaderboard/weekly-prize", json::object{}, tokens[who]); };
+  Reply early = claim("Ana");
+  EXPECT_EQ(early["prize"].as_int64(), 0) << "this week's board pays nothing yet";
+
+  now_ = UtcMs(2026, 12, 29, 10);
+  for (const char* name : names) tokens[name] = Guest(std::string(name) + "_Prize");
+  struct Case {
+    const char* who;
+    std::int64_t place, prize;
+  };
+  const Case cases[] = {{"Ana", 0, 2000}, {"Bia", 1, 1000}, {"Caio", 2, 500}, {"Duda", 3, 0}, {"Eva", -1, 0}};
+  for (const Case& c : cases) {
+    Reply first = claim(c.who);
+    ASSERT_EQ(first.status, 200) << json::serialize(first.body);
+    EXPECT_EQ(first["place"].as_int64(), c.place) << c.who;
+    EXPECT_EQ(first["prize"].as_int64(), c.prize) << c.who;
+    EXPECT_EQ(first["paid"].as_bool(), c.prize > 0) << c.who;
+    if (c.prize > 0) EXPECT_EQ(first["balance"].as_int64(), 1000 + c.prize) << c.who;
+    Reply again = claim(c.who);
+    EXPECT_FALSE(again["paid"].as_bool()) << c.who << " is paid once";
+    if (c.prize > 0) EXPECT_EQ(again["balance"].as_int64(), 1000 + c.prize);
+  }
+  // The week after, last week's board is a new one: nobody played it.
+  now_ = UtcMs(2027, 1, 5, 10);
+  tokens["Ana"] = Guest("Ana_Prize");
+  EXPECT_EQ(claim("Ana")["prize"].as_int64(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BackendWeeklyRules, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
 INSTANTIATE_TEST_SUITE_P(Engines, BackendLeaderboard, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace
