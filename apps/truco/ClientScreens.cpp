@@ -3,6 +3,7 @@
 #include "apps/truco/ArtGalleryScreen.h"
 #include "game/backend/BackendMatchRewards.h"
 #include "game/screens/GameScreens.h"
+#include "game/screens/menu/MenuReviewScreens.h"
 #include "platform/engine/core/SceneManager.h"
 #ifdef TRUCO_HAVE_MATCH_VIEW
 #include "game/screens/match/MatchScreenView.h"
@@ -19,6 +20,7 @@ std::shared_ptr<GameScreens> ClientScreens::RegisterAll(engine::SceneManager& sc
   auto screens = GameScreens::Register(scenes, std::move(looks), MatchRewards(BackendMatchRewards::Seams()));
   // Review screens come after the game's, so the game's places stay as they are.
   scenes.RegisterScene(ArtGalleryScreen::Definition());
+  MenuReviewScreens::Register(scenes);
   return screens;
 }
 

@@ -45,8 +45,9 @@ ConfigController* ConfigController::Build(Object* panel) {
   MenuWidgets::Caption(panel, "SoundCaption", "Som", 40, {-390, 250}, {600, 60}, UiColors::Gold(), true);
   engine::Toggle* sound = UiBuilder::CheckBox(panel, "SoundOn", "Som ligado", {500, 70});
   sound->gameObject()->rectTransform().anchoredPosition = {-390, 170};
-  MenuWidgets::Caption(panel, "VolumeCaption", "Volume", 34, {-560, 80}, {220, 60});
-  engine::Slider* volume = MenuWidgets::HorizontalSlider(panel, "Volume", {-310, 80}, {440, 44});
+  engine::Text* volumeCaption = MenuWidgets::Caption(panel, "VolumeCaption", "Volume", 34, {-555, 80}, {170, 60});
+  volumeCaption->alignment = engine::TextAnchor::MiddleLeft;
+  engine::Slider* volume = MenuWidgets::HorizontalSlider(panel, "Volume", {-290, 80}, {360, 44});
 
   Object* languageRow = Object::Create("Language", panel);
   UiBuilder::Place(languageRow, {0.5f, 0.5f}, {-390, -10}, {600, 90});

@@ -65,7 +65,7 @@ void MenuMainController::OnDestroy() {
 void MenuMainController::Start() { StartTask(FirstRun()); }
 
 engine::Task MenuMainController::FirstRun() {
-  UpdatePanels(0);
+  UpdatePanels(firstPanel);
   CheckInternet();
   engine::EachOptions each;
   each.step = 1;

@@ -54,6 +54,8 @@ class MenuMainController : public engine::Singleton<MenuMainController> {
   int panelManager = -1;
   float TimerToChangePanel = 1;
   float screenWidth = 1920;
+  // The panel the menu opens on.
+  int firstPanel = 0;
   // Clickable only with the services in reach.
   std::vector<engine::Button*> onlineButtons;
   std::vector<engine::Button*> rankingButtons;

@@ -136,7 +136,7 @@ MenuMainController* MenuMainScreen::Build() {
   }
   UILeaderboardItem::defaultAvatar = OfflineGameController::PartnerPortrait(0);
 
-  Object* stats = MenuWidgets::MenuPanel(canvas, "PanelStats", "Perfil");
+  Object* stats = MenuWidgets::MenuPanel(canvas, "PanelStats", "");
   Object* settings = MenuWidgets::MenuPanel(canvas, "PanelSettings", "Configurações");
   Object* loja = FilledPanel(canvas, "PanelLoja", MenuEntryPoints::kShop);
   Object* cup = FilledPanel(canvas, "PanelWorldCup", MenuEntryPoints::kCup);

@@ -1,5 +1,7 @@
 #include "game/screens/menu/MenuWidgets.h"
 
+#include <algorithm>
+
 #include "game/screens/UiBuilder.h"
 #include "game/screens/UiSprites.h"
 #include "platform/engine/core/Object.h"
@@ -24,7 +26,7 @@ engine::InputField* MenuWidgets::TextField(Object* parent, const std::string& na
   back->color = Color::Rgb8(250, 246, 235);
   auto* field = o->AddComponent<engine::InputField>();
   field->characterLimit = characterLimit;
-  const int font = static_cast<int>(size.y * 0.42f);
+  const int font = std::min(40, static_cast<int>(size.y * 0.42f));
   engine::Text* typed = UiBuilder::Label(o, "Text", "", font, {size.x - 40, size.y - 10}, Color::Rgb8(30, 30, 30));
   typed->alignment = engine::TextAnchor::MiddleLeft;
   field->textComponent = typed;

@@ -8,6 +8,7 @@
 #include "game/match/BotLevel.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/rules/MatchConfig.h"
+#include "game/art/ArtLibrary.h"
 #include "game/screens/menu/MenuEntryPoints.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/ComponentExtensions.h"
@@ -47,7 +48,8 @@ int OfflineGameController::StoredDificuldade() { return BotLevelOf(Prefs::GetDif
 engine::SpritePtr OfflineGameController::PartnerPortrait(int index) {
   if (ImagesParceiros* images = ImagesParceiros::instance())
     if (engine::SpritePtr sprite = images->GetImage(index)) return sprite;
-  return nullptr;
+  // Screens built without the application's picture sets draw it themselves.
+  return index >= 0 && index < Itens::kCount ? ArtLibrary::Shared().Portrait(index + 1) : nullptr;
 }
 
 std::vector<int> OfflineGameController::OwnedPartners() {

@@ -153,6 +153,7 @@ engine::Task StatsController::LoadExperienceController() {
   // The check this starts finds nothing more to do; it replaces this one.
   levelCheck_ = engine::TaskHandle();
   LoadPerfilImage();
+  ProfileBlock::Refresh();  // the top bar's level
 }
 
 void StatsController::InstantiateUpLevel(int oldLevel, int newLevel) {
