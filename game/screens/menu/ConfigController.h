@@ -39,9 +39,6 @@ class ConfigController : public engine::Singleton<ConfigController> {
 
   // The test screen the tenth tap opens (the ads service's, when it has one).
   static inline std::function<void()> openTestSuite;
-  // Builds the language control into the settings panel's free row, when
-  // the localization offers one.
-  static inline std::function<void(engine::Object* row)> languageControl;
 
   // The panel's objects, under `panel`, with the controller on it.
   static ConfigController* Build(engine::Object* panel);

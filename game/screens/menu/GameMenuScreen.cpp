@@ -109,6 +109,7 @@ void TopBar(Object* canvas) {
   avatar->gameObject()->rectTransform().anchoredPosition = {-205, 0};
   engine::Text* name = UiBuilder::Label(profile, "txtPlayerName", Prefs::GetNickname(), 36, {360, 50}, UiColors::Cream(), true);
   name->alignment = engine::TextAnchor::MiddleLeft;
+  name->translate = false;  // a name in every language
   name->gameObject()->rectTransform().anchoredPosition = {45, 22};
   engine::Text* level = UiBuilder::Label(profile, "txtLevel", "Nível " + std::to_string(std::max(1, Prefs::GetLevel())), 28,
                                          {360, 40}, UiColors::Gold());
@@ -220,6 +221,7 @@ OfflineGameController* GameMenuScreen::Build() {
     c->imgQntPcos[i] = frame;
     c->imgPcos[i] = portrait;
     engine::Text* name = UiBuilder::Label(slot, "Name", "", 26, {260, 40});
+    name->translate = false;
     name->gameObject()->rectTransform().anchoredPosition = {0, -104};
     c->txtPcos[i] = name;
   }

@@ -29,6 +29,7 @@ engine::InputField* MenuWidgets::TextField(Object* parent, const std::string& na
   const int font = std::min(40, static_cast<int>(size.y * 0.42f));
   engine::Text* typed = UiBuilder::Label(o, "Text", "", font, {size.x - 40, size.y - 10}, Color::Rgb8(30, 30, 30));
   typed->alignment = engine::TextAnchor::MiddleLeft;
+  typed->translate = false;  // what the player typed is shown as typed
   field->textComponent = typed;
   engine::Text* hint = UiBuilder::Label(o, "Placeholder", placeholder, font, {size.x - 40, size.y - 10},
                                         Color::Rgb8(140, 140, 140));

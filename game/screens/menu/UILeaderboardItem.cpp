@@ -80,7 +80,11 @@ void UILeaderboardItem::UpdateUI(int rank, const std::string& nickname, int scor
     medal->gameObject()->SetActive(podium);
     if (podium) medal->color = MedalColor(rank);
   }
-  if (txtName) txtName->text = nickname.empty() ? ContestantName(rank) : nickname;
+  if (txtName) {
+    // A player's name is a name in every language; the placeholder is not.
+    txtName->translate = nickname.empty();
+    txtName->text = nickname.empty() ? ContestantName(rank) : nickname;
+  }
   if (txtScore) txtScore->text = FormatterUtils::ToStringNumber(scoreValue) + " Pontos";
   if (!backendId.empty()) RetrieveAndSetPlayerAvatar(backendId, url);
 }

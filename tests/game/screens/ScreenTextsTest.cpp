@@ -170,6 +170,8 @@ TEST_F(ScreenTextsTest, TheMenuAndWhatItsButtonsOpen) {
         h.Press(inner);
         h.StepSeconds(1.5);
       }
+      // Signing out gives the next menu a new player's name.
+      DropNames(seen.written);
     }
     EXPECT_GT(pressed.size(), 3u);
     DropNames(seen.written);
