@@ -5,9 +5,9 @@
 #include "game/audio/SoundController.h"
 #include "game/backend/BackendManager.h"
 #include "game/backend/BackendPrefs.h"
-#include "game/i18n/LocalizationManager.h"
 #include "game/screens/SoundSettings.h"
 #include "game/screens/UiBuilder.h"
+#include "game/screens/i18n/LanguageChooser.h"
 #include "game/screens/login/GuestPanel.h"
 #include "game/screens/login/LoginManager.h"
 #include "game/screens/menu/EmailHelper.h"
@@ -22,7 +22,6 @@
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
-#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
@@ -38,36 +37,6 @@ engine::Button* Button(Object* panel, const std::string& name, const std::string
   engine::Button* b = UiBuilder::MakeButton(panel, name, label, color, size);
   b->gameObject()->rectTransform().anchoredPosition = at;
   return b;
-}
-
-// The language chooser: one chip per language the game offers, each in its own name.
-void BuildLanguageRow(Object* row) {
-  engine::Text* caption = MenuWidgets::Caption(row, "Caption", "Idioma", 34, {-215, 0}, {170, 60});
-  caption->alignment = engine::TextAnchor::MiddleLeft;
-  const std::vector<SystemLanguage>& offered = LocalizationManager::Offered();
-  for (size_t i = 0; i < offered.size(); ++i) {
-    const SystemLanguage language = offered[i];
-    const bool chosen = LocalizationManager::Language() == language;
-    engine::Button* chip = UiBuilder::MakeButton(row, "Language" + std::to_string(i),
-                                                 LocalizationManager::NativeName(language),
-                                                 chosen ? UiColors::Gold() : engine::Color::Rgb8(70, 90, 110), {150, 70});
-    chip->gameObject()->rectTransform().anchoredPosition = {-55 + 155 * static_cast<float>(i), 0};
-    if (Object* t = chip->gameObject()->Find("Text")) {
-      auto* text = t->GetComponent<engine::Text>();
-      text->translate = false;  // each language in its own name
-      text->fontSize = 24;
-    }
-    chip->AddListener([row, language] {
-      SoundController::Play(GameSounds::clickNormal);
-      LocalizationManager::SwitchLanguage(language, true);
-      BackendManager::UploadLanguage(LocalizationManager::GetLanguageCode());
-      const std::vector<SystemLanguage>& all = LocalizationManager::Offered();
-      for (size_t j = 0; j < all.size(); ++j)
-        if (Object* o = row->Find("Language" + std::to_string(j)))
-          o->GetComponent<engine::Image>()->color =
-              all[j] == language ? UiColors::Gold() : engine::Color::Rgb8(70, 90, 110);
-    });
-  }
 }
 
 }  // namespace
@@ -131,7 +100,7 @@ ConfigController* ConfigController::Build(Object* panel) {
   if (Object* o = panel->Find("Logout")) o->GetComponent<engine::Button>()->AddListener([c] { c->OnClickLogout(); });
   if (Object* o = panel->Find("Quit")) o->GetComponent<engine::Button>()->AddListener([c] { c->OnClickQuit(); });
   if (Object* o = panel->Find("Perfil")) o->GetComponent<engine::Button>()->AddListener([c] { c->OnClickPerfil(); });
-  BuildLanguageRow(languageRow);
+  LanguageChooser::Build(languageRow);
   c->UpdateUI();
   return c;
 }

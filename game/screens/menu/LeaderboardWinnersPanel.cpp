@@ -6,7 +6,7 @@
 #include "game/audio/SoundController.h"
 #include "game/backend/BackendManager.h"
 #include "game/screens/MessageManager.h"
-#include "game/screens/PrizePopup.h"
+#include "game/screens/economy/PrizePopup.h"
 #include "game/screens/UiBuilder.h"
 #include "game/screens/login/ProfileBlock.h"
 #include "game/screens/menu/LeaderboardPanel.h"
@@ -132,7 +132,7 @@ void LeaderboardWinnersPanel::ShowWin(int place, std::int64_t amount) {
   if (takePrizeText) takePrizeText->text = std::to_string(amount) + " moedas";
   pulse_.Stop();
   pulse_ = StartTask(Pulse(0.1f, 0.6f, -1));
-  PrizePopup::ShowGainCoins(static_cast<int>(amount));
+  if (PrizePopup::instance) PrizePopup::instance->ShowGainCoins(static_cast<int>(amount));
   buttonContinue->gameObject()->SetActive(false);
   takePrize->gameObject()->SetActive(true);
   takePrizeText->gameObject()->SetActive(true);

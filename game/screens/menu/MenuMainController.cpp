@@ -6,7 +6,7 @@
 #include "game/backend/BackendPrefs.h"
 #include "game/screens/FadePanel.h"
 #include "game/screens/MessageManager.h"
-#include "game/screens/PrizePopup.h"
+#include "game/screens/economy/PrizePopup.h"
 #include "game/screens/SoundSettings.h"
 #include "game/screens/YesNoMenu.h"
 #include "game/screens/login/LoginManager.h"
@@ -186,7 +186,8 @@ void MenuMainController::OnButtonOnline() {
 
 bool MenuMainController::OnBack() {
   // Someone else's dialog is up: it answers the back key, or nothing does.
-  if (MessageManager::IsShowing() || YesNoMenu::IsShowing() || LoginManager::IsShowing() || PrizePopup::IsShowing() ||
+  if (MessageManager::IsShowing() || YesNoMenu::IsShowing() || LoginManager::IsShowing() ||
+      (PrizePopup::instance && PrizePopup::instance->Showing()) ||
       FadePanel::IsAnyPanelShowing())
     return false;
   // The partner chooser closes itself on the back key.

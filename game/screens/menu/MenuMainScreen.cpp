@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/art/ArtLibrary.h"
+#include "game/audio/SoundController.h"
+#include "game/screens/economy/EconomyPanels.h"
 #include "game/screens/UiBuilder.h"
 #include "game/screens/UiSprites.h"
 #include "game/screens/login/LoginManager.h"
@@ -30,6 +32,8 @@ using engine::Color;
 using engine::Object;
 
 namespace {
+
+constexpr int kEconomySortingOrder = 330;
 
 // A panel another part of the game fills; null when nobody does.
 Object* FilledPanel(Object* canvas, const std::string& name, int id) {
@@ -63,6 +67,17 @@ const char* LabelFor(int panelId) {
   }
 }
 
+// The shop and the packs open as the economy's popups unless someone fills their panels.
+void OnBottomButton(MenuMainController* c, int panelId) {
+  if (!MenuEntryPoints::FillerFor(panelId) && (panelId == MenuEntryPoints::kShop || panelId == MenuEntryPoints::kPacks)) {
+    SoundController::Play(GameSounds::clickNormal);
+    if (panelId == MenuEntryPoints::kShop) EconomyPanels::OpenShop();
+    else EconomyPanels::OpenPacks();
+    return;
+  }
+  c->UpdatePanels(panelId);
+}
+
 void BottomBar(Object* canvas, MenuMainController* c) {
   Object* bar = Object::Create("BottomMain", canvas);
   UiBuilder::Place(bar, {0.5f, 0}, {0, 72}, {1920, 144});
@@ -79,7 +94,7 @@ void BottomBar(Object* canvas, MenuMainController* c) {
     const int panelId = MenuMainScreen::kButtonPanels[i];
     engine::Button* b = UiBuilder::MakeButton(row, "Button" + std::to_string(i), "", Color::Rgb8(30, 52, 68),
                                               {MenuMainController::kButtonOff.x, MenuMainController::kButtonOff.y},
-                                              [c, panelId] { c->UpdatePanels(panelId); });
+                                              [c, panelId] { OnBottomButton(c, panelId); });
     Object* o = b->gameObject();
     auto* element = o->AddComponent<engine::LayoutElement>();
     element->preferredWidth = MenuMainController::kButtonOff.x;
@@ -105,8 +120,8 @@ void BottomBar(Object* canvas, MenuMainController* c) {
       t->SetAsLastSibling();  // over the icon
     }
     c->bottomMainButtons[i] = ButtonBottomLayout{label, element, icon};
-    // A panel nobody fills is not offered.
-    if (panelId != 0 && panelId != 2 && !MenuEntryPoints::FillerFor(panelId)) o->SetActive(false);
+    // A panel nobody fills and no popup stands for is not offered.
+    if (panelId == 3 && !MenuEntryPoints::FillerFor(panelId)) o->SetActive(false);
   }
   c->bottomMain = bar;
 }
@@ -167,6 +182,8 @@ MenuMainController* MenuMainScreen::Build() {
 
   LeaderboardPanel::Build();
   LeaderboardWinnersPanel::Build();
+  // The shop, packs, daily reward, free coins and the reward popup, over the boards.
+  EconomyPanels::Build(UiBuilder::Layer("EconomyCanvas", kEconomySortingOrder));
   holder->SetActive(true);
 
   // The sign-in's last steps: both boards, then last week's winners.

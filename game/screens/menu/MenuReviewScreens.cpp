@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 
-#include "game/screens/PrizePopup.h"
 #include "game/screens/QMTools.h"
 #include "game/screens/menu/GameMenuScreen.h"
 #include "game/screens/menu/LeaderboardPanel.h"
