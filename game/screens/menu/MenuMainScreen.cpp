@@ -4,6 +4,8 @@
 
 #include "game/art/ArtLibrary.h"
 #include "game/audio/SoundController.h"
+#include "game/screens/QMTools.h"
+#include "game/screens/cup/WorldCupController.h"
 #include "game/screens/economy/EconomyPanels.h"
 #include "game/screens/UiBuilder.h"
 #include "game/screens/UiSprites.h"
@@ -19,6 +21,7 @@
 #include "game/screens/menu/StatsController.h"
 #include "game/screens/menu/UILeaderboardItem.h"
 #include "game/state/Prefs.h"
+#include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/HorizontalLayoutGroup.h"
@@ -69,6 +72,11 @@ const char* LabelFor(int panelId) {
 
 // The shop and the packs open as the economy's popups unless someone fills their panels.
 void OnBottomButton(MenuMainController* c, int panelId) {
+  if (panelId == MenuEntryPoints::kCup && !MenuEntryPoints::FillerFor(panelId) && WorldCupController::instance) {
+    SoundController::Play(GameSounds::clickNormal);
+    WorldCupController::instance->Open();
+    return;
+  }
   if (!MenuEntryPoints::FillerFor(panelId) && (panelId == MenuEntryPoints::kShop || panelId == MenuEntryPoints::kPacks)) {
     SoundController::Play(GameSounds::clickNormal);
     if (panelId == MenuEntryPoints::kShop) EconomyPanels::OpenShop();
@@ -120,8 +128,6 @@ void BottomBar(Object* canvas, MenuMainController* c) {
       t->SetAsLastSibling();  // over the icon
     }
     c->bottomMainButtons[i] = ButtonBottomLayout{label, element, icon};
-    // A panel nobody fills and no popup stands for is not offered.
-    if (panelId == 3 && !MenuEntryPoints::FillerFor(panelId)) o->SetActive(false);
   }
   c->bottomMain = bar;
 }
@@ -183,6 +189,10 @@ MenuMainController* MenuMainScreen::Build() {
   LeaderboardPanel::Build();
   LeaderboardWinnersPanel::Build();
   // The shop, packs, daily reward, free coins and the reward popup, over the boards.
+  // The cup on a layer of its own: its back button closes it over the menu.
+  Object* cupLayer = UiBuilder::Layer("CupCanvas", kEconomySortingOrder - 5);
+  WorldCupController::Build(cupLayer, [] { return engine::Engine::Current().random().Range(0, 2); })->loadScreen =
+      [](const std::string& name) { QMTools::LoadScene(name); };
   EconomyPanels::Build(UiBuilder::Layer("EconomyCanvas", kEconomySortingOrder));
   holder->SetActive(true);
 
