@@ -18,6 +18,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/tween/Tweens.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
 namespace truco {
@@ -28,9 +29,12 @@ namespace {
 constexpr const char* kTag = "LeaderboardWinnersPanel";
 }
 
-LeaderboardWinnersPanel* LeaderboardWinnersPanel::Build() {
-  Object* p = nullptr;
-  Object* layer = MenuWidgets::PopupLayer(kLayer, kSortingOrder, {1200, 700}, &p);
+LeaderboardWinnersPanel* LeaderboardWinnersPanel::Build(Object* canvas) {
+  // On the menu's canvas, under the reward popup the economy puts there after it.
+  Object* layer = Object::Create(kName, canvas);
+  layer->rectTransform().Stretch();
+  Object* back = UiBuilder::Backdrop(layer, "background");
+  Object* p = UiBuilder::Panel(back, "Panel", {1200, 700})->gameObject();
   MenuWidgets::Caption(p, "Title", "Ranking da semana passada", 50, {0, 260}, {1100, 80}, UiColors::Gold(), true);
   engine::Text* place = MenuWidgets::Caption(p, "txtPlace", "", 40, {0, 110}, {1100, 160});
   engine::Button* take = UiBuilder::MakeButton(p, "TakePrize", "Pegar prêmio", UiColors::Green(), {420, 110});

@@ -20,8 +20,7 @@ namespace truco {
 
 class LeaderboardWinnersPanel : public engine::Singleton<LeaderboardWinnersPanel> {
  public:
-  static constexpr const char* kLayer = "LeaderboardWinnersCanvas";
-  static constexpr int kSortingOrder = 310;
+  static constexpr const char* kName = "LeaderboardWinners";
   static constexpr double kWaitSeconds = 20;
   static constexpr std::int64_t Prizes[3] = {2000, 1000, 500};
 
@@ -34,7 +33,7 @@ class LeaderboardWinnersPanel : public engine::Singleton<LeaderboardWinnersPanel
   std::int64_t lastPaid = -1;
   bool checking = false;
 
-  static LeaderboardWinnersPanel* Build();
+  static LeaderboardWinnersPanel* Build(engine::Object* canvas);
   static std::int64_t GetPrizeWinners(int index);
 
   void Check();

@@ -87,6 +87,9 @@ void MenuMainController::CheckInternet() {
     if (b) b->interactable = reachable;
   for (engine::Button* b : rankingButtons)
     if (b) b->interactable = reachable;
+  for (const auto& [index, offered] : offeredWhen)
+    if (engine::Image* icon = bottomMainButtons[index].imgButton)
+      if (engine::Object* button = icon->gameObject()->parent()) button->SetActive(offered());
 }
 
 engine::Object* MenuMainController::PanelOf(int idAction) const {

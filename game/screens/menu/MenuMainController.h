@@ -59,6 +59,8 @@ class MenuMainController : public engine::Singleton<MenuMainController> {
   // Clickable only with the services in reach.
   std::vector<engine::Button*> onlineButtons;
   std::vector<engine::Button*> rankingButtons;
+  // Bottom buttons shown only while what they open exists (index, check).
+  std::vector<std::pair<int, std::function<bool()>>> offeredWhen;
   // The menu's popups the back key closes, newest last: each returns true
   // when it was open and is now closed.
   std::vector<std::function<bool()>> backClosers;

@@ -7,6 +7,8 @@
 #include "game/screens/QMTools.h"
 #include "game/screens/cup/WorldCupController.h"
 #include "game/screens/economy/EconomyPanels.h"
+#include "game/screens/economy/InappController.h"
+#include "game/screens/economy/PacksController.h"
 #include "game/screens/UiBuilder.h"
 #include "game/screens/UiSprites.h"
 #include "game/screens/login/LoginManager.h"
@@ -35,8 +37,6 @@ using engine::Color;
 using engine::Object;
 
 namespace {
-
-constexpr int kEconomySortingOrder = 330;
 
 // A panel another part of the game fills; null when nobody does.
 Object* FilledPanel(Object* canvas, const std::string& name, int id) {
@@ -72,7 +72,8 @@ const char* LabelFor(int panelId) {
 
 // The shop and the packs open as the economy's popups unless someone fills their panels.
 void OnBottomButton(MenuMainController* c, int panelId) {
-  if (panelId == MenuEntryPoints::kCup && !MenuEntryPoints::FillerFor(panelId) && WorldCupController::instance) {
+  if (panelId == MenuEntryPoints::kCup && !MenuEntryPoints::FillerFor(panelId)) {
+    if (!WorldCupController::instance) return;
     SoundController::Play(GameSounds::clickNormal);
     WorldCupController::instance->Open();
     return;
@@ -130,6 +131,11 @@ void BottomBar(Object* canvas, MenuMainController* c) {
     c->bottomMainButtons[i] = ButtonBottomLayout{label, element, icon};
   }
   c->bottomMain = bar;
+  // The shop, packs and cup are the economy's panels, put on the menu by
+  // MenuEconomy::Attach; until they are there, their buttons are not offered.
+  c->offeredWhen = {{0, [] { return MenuEntryPoints::FillerFor(MenuEntryPoints::kShop) || InappController::instance; }},
+                    {1, [] { return MenuEntryPoints::FillerFor(MenuEntryPoints::kCup) || WorldCupController::instance; }},
+                    {4, [] { return MenuEntryPoints::FillerFor(MenuEntryPoints::kPacks) || PacksController::instance; }}};
 }
 
 engine::Button* TopButton(Object* canvas, const std::string& name, const std::string& label, engine::Vec2 at,
@@ -187,13 +193,7 @@ MenuMainController* MenuMainScreen::Build() {
     if (Object* online = home->Find("StartOnline")) c->onlineButtons.push_back(online->GetComponent<engine::Button>());
 
   LeaderboardPanel::Build();
-  LeaderboardWinnersPanel::Build();
-  // The shop, packs, daily reward, free coins and the reward popup, over the boards.
-  // The cup on a layer of its own: its back button closes it over the menu.
-  Object* cupLayer = UiBuilder::Layer("CupCanvas", kEconomySortingOrder - 5);
-  WorldCupController::Build(cupLayer, [] { return engine::Engine::Current().random().Range(0, 2); })->loadScreen =
-      [](const std::string& name) { QMTools::LoadScene(name); };
-  EconomyPanels::Build(UiBuilder::Layer("EconomyCanvas", kEconomySortingOrder));
+  LeaderboardWinnersPanel::Build(canvas);
   holder->SetActive(true);
 
   // The sign-in's last steps: both boards, then last week's winners.
