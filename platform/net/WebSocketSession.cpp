@@ -271,14 +271,17 @@ void WebSocketSession::Fail(std::uint16_t code, std::string_view reason) {
 
 void WebSocketSession::Send(std::string text) { Send(std::make_shared<const std::string>(std::move(text))); }
 
+// Hand-overs are always posted, never run inline: a frame handed over from
+// this connection's own strand must not overtake frames other threads handed
+// to it before, or two members of a room could see its messages in two orders.
 void WebSocketSession::Send(std::shared_ptr<const std::string> text) {
-  asio::dispatch(socket_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
+  asio::post(socket_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
     self->Enqueue(std::move(text), kText);
   });
 }
 
 void WebSocketSession::SendBinary(std::string data) {
-  asio::dispatch(socket_.get_executor(),
+  asio::post(socket_.get_executor(),
                  [self = shared_from_this(), d = std::make_shared<const std::string>(std::move(data))]() mutable {
                    self->Enqueue(std::move(d), kBinary);
                  });
@@ -431,7 +434,8 @@ void WebSocketSession::OnTimer(error_code ec) {
 }
 
 void WebSocketSession::Close() {
-  asio::dispatch(socket_.get_executor(), [self = shared_from_this()] {
+  // Posted like the frames, so a close leaves after what was handed over before it.
+  asio::post(socket_.get_executor(), [self = shared_from_this()] {
     if (self->finished_ || self->closeRequested_ || self->closeSent_) return;
     self->closeRequested_ = true;
     if (self->opened_ && self->writing_.empty()) self->DoWrite();

@@ -91,10 +91,15 @@ class RoomClientTest : public ::testing::Test {
     options.limits.lobbyRefreshMs = 20;
     options.limits.maxRoomsPerAccount = 1000;
     options.limits.maxAccountBytes = 16u << 20;
+    // Bursts of calls here test order, not the rate limit (tested on the manager).
+    options.limits.messageBurst = 2000;
     rooms_ = std::make_shared<RoomServer>(options);
     rooms_->Start();
     net::HttpServerOptions http;
     http.maxWebSocketMessageBytes = 16384;
+    // Several I/O threads, so frames for one connection are handed over from
+    // other connections' threads, as on a loaded server.
+    http.threads = 4;
     server_ = std::make_unique<net::HttpServer>(http);
     server_->SetWebSocketHandler("/rooms", rooms_);
     std::string error;
@@ -224,6 +229,34 @@ TEST_F(RoomClientTest, SixClientsShareStateCallsEventsAndObjects) {
   EXPECT_EQ(late.recorder->instantiated[0].creationData, data);
   EXPECT_EQ(late.recorder->instantiated[1].viewId, masterView);
   ASSERT_TRUE(WaitUntil([&] { return master.recorder->Has("entered 6"); }));
+}
+
+// Every member sees the room's calls in one order, the sender's own included:
+// a frame handed to the connection being served must not overtake frames
+// handed to it before from other connections.
+TEST_F(RoomClientTest, EveryMemberSeesCallsToAllInTheSameOrder) {
+  Client& master = Create("p1", "ordem", TableOptions(3));
+  Client& second = Join("p2", "ordem");
+  Client& third = Join("p3", "ordem");
+  std::vector<Client*> all{&master, &second, &third};
+  ASSERT_TRUE(WaitUntil([&] { return master->CurrentRoom()->PlayerCount() == 3; }));
+  std::vector<int> views;
+  for (auto* c : all) views.push_back((*c)->Instantiate("PlayerBehaviourOnline", {}));
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto* c : all)
+      if (c->recorder->instantiated.size() < 3) return false;
+    return true;
+  }));
+  constexpr int kCalls = 300;
+  for (int i = 0; i < kCalls; ++i)
+    for (size_t k = 0; k < all.size(); ++k) (*all[k])->Rpc(views[k], "RpcChatInline", Target::All, {Value(i)});
+  ASSERT_TRUE(WaitUntil([&] {
+    for (auto* c : all)
+      if (c->recorder->rpcs.size() < kCalls * all.size()) return false;
+    return true;
+  }));
+  EXPECT_EQ(second.recorder->rpcs, master.recorder->rpcs);
+  EXPECT_EQ(third.recorder->rpcs, master.recorder->rpcs);
 }
 
 TEST_F(RoomClientTest, ForgedWritesAndSeatGrabsAreRefusedInWordsAndChangeNothing) {
