@@ -271,20 +271,32 @@ void WebSocketSession::Fail(std::uint16_t code, std::string_view reason) {
 
 void WebSocketSession::Send(std::string text) { Send(std::make_shared<const std::string>(std::move(text))); }
 
-// Hand-overs are always posted, never run inline: a frame handed over from
-// this connection's own strand must not overtake frames other threads handed
-// to it before, or two members of a room could see its messages in two orders.
-void WebSocketSession::Send(std::shared_ptr<const std::string> text) {
-  asio::post(socket_.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-    self->Enqueue(std::move(text), kText);
-  });
-}
+void WebSocketSession::Send(std::shared_ptr<const std::string> text) { Hand(std::move(text), kText); }
 
 void WebSocketSession::SendBinary(std::string data) {
-  asio::post(socket_.get_executor(),
-                 [self = shared_from_this(), d = std::make_shared<const std::string>(std::move(data))]() mutable {
-                   self->Enqueue(std::move(d), kBinary);
-                 });
+  Hand(std::make_shared<const std::string>(std::move(data)), kBinary);
+}
+
+// A frame takes its place when it is handed over, not when the strand gets to
+// it: one handed over on this connection's strand must not overtake frames
+// other threads handed over before, or two members of a room could see its
+// messages in two orders. On the strand the frames leave at once, so an answer
+// made while a message is read still goes before a close read after it.
+void WebSocketSession::Hand(std::shared_ptr<const std::string> data, std::uint8_t opcode) {
+  {
+    std::lock_guard lock(handedMutex_);
+    handed_.emplace_back(std::move(data), opcode);
+  }
+  asio::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->Drain(); });
+}
+
+void WebSocketSession::Drain() {
+  std::vector<std::pair<std::shared_ptr<const std::string>, std::uint8_t>> frames;
+  {
+    std::lock_guard lock(handedMutex_);
+    frames.swap(handed_);
+  }
+  for (auto& [data, opcode] : frames) Enqueue(std::move(data), opcode);
 }
 
 void WebSocketSession::Enqueue(std::shared_ptr<const std::string> data, std::uint8_t opcode) {
@@ -434,8 +446,8 @@ void WebSocketSession::OnTimer(error_code ec) {
 }
 
 void WebSocketSession::Close() {
-  // Posted like the frames, so a close leaves after what was handed over before it.
-  asio::post(socket_.get_executor(), [self = shared_from_this()] {
+  asio::dispatch(socket_.get_executor(), [self = shared_from_this()] {
+    self->Drain();  // what was handed over before the close leaves before it
     if (self->finished_ || self->closeRequested_ || self->closeSent_) return;
     self->closeRequested_ = true;
     if (self->opened_ && self->writing_.empty()) self->DoWrite();

@@ -106,6 +106,10 @@ class WebSocketSession : public WebSocketConnection,
   bool OnPing(std::string_view payload);
 
   void Enqueue(std::shared_ptr<const std::string> data, std::uint8_t opcode);
+  // Frames handed over by Send from any thread wait here in the order they
+  // were handed over; the strand moves them to queue_ (Drain).
+  void Hand(std::shared_ptr<const std::string> data, std::uint8_t opcode);
+  void Drain();
   // Writes what is queued; only what the socket does not take at once waits
   // for writability.
   void DoWrite();
@@ -136,6 +140,8 @@ class WebSocketSession : public WebSocketConnection,
   // Touched only on the connection's strand.
   WebSocketFrameReader reader_;
   std::vector<Outgoing> queue_;    // waiting for the next write
+  std::mutex handedMutex_;
+  std::vector<std::pair<std::shared_ptr<const std::string>, std::uint8_t>> handed_;
   std::vector<Outgoing> writing_;  // in flight
   std::vector<boost::asio::const_buffer> buffers_;
   std::size_t queuedBytes_ = 0;

@@ -56,9 +56,9 @@ class RoomServer : public net::WebSocketHandler {
  private:
   // Called with mutex_ held (through lock): hands the frames to their
   // connections under it, so they leave in the order the manager made them,
-  // then releases it. A hand-over only posts a frame already encoded to its
-  // connection's strand, in the order made: no second lock is needed to keep
-  // that order, on any connection, the one being served included.
+  // then releases it. A hand-over only queues a frame already encoded, and a
+  // connection keeps frames in the order they were handed over (the one being
+  // served included): no second lock is needed to keep that order.
   void Flush(std::unique_lock<std::mutex>& lock, Outbox& out);
   Now Clock() const;
   void TickLoop();
