@@ -197,6 +197,10 @@ bool MenuMainController::OnBack() {
   if (auto* offline = engine::FindObjectOfType<OfflineGameController>(true);
       offline && offline->panelPerfil && offline->panelPerfil->activeInHierarchy())
     return false;
+  if (LeaderboardPanel* board = LeaderboardPanel::instance(); board && board->IsShown()) {
+    board->OnButtonClose();
+    return true;
+  }
   for (auto it = backClosers.rbegin(); it != backClosers.rend(); ++it)
     if (*it && (*it)()) return true;
   engine::Debug::Log("MenuMainController back key: quit");
