@@ -32,7 +32,7 @@ PanelNewLevel* PanelNewLevel::Spawn(Object* canvas, int oldLevel, int newLevel) 
   c->imgNewLevel = UiBuilder::Picture(panel, "imgNewLevel", {280, 280});
   c->imgNewLevel->gameObject()->rectTransform().anchoredPosition = {260, 10};
   c->imgNewLevel->preserveAspect = true;
-  MenuWidgets::Caption(panel, "Arrow", "→", 90, {0, 10}, {160, 120}, UiColors::Cream(), true);
+  MenuWidgets::Caption(panel, "Arrow", "→", 90, {0, 10}, {160, 120}, UiColors::Cream(), true)->translate = false;
   MenuWidgets::Caption(panel, "txtLevel", "Nível " + std::to_string(newLevel), 46, {0, -200}, {800, 70},
                        UiColors::Cream(), true);
   c->level = newLevel;
