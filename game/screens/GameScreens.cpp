@@ -1,8 +1,11 @@
 #include "game/screens/GameScreens.h"
 
+#include <algorithm>
+
 #include "game/art/ArtLibrary.h"
 #include "game/economy/ImagesParceiros.h"
 #include "game/economy/MatchRewards.h"
+#include "game/economy/PurchaseManager.h"
 #include "game/i18n/LocalizationManager.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/MatchContext.h"
@@ -12,7 +15,9 @@
 #include "game/screens/QMTools.h"
 #include "game/screens/UiBuilder.h"
 #include "game/screens/UiSprites.h"
+#include "game/screens/economy/MenuEconomy.h"
 #include "game/screens/login/LoginScreen.h"
+#include "game/screens/login/SignInSteps.h"
 #include "game/screens/menu/GameMenuScreen.h"
 #include "game/screens/menu/MenuMainScreen.h"
 #include "game/screens/menu/OfflineGameController.h"
@@ -110,6 +115,11 @@ std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes,
   QMTools::RegisterTemplate();
   // Every text of every screen is drawn in the player's language.
   LocalizationManager::Install();
+  // The shop's catalog comes with every sign-in: the menu's panels are built
+  // before it, and a price nobody fetched sells nothing.
+  const auto& fetches = SignInSteps::Fetches();
+  if (std::none_of(fetches.begin(), fetches.end(), [](const SignInSteps::Named& s) { return s.name == "catalog"; }))
+    SignInSteps::AddFetch("catalog", [] { PurchaseManager::RefreshIAPItems(); });
   scenes.RegisterScene("LoadingScene", BuildLoadingScene);
   // The menu opens under the login layer; "GameLogin" is the same screen,
   // for whoever restarts at the sign-in.
@@ -121,6 +131,7 @@ std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes,
     GameMenuScreen::Build();
     LoginScreen::Build();
     MenuMainScreen::Build();
+    MenuEconomy::Attach();
   };
   // The portraits (130, a fraction of a second) are drawn on helper threads
   // while the loading bar keeps moving.

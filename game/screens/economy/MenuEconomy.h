@@ -1,7 +1,7 @@
 #pragma once
 // What the economy and the cup add to the menu screen: their panels, built
-// hidden on the menu's canvas, and the row of buttons that opens them
-// ("MenuCanvas/EconomyBar/Shop", "../Packs", "../FreeCoins", "../Cup").
+// hidden on the menu's canvas; the menu's bottom bar opens them (its shop,
+// cup and packs buttons are offered once these panels exist).
 // Main thread only.
 
 namespace truco {

@@ -18,6 +18,8 @@ class WorldCupPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     h_.Load("GameMenu");
+    // The menu's own cup flips the engine's coin; this one flips a seeded one.
+    if (engine::Object* menuCup = h_.Find("MenuCanvas/Cup")) engine::Object::DestroyImmediate(menuCup);
     cup_ = WorldCupController::Build(h_.Find("MenuCanvas"), [this] { return static_cast<int>(coin_() & 1u); });
     cup_->loadScreen = [this](const std::string& screen) { loaded_ = screen; };
     cup_->Open();
