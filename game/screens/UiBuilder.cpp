@@ -104,25 +104,7 @@ LoadingPicture UiBuilder::Loading(const std::string& name, int sortingOrder) {
   engine::Text* title = Label(out.canvas, "Title", "TRUCO", 150, {1200, 220}, UiColors::Gold(), true);
   title->gameObject()->rectTransform().anchoredPosition = {0, 150};
 
-  Object* bar = Object::Create("sliderLoading", out.canvas);
-  Place(bar, {0.5f, 0.5f}, {0, -160}, {1000, 44});
-  auto* track = bar->AddComponent<engine::Image>();
-  track->sprite = UiSprites::Chip();
-  track->type = engine::ImageType::Sliced;
-  track->color = Color::Rgb8(16, 30, 22);
-  track->raycastTarget = false;
-  Object* fillArea = Object::Create("Fill Area", bar);
-  fillArea->rectTransform().Stretch();
-  fillArea->rectTransform().sizeDelta = {-12, -12};
-  Object* fill = Object::Create("Fill", fillArea);
-  fill->rectTransform().Stretch();
-  auto* fillImage = fill->AddComponent<engine::Image>();
-  fillImage->sprite = UiSprites::Chip();
-  fillImage->type = engine::ImageType::Sliced;
-  fillImage->color = UiColors::Gold();
-  fillImage->raycastTarget = false;
-  out.bar = bar->AddComponent<engine::Slider>();
-  out.bar->fillRect = fill;
+  out.bar = GaugeSlider(out.canvas, "sliderLoading", {0, -160}, {1000, 44}, 12, false);
   out.bar->interactable = false;
 
   out.percent = Label(out.canvas, "txtPercent", "0%", 54, {400, 80}, UiColors::Cream(), true);
@@ -152,6 +134,30 @@ engine::Toggle* UiBuilder::CheckBox(Object* parent, const std::string& name, con
   text->alignment = engine::TextAnchor::MiddleLeft;
   text->gameObject()->rectTransform().anchoredPosition = {(size.y + 16) / 2, 0};
   return toggle;
+}
+
+engine::Slider* UiBuilder::GaugeSlider(Object* parent, const std::string& name, engine::Vec2 at, engine::Vec2 size,
+                                       float inset, bool touchable) {
+  Object* bar = Object::Create(name, parent);
+  Place(bar, {0.5f, 0.5f}, at, size);
+  auto* track = bar->AddComponent<engine::Image>();
+  track->sprite = UiSprites::Chip();
+  track->type = engine::ImageType::Sliced;
+  track->color = Color::Rgb8(16, 30, 22);
+  track->raycastTarget = touchable;
+  Object* fillArea = Object::Create("Fill Area", bar);
+  fillArea->rectTransform().Stretch();
+  fillArea->rectTransform().sizeDelta = {-inset, -inset};
+  Object* fill = Object::Create("Fill", fillArea);
+  fill->rectTransform().Stretch();
+  auto* fillImage = fill->AddComponent<engine::Image>();
+  fillImage->sprite = UiSprites::Chip();
+  fillImage->type = engine::ImageType::Sliced;
+  fillImage->color = UiColors::Gold();
+  fillImage->raycastTarget = false;
+  auto* slider = bar->AddComponent<engine::Slider>();
+  slider->fillRect = fill;
+  return slider;
 }
 
 }  // namespace truco

@@ -50,6 +50,10 @@ class UiBuilder {
   static engine::Object* ScreenLayer(const std::string& name, int sortingOrder);
   // A screen layer showing the loading screen's picture.
   static LoadingPicture Loading(const std::string& name, int sortingOrder);
+  // A gold bar on a dark track, at `inset` inside it; a track that takes no
+  // touches only shows a value.
+  static engine::Slider* GaugeSlider(engine::Object* parent, const std::string& name, engine::Vec2 at,
+                                     engine::Vec2 size, float inset, bool touchable);
   static engine::Toggle* CheckBox(engine::Object* parent, const std::string& name, const std::string& label,
                                   engine::Vec2 size);
 };

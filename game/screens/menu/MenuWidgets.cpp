@@ -39,25 +39,7 @@ engine::InputField* MenuWidgets::TextField(Object* parent, const std::string& na
 }
 
 engine::Slider* MenuWidgets::HorizontalSlider(Object* parent, const std::string& name, Vec2 at, Vec2 size) {
-  Object* bar = Object::Create(name, parent);
-  UiBuilder::Place(bar, {0.5f, 0.5f}, at, size);
-  auto* track = bar->AddComponent<engine::Image>();
-  track->sprite = UiSprites::Chip();
-  track->type = engine::ImageType::Sliced;
-  track->color = Color::Rgb8(16, 30, 22);
-  Object* fillArea = Object::Create("Fill Area", bar);
-  fillArea->rectTransform().Stretch();
-  fillArea->rectTransform().sizeDelta = {-10, -10};
-  Object* fill = Object::Create("Fill", fillArea);
-  fill->rectTransform().Stretch();
-  auto* fillImage = fill->AddComponent<engine::Image>();
-  fillImage->sprite = UiSprites::Chip();
-  fillImage->type = engine::ImageType::Sliced;
-  fillImage->color = UiColors::Gold();
-  fillImage->raycastTarget = false;
-  auto* slider = bar->AddComponent<engine::Slider>();
-  slider->fillRect = fill;
-  return slider;
+  return UiBuilder::GaugeSlider(parent, name, at, size, 10, true);
 }
 
 engine::Text* MenuWidgets::Caption(Object* parent, const std::string& name, const std::string& text, int fontSize,
