@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "game/screens/SoundSettings.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/store/DataDirectory.h"
+#include "platform/review/ReviewService.h"
 
 namespace truco {
 
@@ -15,6 +17,11 @@ ClientStartup::ClientStartup(const ClientStartupOptions& options) {
   if (!options.logPath.empty()) OpenLog(options.logPath);
   engine::Audio::Open({.headless = options.headless});
   SoundSettings::Apply();
+  // Each review asked for is recorded beside the store; only a window opens the page.
+  review::ReviewOptions reviews;
+  reviews.recordPath = engine::DataDirectory::Path() + "/reviews.jsonl";
+  reviews.openBrowser = !options.headless;
+  review::ReviewService::Install(std::make_unique<review::ReviewService>(reviews));
 }
 
 ClientStartup::~ClientStartup() {

@@ -138,6 +138,7 @@ void ButtonsController::OnButtonSair(int action) {
     interfaceController->panelExitGame->SetActive(false);
     return;
   }
+  if (holdLeavingFromEndPanel && interfaceController->panelEndGame->activeSelf() && holdLeavingFromEndPanel()) return;
   QuitGame();
 }
 
@@ -153,7 +154,7 @@ void ButtonsController::OnButtonOpenConfigs() {
 
 void ButtonsController::OnButtonOpenReport() {
   interfaceController->PlaySound(GameSounds::clickNormal);
-  // The contact form belongs to the menus; its template is registered there.
+  if (openReport) openReport();
 }
 
 void ButtonsController::QuitGame() {

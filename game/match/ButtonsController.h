@@ -6,6 +6,8 @@
 // panel, covering armed for the next card, leaving and the rematch.
 // Main thread only.
 
+#include <functional>
+
 #include "platform/engine/core/Component.h"
 
 namespace truco {
@@ -22,6 +24,11 @@ class ButtonsController : public engine::Component {
   TrucoController* trucoController = nullptr;
   // The next card the person taps goes face down.
   bool playerCobrindo = false;
+  // Set by the screens that own these panels: asked when the player leaves
+  // from the end panel (true keeps the player here, the rating prompt is
+  // shown instead), and the match's contact form.
+  std::function<bool()> holdLeavingFromEndPanel;
+  std::function<void()> openReport;
 
   // Connects the screen's buttons to the handlers below.
   void Start() override;

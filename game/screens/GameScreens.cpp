@@ -19,6 +19,7 @@
 #include "game/screens/login/LoginScreen.h"
 #include "game/screens/login/SignInSteps.h"
 #include "game/screens/menu/GameMenuScreen.h"
+#include "game/screens/menu/MatchMenuPanels.h"
 #include "game/screens/menu/MenuMainScreen.h"
 #include "game/screens/menu/OfflineGameController.h"
 #include "game/state/Prefs.h"
@@ -85,6 +86,7 @@ MatchRewardSink Rewards(const MatchRewards& rewards) {
   MatchRewardSink sink;
   sink.pay = [rewards](int gold, int desc) {
     MatchRewards::Balances before = rewards.Pay(gold, desc);
+    MatchMenuPanels::ShowGainCoins(gold);
     return MatchRewardSink::Balances{before.coinsBefore, before.experienceBefore};
   };
   sink.matchFinished = [] { MatchRewards::CountFinishedMatch(); };
@@ -102,6 +104,7 @@ void GameScreens::BuildMatchScreen() {
   MatchScene scene = MatchScene::Build(matchOptions);
   if (scene.context) scene.context->rewards = Rewards(rewards_);
   if (looks_.dress) looks_.dress(scene);
+  MatchMenuPanels::Attach(scene);
   // Seen only once the table is dressed and drawn.
   engine::Ref<DesafiosController> table(scene.desafiosController);
   LoadingCurtain::Cover([table] { return !table || table->tableReady; });

@@ -114,6 +114,12 @@ TEST(MatchFromMenu, OneAgainstOneFromTheSetupPanelToTheRewards) {
                                         std::to_string(experienceBefore + 5) + " pontos.");
   EXPECT_EQ(Prefs::GetCreditos(), coinsBefore + gold);
   EXPECT_EQ(Prefs::GetExperience(), experienceBefore + 5);
+  // The coins are announced over the end panel; continuing uncovers it.
+  ASSERT_TRUE(h.IsShown("PrizePopupLayer/PrizePopup"));
+  EXPECT_EQ(h.TextOf("PrizePopupLayer/PrizePopup/Panel/Description"), std::to_string(gold) + " MOEDAS");
+  EXPECT_FALSE(h.Screenshot("match-coins-popup.png").empty());
+  ASSERT_TRUE(h.Press("PrizePopupLayer/PrizePopup/Panel/Continue"));
+  EXPECT_FALSE(h.IsShown("PrizePopupLayer/PrizePopup"));
   EXPECT_FALSE(h.Screenshot("match-end-panel.png").empty());
   // The table was heard: cards, clicks, trick results and the seats' voices.
   std::set<std::string> heard;
