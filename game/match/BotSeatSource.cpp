@@ -60,8 +60,7 @@ bool BotSeatSource::Scripted(TrucoController& tc, PlayerBehaviour& p, int seat, 
     const std::string next = p.scriptedPlays.front();
     p.scriptedPlays.pop_front();
     if (next == "TRUCO") {
-      out = TrucoAction::Make(TrucoState::IsHumanPartner(seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco,
-                              seat);
+      out = TrucoAction::Make(s.IsHumanPartner(seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco, seat);
       return true;
     }
     const TrucoSeat& hand = s.seats[seat - 1];

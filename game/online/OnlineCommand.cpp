@@ -77,8 +77,8 @@ std::optional<TrucoAction> OnlineCommands::Decode(const OnlineCommand& c, int se
   }
   if (c.method == kRpcTruco) {
     if (!c.args.empty()) return std::nullopt;
-    // A bot partner of seat 1 proposes where others call; the state knows which.
-    return TrucoAction::Make(TrucoState::IsHumanPartner(seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco,
+    // A bot partner of a person proposes where others call; the state knows which.
+    return TrucoAction::Make(state.IsHumanPartner(seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco,
                              seat);
   }
   if (c.method == kRpcAnswerTruco) {

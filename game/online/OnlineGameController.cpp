@@ -359,10 +359,12 @@ void OnlineGameController::StartTable() {
   if (!o.config.Valid()) return Fail("A mesa tem regras que este jogo não conhece.");
   o.mySeat = manager_.GetPosServer();
   o.master = manager_.IsMaster();
+  o.config.humanSeats = 0;
   for (int s = 1; s <= n; ++s) {
     PlayerBehaviourOnline* p = manager_.FindSeat(s);
     o.bot[size_t(s)] = p && p->GetIsBot();
     if (p && p->GetIsBot()) ++bots_;
+    else o.config.humanSeats |= 1u << s;
   }
   humans_ = n - bots_;
   mySeat_ = o.mySeat;

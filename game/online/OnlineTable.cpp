@@ -161,7 +161,7 @@ TrucoAction OnlineTable::TimeoutChoice() const {
 
 TrucoAction OnlineTable::AutoChoice() {
   const int seat = options_.mySeat;
-  if (seat == 1) return SeatChoices::AutoLocal(state_.MakeSeatView(1), memory_, own_);
+  if (state_.config.IsHuman(seat)) return SeatChoices::AutoLocal(state_.MakeSeatView(1), memory_, own_);
   return SeatChoices::Bot(state_.MakeSeatView(seat), own_);
 }
 

@@ -460,8 +460,8 @@ bool BotRules::ScoreAllowsTruco(const BotView& view) {
 // --- truco --------------------------------------------------------------------
 
 bool BotRules::CheckCanTrucar(const BotView& view, int chance) {
-  // The local player's partner only proposes, so its draw always passes.
-  const int r = view.team() == 1 ? 0 : view.trucoRandom;
+  // A person's partner only proposes, so its draw always passes.
+  const int r = view.HumanTeam() ? 0 : view.trucoRandom;
   return r <= chance && !view.trucoChecado && ScoreAllowsTruco(view) && CanWin(view) && CanKillCardWinning(view) &&
          view.trucoTeam != view.team() && view.trucoId <= 3;
 }

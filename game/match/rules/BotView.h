@@ -45,9 +45,12 @@ struct BotView {
   // 0..99, drawn per decision: online the master's currentRandomBotTrucoNumber,
   // offline a fresh draw from the seat's seeded source.
   int trucoRandom = 0;
+  // The seat's team has a person, who decides its calls; -1: team 1 has (offline).
+  int humanTeam = -1;
 
   int team() const { return seatNumber % 2 == 1 ? 1 : 2; }
   int seats() const { return qntPlayers * 2; }
+  bool HumanTeam() const { return humanTeam < 0 ? team() == 1 : humanTeam != 0; }
 };
 
 }  // namespace truco

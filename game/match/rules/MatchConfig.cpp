@@ -10,6 +10,8 @@ std::string MatchConfig::Problem() const {
   if (!ValidMelhorDe(melhorDe)) add("melhorDe=" + std::to_string(melhorDe) + " (best of must be 1, 3 or 5)");
   if (!ValidModalidade(modalidade))
     add("modalidade=" + std::to_string(modalidade) + " (variant must be 1, 2 or 3)");
+  if (ValidQntPlayers(qntPlayers) && !ValidHumanSeats())
+    add("humanSeats=" + std::to_string(humanSeats) + " (the person's seats must be seats of the table)");
   return problems;
 }
 

@@ -37,7 +37,7 @@ int SeatChoices::ManilhaSignal(const TrucoSeatView& v) {
 }
 
 std::optional<TrucoAction> SeatChoices::PartnerRule(const TrucoSeatView& s) {
-  if (s.seat == 1 || s.team() != 1) return std::nullopt;
+  if (!s.config.IsHumanPartner(s.seat)) return std::nullopt;
   if (s.phase == TrucoPhase::SpecialHand) return TrucoAction::Make(TrucoAction::DecideSpecialHand, s.seat, 1);
   if (s.phase == TrucoPhase::TrucoAnswer) return TrucoAction::Make(TrucoAction::AnswerTruco, s.seat, 0);
   return std::nullopt;
@@ -45,7 +45,7 @@ std::optional<TrucoAction> SeatChoices::PartnerRule(const TrucoSeatView& s) {
 
 TrucoAction SeatChoices::TurnAction(const TrucoSeatView& s, const TurnDecision& d) {
   if (d.kind == TurnDecision::CallTruco)
-    return TrucoAction::Make(TrucoState::IsHumanPartner(s.seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco,
+    return TrucoAction::Make(s.config.IsHumanPartner(s.seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco,
                              s.seat);
   return PlayIndex(s, d.card);
 }
@@ -69,7 +69,7 @@ TrucoAction SeatChoices::Bot(const TrucoSeatView& s, RandomSource& random, Truco
 
 TrucoAction SeatChoices::AutoLocal(const TrucoSeatView& s, LocalMemory& memory, RandomSource& random,
                                    TrucoEvents* draws) {
-  constexpr int seat = 1;
+  const int seat = s.seat;
   switch (s.phase) {
     case TrucoPhase::SpecialHand:
       return TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, PlaysSpecialHand(s) ? 1 : 0);

@@ -45,7 +45,7 @@ class SeatChoices {
     int signalledHand = 0;  // the hand whose signal was sent
     bool operator==(const LocalMemory&) const = default;
   };
-  // Seat 1's action now (it is the state's CurrentSeat()). On a team table
+  // The action of a person's seat (seat 1 offline) now (it is the state's CurrentSeat()). On a team table
   // it first signals its strongest manilha to its partners, once a hand.
   static TrucoAction AutoLocal(const TrucoSeatView& view, LocalMemory& memory, RandomSource& random,
                                TrucoEvents* draws = nullptr);

@@ -47,6 +47,7 @@ BotView TrucoSeatView::ToBotView(int trucoRandom) const {
   v.trucoChecado = trucoChecado;
   v.botAgressivo = botAgressivo;
   v.trucoRandom = trucoRandom;
+  v.humanTeam = config.TeamHasHuman(seat % 2 == 1 ? 1 : 2) ? 1 : 0;
   return v;
 }
 

@@ -28,7 +28,8 @@ template <class Table>
 bool CallAllowed(const Table& t, int seat);
 template <class Table>
 bool CoverAllowed(const Table& t, int seat) {
-  return t.phase == Table::kPlayPhase && seat == 1 && t.jogadorDaVez == 1 && !t.time01cobriu && t.rodadasCount >= 1;
+  return t.phase == Table::kPlayPhase && t.config.IsHuman(seat) && t.jogadorDaVez == seat &&
+         !(seat % 2 == 1 ? t.time01cobriu : t.time02cobriu) && t.rodadasCount >= 1;
 }
 
 struct TrucoSeatView {

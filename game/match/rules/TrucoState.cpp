@@ -301,7 +301,7 @@ bool TrucoState::CoverDraw(const Card& card, bool cobrirCarta, RandomSource& ran
   d.seat = std::int8_t(card.idPlayer);
   d.draw = TrucoEvent::kCover;
   d.value = std::int16_t(r);
-  const bool local = card.idPlayer == 1;
+  const bool local = config.IsHuman(card.idPlayer);
   if (local) return cobrirCarta;
   if ((r == 1 || card.value > 8) && FinishedTricks() >= 1) {
     bool& covered = card.teamWinning == 2 ? time02cobriu : time01cobriu;
@@ -326,7 +326,7 @@ void TrucoState::PlayCard(const TrucoAction& a, RandomSource& random, TrucoEvent
   bool cobrirCarta = false;
   if (a.covered) {
     cobrirCarta = true;
-    time01cobriu = true;
+    (TeamOf(a.seat) == 1 ? time01cobriu : time02cobriu) = true;
     card.value = 0;
   }
   if (cardWinning.value < card.value) {

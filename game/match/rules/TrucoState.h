@@ -104,7 +104,7 @@ class TrucoState {
   TrucoEvents Apply(const TrucoAction& action, RandomSource& random);
 
   // Offline the human's bot partners propose a call instead of calling.
-  static bool IsHumanPartner(int seatNumber) { return seatNumber != 1 && TeamOf(seatNumber) == 1; }
+  bool IsHumanPartner(int seatNumber) const { return config.IsHumanPartner(seatNumber); }
   // Calls are allowed for `seat` now (its turn, the score, the alternation, the level).
   bool CanCallTruco(int seat) const;
   // Seat 1 may play its card face down (second trick on, once per team and trick).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,71 @@ TEST(TrucoStateScripted, PassingTwelveEndsTheGameOnceAndResetsTheScore) {
   EXPECT_EQ(s.vencedoresJogos[0], 1);
   EXPECT_EQ(s.time01Point + s.time02Point, 0);
   EXPECT_EQ(s.phase, TrucoPhase::HandOver);
+}
+
+// The person's seats: offline seat 1 alone, online any set of seats.
+TEST(HumanSeats, ConfigAnswersPerSeat) {
+  struct Case {
+    int qntPlayers;
+    unsigned humans;
+    bool valid;
+    std::vector<int> human, partner;
+  };
+  const Case cases[] = {
+      {1, 1u << 1, true, {1}, {}},
+      {1, (1u << 1) | (1u << 2), true, {1, 2}, {}},
+      {2, (1u << 2) | (1u << 3), true, {2, 3}, {1, 4}},
+      {3, 1u << 6, true, {6}, {2, 4}},
+      {1, 1u << 3, false, {}, {}},  // no such seat at a 1x1 table
+      {2, 1u, false, {}, {}},       // seat 0 is chance
+      {2, 0, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.qntPlayers) + "/" + std::to_string(c.humans));
+    MatchConfig config = Config(1, c.qntPlayers, 1);
+    config.humanSeats = c.humans;
+    EXPECT_EQ(config.Valid(), c.valid);
+    EXPECT_EQ(config.Problem().empty(), c.valid);
+    if (!c.valid) continue;
+    for (int seat = 1; seat <= config.Seats(); ++seat) {
+      const bool human = std::find(c.human.begin(), c.human.end(), seat) != c.human.end();
+      const bool partner = std::find(c.partner.begin(), c.partner.end(), seat) != c.partner.end();
+      EXPECT_EQ(config.IsHuman(seat), human) << seat;
+      EXPECT_EQ(config.IsHumanPartner(seat), partner) << seat;
+    }
+  }
+}
+
+// Seat 2 a person's or a bot's: only a person covers by choice, and the draw
+// covers only a bot's card.
+TEST(HumanSeats, CoverFollowsTheSeatsOwner) {
+  struct Case {
+    bool seat2Human;
+    bool asked;
+    bool ok;
+    bool covered;
+  };
+  const Case cases[] = {{false, false, true, true}, {false, true, false, false},
+                        {true, false, true, false}, {true, true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.seat2Human ? "human" : "bot") + (c.asked ? " asks" : ""));
+    FixedSource r(1);  // a bot's draw covers whatever may go face down
+    MatchConfig config = Config(1, 1, 1);
+    if (c.seat2Human) config.humanSeats |= 1u << 2;
+    TrucoState s(config);
+    Do(s, TrucoAction::MakeDeal(OrderingFor(1, "QUATRO-OUROS", {{"TRES-COPAS", "DOIS-COPAS", "AS-COPAS"},
+                                                                 {"SEIS-OUROS", "QUATRO-PAUS", "SETE-PAUS"}})),
+       r);
+    Do(s, PlayFace(s, 2, "SEIS-OUROS"), r);
+    Do(s, PlayFace(s, 1, "TRES-COPAS"), r);
+    Do(s, PlayFace(s, 1, "DOIS-COPAS"), r);
+    EXPECT_EQ(s.CanCover(2), c.seat2Human);
+    const TrucoEvents e = s.Apply(PlayFace(s, 2, "QUATRO-PAUS", c.asked), r);
+    ASSERT_EQ(e.ok(), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(Find(e, TrucoEvent::Played)->covered, c.covered);
+    EXPECT_FALSE(s.time01cobriu);
+  }
 }
 
 }  // namespace
