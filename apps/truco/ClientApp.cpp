@@ -10,11 +10,14 @@
 #include "apps/truco/ClientStartup.h"
 #include "game/art/ArtLibrary.h"
 #include "game/screens/GameScreens.h"
+#include "game/state/Prefs.h"
+#include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/render/FrameLoop.h"
 #include "platform/engine/render/Screenshot.h"
 #include "platform/engine/render/SdlRenderDevice.h"
 #include "platform/engine/render/UiRenderer.h"
+#include "platform/engine/store/KeyValueStore.h"
 
 namespace truco {
 namespace {
@@ -84,6 +87,9 @@ int ClientApp::RunWindow() {
   ClientStartup startup({.logPath = options_.logPath, .headless = false});
   engine::EngineOptions engineOptions;
   engineOptions.clock = std::make_unique<engine::RealClock>();
+  // A new deal order and new rivals at every start; --seed repeats a run.
+  engineOptions.seed = options_.seed ? *options_.seed : engine::Random::EntropySeed();
+  engine::Debug::Log("window: seed=" + std::to_string(engineOptions.seed));
   engine::Engine engine(std::move(engineOptions));
   ClientServices services(engine);
   ClientScreens::RegisterAll(engine.scenes())->matchOptions.debugTools = options_.debug;
@@ -92,17 +98,23 @@ int ClientApp::RunWindow() {
   engine::WindowOptions window;
   window.width = options_.width == 1920 ? 1280 : options_.width;
   window.height = options_.height == 1080 ? 720 : options_.height;
+  window.fullscreen = Prefs::GetFullscreen();
   auto device = engine::SdlRenderDevice::CreateWindowed(window, &error);
   if (!device) {
     std::cerr << "no window (" << error << "); try --headless or --screenshot\n";
     return 1;
   }
+  engine::Debug::Log(std::string("window: fullscreen=") + (device->fullscreen() ? "1" : "0"));
   engine::UiRenderer renderer(*device);
   engine::FrameLoopOptions loopOptions;
   loopOptions.maxFrames = options_.frames;
   loopOptions.onFirstFrame = [started] {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     std::cerr << "first frame after " << ms << " ms\n";
+  };
+  loopOptions.onFullscreenChanged = [](bool on) {
+    Prefs::SetFullscreen(on);
+    engine::KeyValueStore::Default().SaveSoon();
   };
   engine::FrameLoop loop(engine, *device, renderer, loopOptions);
   loop.Run();

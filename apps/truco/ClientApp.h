@@ -5,6 +5,8 @@
 // device (the window) or the silent output (the others) at the stored
 // volume, and connects the game services when a server was named.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace truco {
@@ -20,6 +22,9 @@ struct ClientOptions {
   double settleSeconds = 0.05;
   std::string logPath;  // empty: the log goes to stderr only
   bool debug = false;   // the match's debug overlay (refused in release builds)
+  // The window's random source; unset, drawn from the system at every start
+  // (headless runs and screenshots keep the engine's fixed seed).
+  std::optional<std::uint64_t> seed;
 };
 
 class ClientApp {

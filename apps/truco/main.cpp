@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
   app.add_option("--players", play.match.players, "players per team (1-3)");
   app.add_option("--variant", play.match.variant, "1 Paulista, 2 Paulista clean deck, 3 Mineiro");
   app.add_option("--best-of", play.match.bestOf, "1, 3 or 5");
-  app.add_option("--seed", play.seed, "random seed of the run");
+  CLI::Option* seedOption =
+      app.add_option("--seed", play.seed, "random seed of the run (the window draws a new one at every start)");
   std::string flow;
   app.add_option("--flow", flow,
                  "with --headless: run one economy flow through the panels (daily, freecoins, video, buy:ITEM, "
@@ -143,5 +144,6 @@ int main(int argc, char** argv) {
     play.debug = options.debug;
     return truco::AutoplayMode::Run(play);
   }
+  if (seedOption->count() > 0) options.seed = play.seed;
   return truco::ClientApp(options).Run();
 }

@@ -135,7 +135,12 @@ void ButtonsController::OnButtonCallSinal(int idSinal) {
 void ButtonsController::OnButtonSair(int action) {
   interfaceController->PlaySound(GameSounds::clickNormal);
   if (action == 0) {
+    quitOnLeave = false;
     interfaceController->panelExitGame->SetActive(false);
+    return;
+  }
+  if (quitOnLeave) {
+    engine::Engine::Current().Quit();
     return;
   }
   if (holdLeavingFromEndPanel && interfaceController->panelEndGame->activeSelf() && holdLeavingFromEndPanel()) return;

@@ -29,6 +29,9 @@ class ButtonsController : public engine::Component {
   // shown instead), and the match's contact form.
   std::function<bool()> holdLeavingFromEndPanel;
   std::function<void()> openReport;
+  // The leave question was asked by the window's close button: leaving
+  // closes the game instead of going back to the menu.
+  bool quitOnLeave = false;
 
   // Connects the screen's buttons to the handlers below.
   void Start() override;

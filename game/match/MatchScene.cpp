@@ -4,6 +4,7 @@
 #include "game/match/ButtonsController.h"
 #include "game/match/DesafiosController.h"
 #include "game/match/InterfaceController.h"
+#include "game/match/MatchKeyboard.h"
 #include "game/match/TrucoController.h"
 #include "game/match/TrucoDebug.h"
 #include "platform/engine/core/Object.h"
@@ -51,6 +52,10 @@ MatchScene MatchScene::Build(const MatchSceneOptions& options) {
     s.autoPlayer->interfaceController = s.interfaceController;
     s.autoPlayer->buttonsController = s.buttonsController;
   }
+  auto* keyboard = engine::Object::Create("MatchKeyboard", logic)->AddComponent<MatchKeyboard>();
+  keyboard->trucoController = &tc;
+  keyboard->buttonsController = s.buttonsController;
+  keyboard->interfaceController = s.interfaceController;
   logic->SetActive(true);
   return s;
 }

@@ -66,7 +66,7 @@ void MessageManager::AwakeSingleton() {
     if (!IsShowing() || !continueButton || !continueButton->gameObject()->activeSelf()) return false;
     OnButtonContinue();
     return true;
-  });
+  }, engine::EventSystem::kDialogPriority);
   if (continueButton) continueButton->AddListener([this] { OnButtonContinue(); });
   if (dontShowAgainToggle)
     dontShowAgainToggle->AddListener([this](bool on) {

@@ -5,6 +5,7 @@
 #include "game/screens/MessageManager.h"
 #include "game/screens/PanelBoxNotification.h"
 #include "game/screens/QMLoadingScene.h"
+#include "game/screens/StoreRecoveryPrompt.h"
 #include "game/screens/YesNoMenu.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/Debug.h"
@@ -56,6 +57,8 @@ void QMTools::Awake() {
   YesNoMenu::Instance();
   LoadSpinManager::Instance();
   PanelBoxNotification::RegisterTemplate();
+  // A store found damaged at this start is said in words, with its last good copy offered.
+  StoreRecoveryPrompt::ShowIfDamaged(engine::KeyValueStore::Default());
 }
 
 void QMTools::OnDestroy() {

@@ -56,7 +56,7 @@ void YesNoMenu::AwakeSingleton() {
     if (close && close->gameObject()->activeSelf()) OnButtonClose();
     else OnButtonNo();
     return true;
-  });
+  }, engine::EventSystem::kDialogPriority);
   if (yes) yes->AddListener([this] { OnButtonYes(); });
   if (no) no->AddListener([this] { OnButtonNo(); });
   if (close) close->AddListener([this] { OnButtonClose(); });

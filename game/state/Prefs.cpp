@@ -250,6 +250,8 @@ void Prefs::SetDia(int dia) { Store().SetInt("dia", dia); }
 
 bool Prefs::GetSoundOn() { return GetBool("SoundOn", true); }
 void Prefs::SetSoundOn(bool on) { SetBool("SoundOn", on); }
+bool Prefs::GetFullscreen() { return GetBool("Fullscreen", false); }
+void Prefs::SetFullscreen(bool on) { SetBool("Fullscreen", on); }
 float Prefs::GetVolume() { return Store().GetFloat("volume", 0.5f); }
 void Prefs::SetVolume(float volume) { Store().SetFloat("volume", volume); }
 

@@ -162,6 +162,10 @@ class Prefs {
   static float GetVolume();
   static void SetVolume(float volume);
 
+  // The window over the whole screen (F11, Alt+Enter).
+  static bool GetFullscreen();
+  static void SetFullscreen(bool on);
+
   // Interface language, stored by name; an unknown name reads as the
   // device's language.
   static SystemLanguage GetLanguage();

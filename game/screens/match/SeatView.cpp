@@ -114,6 +114,10 @@ void SeatView::Layout(Object* overlay) {
     // Clear of the pill's round ends: a long name shrinks instead.
     name->rectTransform().sizeDelta = {-36, -4};
     MatchStyle::StyleText(s.txtPlayerName, 24, MatchColors::Cream());
+    // Shrunk a little, then cut with an ellipsis: a name stays on its plate.
+    s.txtPlayerName->wrap = false;
+    s.txtPlayerName->ellipsis = true;
+    s.txtPlayerName->minFontSize = 18;
   }
 
   if (BalloonController* b = s.ballonController) {

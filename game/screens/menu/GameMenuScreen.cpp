@@ -110,6 +110,8 @@ void TopBar(Object* canvas) {
   engine::Text* name = UiBuilder::Label(profile, "txtPlayerName", Prefs::GetNickname(), 36, {360, 50}, UiColors::Cream(), true);
   name->alignment = engine::TextAnchor::MiddleLeft;
   name->translate = false;  // a name in every language
+  name->wrap = false;
+  name->ellipsis = true;
   name->gameObject()->rectTransform().anchoredPosition = {45, 22};
   engine::Text* level = UiBuilder::Label(profile, "txtLevel", "Nível " + std::to_string(std::max(1, Prefs::GetLevel())), 28,
                                          {360, 40}, UiColors::Gold());

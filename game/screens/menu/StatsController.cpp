@@ -69,6 +69,8 @@ StatsController* StatsController::Build(Object* panel) {
 
   c->txtPlayerName = MenuWidgets::Caption(panel, "txtPlayerName", "", 52, {170, 270}, {900, 80}, UiColors::Cream(), true);
   c->txtPlayerName->translate = false;
+  c->txtPlayerName->wrap = false;
+  c->txtPlayerName->ellipsis = true;
   c->inputName = MenuWidgets::TextField(panel, "inputName", "Novo nome", {60, 165}, {640, 84}, kMaxNameLength);
   c->changeNameButton = UiBuilder::MakeButton(panel, "ChangeName", "Mudar nome", UiColors::Green(), {300, 84},
                                               [c] { c->OnButtonChangeName(); });

@@ -59,6 +59,8 @@ UILeaderboardItem* UILeaderboardItem::Create(Object* parent, const std::string& 
   item->picImg->gameObject()->rectTransform().anchoredPosition = {-490, 0};
   item->txtName = UiBuilder::Label(row, "txtName", "", 34, {640, 60}, UiColors::Cream());
   item->txtName->alignment = engine::TextAnchor::MiddleLeft;
+  item->txtName->wrap = false;
+  item->txtName->ellipsis = true;
   item->txtName->gameObject()->rectTransform().anchoredPosition = {-120, 0};
   item->txtScore = UiBuilder::Label(row, "txtScore", "", 34, {300, 60}, UiColors::Gold(), true);
   item->txtScore->alignment = engine::TextAnchor::MiddleRight;

@@ -129,6 +129,23 @@ void Engine::RunHooks(FramePhase phase) {
   for (auto& hook : run) hook();
 }
 
+void Engine::RequestClose() {
+  // Copied first: a listener may remove itself while it answers.
+  std::vector<std::function<bool()>> listeners;
+  for (auto it = closeListeners_.rbegin(); it != closeListeners_.rend(); ++it) listeners.push_back(it->second);
+  for (auto& l : listeners)
+    if (l && l()) return;
+  Quit();
+}
+
+int Engine::AddCloseListener(std::function<bool()> listener) {
+  const int id = nextCloseListener_++;
+  closeListeners_[id] = std::move(listener);
+  return id;
+}
+
+void Engine::RemoveCloseListener(int id) { closeListeners_.erase(id); }
+
 void Engine::Step(double dt) {
   if (dt < 0) dt = 0;
   clock_->Advance(dt);

@@ -69,6 +69,11 @@ class Engine {
 
   // Quitting is a request: the windowed loop reads it between frames.
   void Quit() { quitRequested_ = true; }
+  // The window's close button: the close listeners, newest first, may take
+  // it (a match asks first); when none does, the engine quits.
+  void RequestClose();
+  int AddCloseListener(std::function<bool()> listener);
+  void RemoveCloseListener(int id);
   bool quitRequested() const { return quitRequested_; }
 
   size_t ObjectCount() const { return objects_.size(); }
@@ -112,6 +117,8 @@ class Engine {
   std::map<int, std::pair<FramePhase, std::function<void()>>> hooks_;
   int nextHook_ = 1;
   bool quitRequested_ = false;
+  std::map<int, std::function<bool()>> closeListeners_;
+  int nextCloseListener_ = 1;
   bool tearingDown_ = false;
   SceneManager scenes_;  // last: torn down first, while the rest still exists
 };

@@ -1,5 +1,7 @@
 #include "platform/engine/core/Random.h"
 
+#include <random>
+
 namespace engine {
 namespace {
 std::uint64_t SplitMix(std::uint64_t& x) {
@@ -10,6 +12,11 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 }
 std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 }  // namespace
+
+std::uint64_t Random::EntropySeed() {
+  std::random_device device;
+  return (std::uint64_t(device()) << 32) ^ std::uint64_t(device());
+}
 
 void Random::Seed(std::uint64_t seed) {
   for (auto& s : s_) s = SplitMix(seed);

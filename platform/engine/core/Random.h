@@ -11,6 +11,9 @@ class Random {
   explicit Random(std::uint64_t seed = 0x853c49e6748fea9bULL) { Seed(seed); }
 
   void Seed(std::uint64_t seed);
+  // A seed from the system's entropy, for a run that should differ from the
+  // last (the windowed game); tests and headless runs pass fixed seeds.
+  static std::uint64_t EntropySeed();
   std::uint64_t NextU64();
   std::uint32_t NextU32() { return std::uint32_t(NextU64() >> 32); }
 

@@ -31,6 +31,10 @@ Key ToKey(SDL_Keycode key, SDL_Scancode scancode) {
     default: break;
   }
   if (key >= SDLK_F1 && key <= SDLK_F12) return Key(int(Key::F1) + int(key - SDLK_F1));
+  if (key >= SDLK_0 && key <= SDLK_9) return Key(int(Key::Digit0) + int(key - SDLK_0));
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return Key(int(Key::Digit1) + int(key - SDLK_KP_1));
+  if (key == SDLK_KP_0) return Key::Digit0;
+  if (key >= SDLK_a && key <= SDLK_z) return Key(int(Key::A) + int(key - SDLK_a));
   return Key::Unknown;
 }
 
@@ -66,6 +70,13 @@ bool FrameLoop::RunOnce() {
   return !engine_.quitRequested();
 }
 
+void FrameLoop::ToggleFullscreen() {
+  const bool on = !device_.fullscreen();
+  if (!device_.SetFullscreen(on)) return;
+  renderer_.Invalidate();
+  if (options_.onFullscreenChanged) options_.onFullscreenChanged(on);
+}
+
 void FrameLoop::PumpEvents(double waitSeconds) {
   EventSystem* events = EventSystem::instance();
   SDL_Window* window = device_.window();
@@ -83,7 +94,7 @@ void FrameLoop::PumpEvents(double waitSeconds) {
   else have = SDL_PollEvent(&e) == 1;
   while (have) {
     switch (e.type) {
-      case SDL_QUIT: engine_.Quit(); break;
+      case SDL_QUIT: engine_.RequestClose(); break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED)
@@ -121,6 +132,12 @@ void FrameLoop::PumpEvents(double waitSeconds) {
         break;
       }
       case SDL_KEYDOWN:
+        // F11 and Alt+Enter belong to the window, not to the screen.
+        if (e.key.keysym.sym == SDLK_F11 ||
+            ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+          if (!e.key.repeat) ToggleFullscreen();
+          break;
+        }
         if (!e.key.repeat || e.key.keysym.sym == SDLK_BACKSPACE)
           events->KeyDown(ToKey(e.key.keysym.sym, e.key.keysym.scancode));
         break;

@@ -3,6 +3,8 @@
 // runs one engine frame on the real clock, draws, and waits for the next
 // frame. It aims at 60 frames per second; with vsync the display paces it,
 // otherwise it sleeps in the event wait, so an idle screen never spins.
+// F11 and Alt+Enter switch full screen; the close button asks the engine
+// (Engine::RequestClose), which may ask the player first.
 // Main thread only; the engine must run on a RealClock.
 
 #include <functional>
@@ -19,6 +21,8 @@ struct FrameLoopOptions {
   long maxFrames = 0;
   // Called once after the first frame has been presented.
   std::function<void()> onFirstFrame;
+  // F11 or Alt+Enter switched full screen on or off (to remember it).
+  std::function<void(bool fullscreen)> onFullscreenChanged;
 };
 
 class FrameLoop {
@@ -32,6 +36,7 @@ class FrameLoop {
 
  private:
   void PumpEvents(double waitSeconds);
+  void ToggleFullscreen();
 
   Engine& engine_;
   SdlRenderDevice& device_;

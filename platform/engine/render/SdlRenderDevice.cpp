@@ -28,7 +28,8 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateWindowed(const WindowOpt
   std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
   device->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      options.width, options.height,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                         (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!device->window_) {
     SetError(error, "SDL window");
     return nullptr;
@@ -48,7 +49,15 @@ std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateWindowed(const WindowOpt
     device->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || device->driver_ == "software";
   }
   SDL_SetRenderDrawBlendMode(device->renderer_, SDL_BLENDMODE_BLEND);
+  device->fullscreen_ = (SDL_GetWindowFlags(device->window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   return device;
+}
+
+bool SdlRenderDevice::SetFullscreen(bool on) {
+  if (!window_) return false;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  fullscreen_ = on;
+  return true;
 }
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateOffscreen(int width, int height, std::string* error) {

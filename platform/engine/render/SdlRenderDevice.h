@@ -25,6 +25,8 @@ struct WindowOptions {
   bool vsync = true;
   // Falls back to SDL's software renderer in the window when there is no GPU driver.
   bool allowSoftwareFallback = true;
+  // Opens on the whole desktop (borderless, at the desktop's resolution).
+  bool fullscreen = false;
 };
 
 class SdlRenderDevice final : public RenderDevice {
@@ -48,6 +50,10 @@ class SdlRenderDevice final : public RenderDevice {
   bool KeepsFrame() const override { return software_; }
 
   SDL_Window* window() const { return window_; }
+  // The window over the whole desktop, or back to its own size; false when
+  // there is no window or the system refused.
+  bool SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
   bool vsync() const { return vsync_; }
   const std::string& driverName() const { return driver_; }
   size_t TextureCount() const { return textures_.size(); }
@@ -75,6 +81,7 @@ class SdlRenderDevice final : public RenderDevice {
   SDL_Surface* surface_ = nullptr;  // off-screen target
   SDL_Renderer* renderer_ = nullptr;
   bool vsync_ = false;
+  bool fullscreen_ = false;
   bool software_ = false;
   bool clipped_ = false;
   PixelRect clip_;

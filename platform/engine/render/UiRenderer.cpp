@@ -827,7 +827,8 @@ const UiRenderer::TextEntry* UiRenderer::LayoutFor(const Text& text, float width
   std::string key = std::to_string(basePixels) + "|" + (text.bold ? "b" : "r") + (text.wrap ? "w" : "n") +
                     (text.bestFit ? "f" + std::to_string(text.minFontSize) + "," + std::to_string(int(heightUnits))
                                   : "") +
-                    "|" + std::to_string(text.wrap || text.bestFit ? int(std::lround(widthUnits * scale_)) : 0) +
+                    (text.ellipsis ? "e" : "") + "|" +
+                    std::to_string(text.wrap || text.bestFit || text.ellipsis ? int(std::lround(widthUnits * scale_)) : 0) +
                     "|" + shown;
   auto it = layouts_.find(key);
   if (it != layouts_.end()) {

@@ -27,7 +27,9 @@ KeyValueStore::KeyValueStore(Options options) : options_(std::move(options)) {
   if (!options_.path.empty()) {
     // Another store on the file (the one this replaces) may still be writing it.
     AtomicFileWriter::FlushWritersOf(options_.path);
+    AtomicFileWriter::FlushWritersOf(backupPath());
     writer_ = std::make_unique<AtomicFileWriter>(AtomicFileWriter::Options{options_.path, options_.beforeRename});
+    backupWriter_ = std::make_unique<AtomicFileWriter>(AtomicFileWriter::Options{backupPath(), nullptr});
   }
   Load();
 }
@@ -46,58 +48,69 @@ void KeyValueStore::SetDefault(std::unique_ptr<KeyValueStore> store) {
   slot = std::move(store);
 }
 
-void KeyValueStore::Load() {
-  if (options_.path.empty()) return;
-  std::error_code ec;
-  if (!std::filesystem::exists(options_.path, ec)) return;
-  std::ifstream in(options_.path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string reason;
-  std::map<std::string, Value> loaded;
-  if (!in.good() && !in.eof()) {
-    reason = "unreadable";
-  } else {
-    json::error_code jec;
-    json::value doc = json::parse(buffer.str(), jec);
-    if (jec || !doc.is_object() || !doc.as_object().contains("values") ||
-        !doc.as_object().at("values").is_object()) {
-      reason = jec ? jec.message() : "not a store document";
-    } else {
-      for (auto& [key, entry] : doc.as_object().at("values").as_object()) {
-        const json::object* e = entry.if_object();
-        if (!e || !e->contains("t") || !e->contains("v") || !e->at("t").is_string()) {
-          reason = "bad entry " + std::string(key);
-          break;
-        }
-        std::string_view kind = e->at("t").as_string();
-        const json::value& v = e->at("v");
-        if (kind == "i" && (v.is_int64() || v.is_uint64())) {
-          // A number the type cannot hold is damage, not a value to wrap:
-          // 4294967396 coins must not load as 100.
-          const bool fits = v.is_int64() && v.as_int64() >= std::numeric_limits<std::int32_t>::min() &&
-                            v.as_int64() <= std::numeric_limits<std::int32_t>::max();
-          if (!fits) {
-            reason = "entry " + std::string(key) + " is out of range for an integer (" + json::serialize(v) + ")";
-            break;
-          }
-          loaded[std::string(key)] = std::int32_t(v.as_int64());
-        } else if (kind == "f" && (v.is_double() || v.is_int64()))
-          loaded[std::string(key)] = float(v.is_double() ? v.as_double() : double(v.as_int64()));
-        else if (kind == "s" && v.is_string())
-          loaded[std::string(key)] = std::string(v.as_string());
-        else {
-          reason = "bad entry " + std::string(key);
-          break;
-        }
+// The values of a store document; false with `reason` when it is not one.
+bool KeyValueStore::Parse(const std::string& text, std::map<std::string, Value>& loaded, std::string& reason) {
+  json::error_code jec;
+  json::value doc = json::parse(text, jec);
+  if (jec || !doc.is_object() || !doc.as_object().contains("values") || !doc.as_object().at("values").is_object()) {
+    reason = jec ? jec.message() : "not a store document";
+    return false;
+  }
+  for (auto& [key, entry] : doc.as_object().at("values").as_object()) {
+    const json::object* e = entry.if_object();
+    if (!e || !e->contains("t") || !e->contains("v") || !e->at("t").is_string()) {
+      reason = "bad entry " + std::string(key);
+      return false;
+    }
+    std::string_view kind = e->at("t").as_string();
+    const json::value& v = e->at("v");
+    if (kind == "i" && (v.is_int64() || v.is_uint64())) {
+      // A number the type cannot hold is damage, not a value to wrap:
+      // 4294967396 coins must not load as 100.
+      const bool fits = v.is_int64() && v.as_int64() >= std::numeric_limits<std::int32_t>::min() &&
+                        v.as_int64() <= std::numeric_limits<std::int32_t>::max();
+      if (!fits) {
+        reason = "entry " + std::string(key) + " is out of range for an integer (" + json::serialize(v) + ")";
+        return false;
       }
+      loaded[std::string(key)] = std::int32_t(v.as_int64());
+    } else if (kind == "f" && (v.is_double() || v.is_int64())) {
+      loaded[std::string(key)] = float(v.is_double() ? v.as_double() : double(v.as_int64()));
+    } else if (kind == "s" && v.is_string()) {
+      loaded[std::string(key)] = std::string(v.as_string());
+    } else {
+      reason = "bad entry " + std::string(key);
+      return false;
     }
   }
-  if (reason.empty()) {
+  return true;
+}
+
+// The file's values; false with `reason` when it exists and is damaged.
+// An absent file is an empty store.
+bool KeyValueStore::ReadFile(const std::string& path, std::map<std::string, Value>& loaded, std::string& reason) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (!in.good() && !in.eof()) {
+    reason = "unreadable";
+    return false;
+  }
+  return Parse(buffer.str(), loaded, reason);
+}
+
+void KeyValueStore::Load() {
+  if (options_.path.empty()) return;
+  std::string reason;
+  std::map<std::string, Value> loaded;
+  if (ReadFile(options_.path, loaded, reason)) {
     values_ = std::move(loaded);
     return;
   }
   // Keep the damaged file for a person to look at; never overwrite an older one.
+  std::error_code ec;
   for (int n = 1;; ++n) {
     std::string aside = options_.path + ".damaged-" + std::to_string(n);
     if (!std::filesystem::exists(aside, ec)) {
@@ -108,7 +121,26 @@ void KeyValueStore::Load() {
   }
   Debug::LogError("KeyValueStore: " + options_.path + " is damaged (" + reason + "); kept as " + quarantined_ +
                   ", starting with an empty store");
+  // The copy of the last save is offered back; until the player answers,
+  // saves leave it as it is.
+  std::string backupReason;
+  std::map<std::string, Value> backup;
+  if (std::filesystem::exists(backupPath(), ec) && ReadFile(backupPath(), backup, backupReason) && !backup.empty()) {
+    backup_ = std::move(backup);
+    Debug::Log("KeyValueStore: the last good copy " + backupPath() + " can be restored (" +
+               std::to_string(backup_->size()) + " values)");
+  }
 }
+
+bool KeyValueStore::RestoreBackup() {
+  if (!backup_) return false;
+  values_ = std::move(*backup_);
+  backup_.reset();
+  dirty_ = true;
+  return Save();
+}
+
+void KeyValueStore::DeclineBackup() { backup_.reset(); }
 
 std::int32_t KeyValueStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
   auto it = values_.find(key);
@@ -182,14 +214,20 @@ std::string KeyValueStore::Serialize() const {
 
 void KeyValueStore::ReportWriteErrors() {
   for (const std::string& line : writer_->TakeErrors()) Debug::LogError("KeyValueStore: " + line);
+  for (const std::string& line : backupWriter_->TakeErrors()) Debug::LogError("KeyValueStore: " + line);
 }
+
+std::string KeyValueStore::backupPath() const { return options_.path + ".backup"; }
 
 bool KeyValueStore::Save() {
   if (!writer_) {
     dirty_ = false;
     return true;
   }
-  const bool ok = writer_->Write(Serialize());
+  const std::string text = Serialize();
+  const bool ok = writer_->Write(text);
+  // The copy follows only a save that reached the disk whole.
+  if (ok && !backup_) backupWriter_->Write(text);
   ReportWriteErrors();
   if (ok) dirty_ = false;
   return ok;
@@ -201,7 +239,9 @@ void KeyValueStore::SaveSoon() {
     return;
   }
   ReportWriteErrors();
-  writer_->Post(Serialize());
+  std::string text = Serialize();
+  if (!backup_) backupWriter_->Post(text);
+  writer_->Post(std::move(text));
   dirty_ = false;
 }
 

@@ -6,12 +6,16 @@
 // crash mid-save leaves the previous file whole; SaveSoon does the writing on
 // a thread of its own, so the game never waits for the disk mid-frame. A file that cannot be read
 // is moved aside (store.json.damaged-<n>), reported in the log, and the game
-// starts with an empty store rather than failing. Main thread only.
+// starts with an empty store rather than failing. Every save also writes a
+// copy beside the store (store.json.backup); after a damaged load that copy
+// is offered back (backupOffered), and left untouched until the offer is
+// taken or declined. Main thread only.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -58,17 +62,29 @@ class KeyValueStore {
   size_t size() const { return values_.size(); }
   // The name the last damaged file was moved to, if any.
   const std::string& quarantinedPath() const { return quarantined_; }
+  // The store was damaged and the copy of its last save can be put back.
+  bool backupOffered() const { return backup_.has_value(); }
+  // Puts the last good copy back and saves it; false when none is offered
+  // or it could not be saved.
+  bool RestoreBackup();
+  // Keeps the fresh store; the copy follows the next saves again.
+  void DeclineBackup();
+  std::string backupPath() const;
 
  private:
+  static bool Parse(const std::string& text, std::map<std::string, Value>& loaded, std::string& reason);
+  static bool ReadFile(const std::string& path, std::map<std::string, Value>& loaded, std::string& reason);
   void Load();
   std::string Serialize() const;
   void ReportWriteErrors();
 
   Options options_;
-  std::unique_ptr<AtomicFileWriter> writer_;  // none in memory only
+  std::unique_ptr<AtomicFileWriter> writer_;        // none in memory only
+  std::unique_ptr<AtomicFileWriter> backupWriter_;  // likewise
   std::map<std::string, Value> values_;
   bool dirty_ = false;
   std::string quarantined_;
+  std::optional<std::map<std::string, Value>> backup_;  // offered back after damage
 };
 
 }  // namespace engine

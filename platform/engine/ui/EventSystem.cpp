@@ -1,5 +1,6 @@
 #include "platform/engine/ui/EventSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/core/Engine.h"
@@ -204,10 +205,12 @@ void EventSystem::KeyDown(Key key) {
       SetSelected(nullptr);
       return;
     }
-    // Newest first: the panel opened last closes first.
-    std::vector<std::function<bool()>> listeners;
+    // Dialogs first, then newest first: the panel opened last closes first.
+    std::vector<std::pair<int, std::function<bool()>>> listeners;
     for (auto it = backListeners_.rbegin(); it != backListeners_.rend(); ++it) listeners.push_back(it->second);
-    for (auto& l : listeners)
+    std::stable_sort(listeners.begin(), listeners.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [priority, l] : listeners)
       if (l && l()) return;
     return;
   }
@@ -269,9 +272,9 @@ SelectionState EventSystem::StateOf(const PointerHandler& handler) const {
   return hovered_.get() == o ? SelectionState::Highlighted : SelectionState::Normal;
 }
 
-int EventSystem::AddBackListener(std::function<bool()> listener) {
+int EventSystem::AddBackListener(std::function<bool()> listener, int priority) {
   int id = nextBackListener_++;
-  backListeners_[id] = std::move(listener);
+  backListeners_[id] = {priority, std::move(listener)};
   return id;
 }
 

@@ -66,8 +66,11 @@ class EventSystem : public SingletonPersistanceAuto<EventSystem> {
   SelectionState StateOf(const PointerHandler& handler) const;
   Vec2 pointerPosition() const { return pointerPosition_; }
 
-  // Back key listeners: return true when the back press was handled.
-  int AddBackListener(std::function<bool()> listener);
+  // Back key listeners: return true when the back press was handled. A
+  // higher priority is asked first (a dialog over a screen), then the
+  // newest of a priority.
+  static constexpr int kDialogPriority = 100;
+  int AddBackListener(std::function<bool()> listener, int priority = 0);
   void RemoveBackListener(int id);
 
   // Per-frame key and button edges, for Input.
@@ -103,7 +106,7 @@ class EventSystem : public SingletonPersistanceAuto<EventSystem> {
   Ref<Object> hovered_;
   Ref<PointerHandler> selected_;
   Vec2 pointerPosition_;
-  std::map<int, std::function<bool()>> backListeners_;
+  std::map<int, std::pair<int, std::function<bool()>>> backListeners_;  // id: priority, listener
   int nextBackListener_ = 1;
   std::set<Key> held_, downThisFrame_, upThisFrame_;
   bool pointerHeld_ = false, pointerDownThisFrame_ = false, pointerUpThisFrame_ = false;

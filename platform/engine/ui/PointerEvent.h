@@ -11,6 +11,9 @@ class Object;
 enum class Key {
   Unknown, Escape, Enter, Backspace, Delete, Tab, Left, Right, Up, Down, Home, End, Space,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  // The top row's digits and the keypad's alike.
+  Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
 };
 
 struct PointerEvent {

@@ -27,6 +27,8 @@ class Text : public Graphic {
   // Shrinks the font (down to minFontSize) until the text fits the rect.
   bool bestFit = false;
   int minFontSize = 10;
+  // A line too long for the rect is cut and ends in "…" (names; set wrap off).
+  bool ellipsis = false;
   Color outlineColor = Color::Clear();  // alpha 0: no outline
   // Off for names and what a player typed: shown exactly as written.
   bool translate = true;

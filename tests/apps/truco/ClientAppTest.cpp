@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "apps/truco/ClientStartup.h"
@@ -153,6 +154,41 @@ TEST(ClientAppTest, ScreenshotOfTheMatchShowsADealtTable) {
   EXPECT_LT(dark, 500);
   SDL_FreeSurface(rgba);
   SDL_FreeSurface(loaded);
+  engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
+}
+
+}  // namespace
+}  // namespace truco
+
+namespace truco {
+namespace {
+
+// The window seeds its random source at every start (a new deal order and
+// new rivals); a seed given on the command line repeats a run. Full screen
+// comes back as the settings left it.
+TEST(ClientAppTest, TheWindowDrawsANewSeedAtEveryStartUnlessGivenOne) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
+  Prefs::SetFullscreen(true);
+  const auto log = TempDir() / "window.log";
+  auto seedOf = [&](std::optional<std::uint64_t> seed) -> std::string {
+    std::filesystem::remove(log);
+    ClientOptions options;
+    options.screen = "BadConnection";
+    options.frames = 2;
+    options.logPath = log.string();
+    options.seed = seed;
+    if (ClientApp(options).Run() != 0) return "no window";
+    const std::string text = ReadAll(log);
+    const size_t at = text.find("window: seed=");
+    if (at == std::string::npos) return "no seed line";
+    return text.substr(at + 13, text.find('\n', at) - at - 13);
+  };
+  const std::string first = seedOf(std::nullopt);
+  if (first == "no window") GTEST_SKIP() << "no window here";
+  EXPECT_NE(first, seedOf(std::nullopt));
+  EXPECT_EQ(seedOf(42), "42");
+  EXPECT_NE(ReadAll(log).find("fullscreen=1"), std::string::npos);
   engine::KeyValueStore::SetDefault(std::make_unique<engine::KeyValueStore>(engine::KeyValueStore::Options{}));
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,10 @@
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingCurtain.h"
 #include "game/screens/QMTools.h"
+#include "game/screens/YesNoMenu.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/store/KeyValueStore.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/harness/ScreenHarness.h"
@@ -101,6 +105,31 @@ TEST_F(ScreenFlowTest, TheMenuShowsTheCoinsAsAnAmount) {
   StartApplication();
   EXPECT_EQ(h.TextOf("MenuCanvas/Coins/Value"), "1.234.567");
   EXPECT_EQ(h.TextOf("MenuCanvas/Experience/Value"), "1500");
+}
+
+TEST(StoreRecoveryFlow, ADamagedStoreIsSaidAtStartAndItsLastGoodCopyComesBack) {
+  const std::string dir = ScreenHarness::NewStoreDirectory();
+  {
+    ScreenHarness first({.storeDirectory = dir});
+    Prefs::SetCreditos(4321);
+    ASSERT_TRUE(engine::KeyValueStore::Default().Save());
+  }
+  { std::ofstream(dir + "/store.json") << "{\"format\":1,\"values\":{\"cr"; }
+  {
+    ScreenHarness h({.storeDirectory = dir});
+    EXPECT_EQ(Prefs::GetCreditos(), 0) << "the damaged store starts empty";
+    h.engine().scenes().LoadScene(0);
+    ASSERT_TRUE(h.StepUntil([] { return YesNoMenu::IsShowing(); }, 5));
+    h.StepSeconds(1);
+    EXPECT_EQ(h.TextOf("YesNoMenu/background/Panel/Title"), "Dados danificados");
+    ASSERT_TRUE(h.Press("YesNoMenu/background/Panel/Yes"));
+    h.StepSeconds(0.5);
+    ASSERT_TRUE(h.StepUntil([&] { return h.ActiveScreen() == "GameMenu"; }, 10));
+    EXPECT_EQ(Prefs::GetCreditos(), 4321);
+    EXPECT_EQ(h.TextOf("MenuCanvas/Coins/Value"), "4.321");
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir + "/store.json.damaged-1")) << "the damaged file is kept for a person";
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScreenFlowTest, UnknownTargetLeadsToTheMenu) {

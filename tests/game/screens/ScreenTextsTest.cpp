@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,11 +20,15 @@
 #include "game/match/DesafiosController.h"
 #include "game/screens/AutoplayRun.h"
 #include "game/screens/GameScreens.h"
+#include "game/screens/StoreRecoveryPrompt.h"
+#include "game/screens/YesNoMenu.h"
+#include "game/screens/menu/MenuReviewScreens.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/render/FontLibrary.h"
 #include "platform/engine/render/TextFit.h"
+#include "platform/engine/store/KeyValueStore.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/TextTranslation.h"
@@ -73,6 +78,7 @@ void Look(Seen& seen) {
         // The same text in the same box was measured already.
         const std::string key = shown + "|" + std::to_string(t->fontSize) + (t->bold ? "b" : "") +
                                 (t->wrap ? "w" : "") + (t->bestFit ? "f" + std::to_string(t->minFontSize) : "") +
+                                (t->ellipsis ? "e" : "") +
                                 "|" + std::to_string(size.x) + "x" + std::to_string(size.y);
         if (!seen.measured.insert(key).second) continue;
         for (float scale : {1.f, 2.f / 3}) {
@@ -196,6 +202,50 @@ TEST_F(ScreenTextsTest, MatchesOfEveryTableSize) {
       h.Step(8);
       DropNames(seen.written);
     }
+    if (language == SystemLanguage::Portuguese) ExpectTranslated(seen.written);
+    ExpectFitting(language, seen);
+  }
+}
+
+// Every screen a screenshot can name (truco --screenshot F --screen NAME),
+// opened at once, and the question about a damaged store.
+TEST_F(ScreenTextsTest, EveryNamedScreenAndTheStoreRecoveryQuestion) {
+  std::vector<std::string> names = {"GameMenu", "GameLogin", "OnlineLobby", "BadConnection"};
+  for (const std::string& name : MenuReviewScreens::Names()) names.push_back(name);
+  for (SystemLanguage language : kLanguages) {
+    SCOPED_TRACE(SystemLanguages::Name(language));
+    Seen seen;
+    ScreenHarness h(In(language));
+    MenuReviewScreens::Register(h.engine().scenes());
+    Watch(h, seen);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      h.Load(name);
+      h.StepSeconds(2);
+      EXPECT_EQ(h.ActiveScreen(), name);
+    }
+    engine::KeyValueStore damaged({h.storeDirectory() + "/recovery.json"});
+    StoreRecoveryPrompt::ShowIfDamaged(damaged);  // not damaged: nothing shows
+    EXPECT_FALSE(YesNoMenu::IsShowing());
+    {
+      engine::KeyValueStore good({h.storeDirectory() + "/recovery.json"});
+      good.SetInt("coins", 1);
+      good.Save();
+    }
+    { std::ofstream(h.storeDirectory() + "/recovery.json") << "damaged"; }
+    engine::KeyValueStore offered({h.storeDirectory() + "/recovery.json"});
+    ASSERT_TRUE(StoreRecoveryPrompt::ShowIfDamaged(offered));
+    h.StepSeconds(1);
+    EXPECT_TRUE(YesNoMenu::IsShowing());
+    h.PressKey(engine::Key::Escape);
+    h.StepSeconds(1);
+    EXPECT_FALSE(offered.backupOffered()) << "the back key declines";
+    { std::ofstream(h.storeDirectory() + "/recovery.json.backup") << "damaged too"; }
+    { std::ofstream(h.storeDirectory() + "/recovery.json") << "damaged"; }
+    engine::KeyValueStore lost({h.storeDirectory() + "/recovery.json"});
+    ASSERT_TRUE(StoreRecoveryPrompt::ShowIfDamaged(lost));
+    h.StepSeconds(1);
+    DropNames(seen.written);
     if (language == SystemLanguage::Portuguese) ExpectTranslated(seen.written);
     ExpectFitting(language, seen);
   }

@@ -11,8 +11,10 @@
 
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/core/Utf8.h"
 #include "platform/engine/render/Screenshot.h"
 #include "platform/engine/render/SdlRenderDevice.h"
+#include "platform/engine/render/TextFit.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
@@ -310,6 +312,29 @@ TEST_F(UiRendererTest, WrappedAndBestFitTextStaysInItsRect) {
   // Without fitting, the same words at that size run out of the box.
   text->bestFit = false;
   EXPECT_GT(outside(), 0);
+}
+
+TEST_F(UiRendererTest, ALongNameIsCutWithAnEllipsisOnALetter) {
+  ASSERT_TRUE(renderer.fonts().ok()) << renderer.fonts().error();
+  Text name;
+  name.fontSize = 24;
+  name.wrap = false;
+  name.ellipsis = true;
+  auto shown = [&](const std::string& text) {
+    FittedText fit = TextFit::Layout(renderer.fonts(), name, text, 1.0f, 180, 40);
+    EXPECT_TRUE(fit.fits) << text;
+    std::string out;
+    for (const TextLine& line : fit.block.lines)
+      for (const TextRun& run : line.runs) out += run.text;
+    return out;
+  };
+  EXPECT_EQ(shown("Ana"), "Ana");
+  const std::string cut = shown("João Conceição Araújo da Silva");
+  ASSERT_GE(cut.size(), 4u);
+  EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026");
+  EXPECT_EQ(std::string("João Conceição Araújo da Silva").rfind(cut.substr(0, cut.size() - 3), 0), 0u);
+  EXPECT_TRUE(Utf8::IsValid(cut)) << "never half a letter";
+  EXPECT_EQ(cut.find(" \u2026"), std::string::npos) << "no space before the ellipsis";
 }
 
 TEST_F(UiRendererTest, AStillScreenIsNotDrawnAgain) {

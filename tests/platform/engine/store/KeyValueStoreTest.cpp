@@ -145,6 +145,64 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsKeptAsideAndAnEmptyStoreStarts) {
   EXPECT_TRUE(fs::exists(path + ".damaged-3")) << "earlier copies are never overwritten";
 }
 
+TEST_F(KeyValueStoreTest, ADamagedStoreOffersItsLastGoodCopyBackAndKeepsItUntilAnswered) {
+  {
+    KeyValueStore store({path});
+    store.SetInt("coins", 700);
+    store.SetString("nickname", "Ana");
+    ASSERT_TRUE(store.Save());
+  }
+  ASSERT_TRUE(fs::exists(path + ".backup"));
+  { std::ofstream(path) << "{\"format\":1,\"val"; }
+  {
+    KeyValueStore store({path});
+    EXPECT_EQ(store.size(), 0u);
+    ASSERT_TRUE(store.backupOffered());
+    // The fresh store saves while the player decides; the copy stays.
+    store.SetInt("Fullscreen", 1);
+    store.SaveSoon();
+    ASSERT_TRUE(store.Save());
+  }
+  {
+    KeyValueStore store({path});
+    EXPECT_FALSE(store.backupOffered()) << "the fresh store loads whole";
+    EXPECT_EQ(store.GetInt("coins", -1), -1);
+  }
+  { std::ofstream(path) << "garbage"; }
+  {
+    KeyValueStore store({path});
+    ASSERT_TRUE(store.backupOffered());
+    ASSERT_TRUE(store.RestoreBackup());
+    EXPECT_FALSE(store.backupOffered());
+    EXPECT_EQ(store.GetInt("coins"), 700);
+  }
+  KeyValueStore restored({path});
+  EXPECT_EQ(restored.GetInt("coins"), 700);
+  EXPECT_EQ(restored.GetString("nickname"), "Ana");
+}
+
+TEST_F(KeyValueStoreTest, ADeclinedCopyFollowsTheNextSavesAgain) {
+  {
+    KeyValueStore store({path});
+    store.SetInt("coins", 700);
+    ASSERT_TRUE(store.Save());
+  }
+  { std::ofstream(path) << "garbage"; }
+  {
+    KeyValueStore store({path});
+    ASSERT_TRUE(store.backupOffered());
+    store.DeclineBackup();
+    EXPECT_FALSE(store.RestoreBackup());
+    store.SetInt("coins", 5);
+    ASSERT_TRUE(store.Save());
+  }
+  { std::ofstream(path) << "garbage"; }
+  KeyValueStore store({path});
+  ASSERT_TRUE(store.backupOffered());
+  ASSERT_TRUE(store.RestoreBackup());
+  EXPECT_EQ(store.GetInt("coins"), 5);
+}
+
 TEST_F(KeyValueStoreTest, TwoWritersOfOneFileNeverMixTheirTexts) {
   // Each write takes a temporary of its own: one shared name lets a writer
   // rename the other's half-written file over the store.

@@ -174,6 +174,27 @@ TEST_F(EventSystemTest, EscapeIsTheBackKey) {
   EXPECT_EQ(order, (std::vector<int>{2, 1, 2}));
 }
 
+TEST_F(EventSystemTest, AnOpenDialogTakesTheBackKeyBeforeTheScreenUnderIt) {
+  std::vector<std::string> order;
+  bool dialogOpen = true;
+  events->AddBackListener(
+      [&] {
+        order.push_back("dialog");
+        return dialogOpen;
+      },
+      EventSystem::kDialogPriority);
+  // The screen came later, yet the dialog over it answers first.
+  events->AddBackListener([&] {
+    order.push_back("screen");
+    return true;
+  });
+  events->PressKey(Key::Escape);
+  EXPECT_EQ(order, (std::vector<std::string>{"dialog"}));
+  dialogOpen = false;
+  events->PressKey(Key::Escape);
+  EXPECT_EQ(order, (std::vector<std::string>{"dialog", "dialog", "screen"}));
+}
+
 TEST_F(EventSystemTest, KeyEdgesLastOneFrame) {
   struct Watcher : Component {
     int escapes = 0, clicks = 0;
