@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
     }
     // Several nodes on one PostgreSQL agree on the week and on expiries.
     backendOptions.followDatabaseClock = true;
-    backendOptions.schedule = [&server](std::function<void()> task) { server.Post(std::move(task)); };
+    backendOptions.schedule = [&server](std::function<void()> task) { server.PostAfterAll(std::move(task)); };
 #ifdef TRUCO_HAVE_ROOMS
     // A stake needs its player at the table; with rooms on several nodes the
     // table may live elsewhere, so only a single node checks.

@@ -4,14 +4,17 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
+#include <atomic>
 #include <optional>
 
 #include "platform/engine/core/Debug.h"
-#include "platform/net/IoThread.h"
+#include "platform/net/IoLoopPool.h"
 #include "platform/net/WebSocketSession.h"
 
 namespace net {
@@ -195,12 +198,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
 struct HttpServer::Impl {
   explicit Impl(HttpServerOptions options)
-      : io(options.threads), shared(std::make_shared<ServerShared>()) {
+      : loops(options.threads), shared(std::make_shared<ServerShared>()) {
     shared->options = std::move(options);
   }
 
+  // Accepted connections are dealt to the loops in turn; each stays on its own.
   void DoAccept() {
-    acceptor->async_accept(asio::make_strand(io.Context()), [this](beast::error_code ec, tcp::socket socket) {
+    acceptor->async_accept(loops.Next(), [this](beast::error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) {
         // Out of descriptors, say: wait a little instead of spinning.
@@ -218,7 +222,7 @@ struct HttpServer::Impl {
     });
   }
 
-  IoThread io;
+  IoLoopPool loops;
   std::shared_ptr<ServerShared> shared;
   std::shared_ptr<const HttpServer::AsyncRequestHandler> asyncHandler;
   std::optional<tcp::acceptor> acceptor;
@@ -237,12 +241,28 @@ void HttpServer::SetAsyncRequestHandler(AsyncRequestHandler handler) {
   impl_->asyncHandler = std::make_shared<const AsyncRequestHandler>(std::move(handler));
 }
 
-void HttpServer::Post(std::function<void()> task) { asio::post(impl_->io.Context(), std::move(task)); }
+void HttpServer::Post(std::function<void()> task) { asio::post(impl_->loops.Here(), std::move(task)); }
+
+void HttpServer::PostAfterAll(std::function<void()> task) {
+  struct Countdown {
+    Countdown(int n, std::function<void()> t) : left(n), task(std::move(t)) {}
+    std::atomic<int> left;
+    std::function<void()> task;
+  };
+  const int loops = impl_->loops.Size();
+  auto countdown = std::make_shared<Countdown>(loops, std::move(task));
+  for (int i = 0; i < loops; ++i) {
+    asio::post(impl_->loops.Loop(i), [countdown] {
+      if (countdown->left.fetch_sub(1, std::memory_order_acq_rel) == 1) countdown->task();
+    });
+  }
+}
 
 void HttpServer::Adopt(int fd, std::string remoteAddress) {
-  asio::post(impl_->io.Context(), [this, fd, remote = std::move(remoteAddress)]() mutable {
+  asio::io_context& loop = impl_->loops.Next();
+  asio::post(loop, [this, &loop, fd, remote = std::move(remoteAddress)]() mutable {
     // A stream socket of another family: only its reads and writes are used.
-    tcp::socket socket(asio::make_strand(impl_->io.Context()));
+    tcp::socket socket(loop);
     beast::error_code ec;
     socket.assign(tcp::v4(), fd, ec);
     if (ec || impl_->shared->stopping) {
@@ -268,7 +288,7 @@ bool HttpServer::Start(std::string* error) {
     return false;
   }
   tcp::endpoint endpoint(address, options.port);
-  impl_->acceptor.emplace(asio::make_strand(impl_->io.Context()));
+  impl_->acceptor.emplace(impl_->loops.Loop(0));
   impl_->retry.emplace(impl_->acceptor->get_executor());
   auto& acceptor = *impl_->acceptor;
   acceptor.open(endpoint.protocol(), ec);
@@ -283,7 +303,7 @@ bool HttpServer::Start(std::string* error) {
   impl_->port = acceptor.local_endpoint().port();
   impl_->shared->stopping = false;
   impl_->DoAccept();
-  impl_->io.Start();
+  impl_->loops.Start();
   impl_->started = true;
   return true;
 }
@@ -310,7 +330,7 @@ void HttpServer::Stop(std::chrono::milliseconds grace) {
     std::unique_lock lock(impl_->shared->mutex);
     impl_->shared->sessionsGone.wait_for(lock, grace, [&] { return impl_->shared->sessions.empty(); });
   }
-  impl_->io.Stop();
+  impl_->loops.Stop();
   impl_->acceptor.reset();
   impl_->retry.reset();
 }

@@ -4,7 +4,10 @@
 // possibly several at once, so it must be thread-safe. The asynchronous form
 // may answer later, from any thread; the connection reads its next request
 // only after the answer. Requests that are too large or malformed are
-// answered with a JSON error without calling it.
+// answered with a JSON error without calling it. Each of the threads runs an
+// event loop of its own and a connection stays on the loop it was dealt to,
+// so a request and its reply never hop threads unless the reply is made on
+// another one.
 // Configure (handlers) before Start; Start/Stop from one owning thread.
 
 #include <chrono>
@@ -89,8 +92,12 @@ class HttpServer {
   // most the grace period for them), then stops the threads.
   void Stop(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
 
-  // Runs task on the server's threads after the handlers already due there.
+  // Runs task after the handlers already due on the calling thread's loop
+  // when it is one of the server's; from any other thread, on one of them.
   void Post(std::function<void()> task);
+  // Runs task once every loop has run the handlers already due on it, on
+  // the thread of the last one (a commit shared by the requests of all).
+  void PostAfterAll(std::function<void()> task);
   // Serves a connected stream socket as if accepted (the TLS front door's
   // plain end); remoteAddress is the peer's. Takes the descriptor.
   void Adopt(int fd, std::string remoteAddress);

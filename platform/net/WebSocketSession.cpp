@@ -277,10 +277,10 @@ void WebSocketSession::SendBinary(std::string data) {
   Hand(std::make_shared<const std::string>(std::move(data)), kBinary);
 }
 
-// A frame takes its place when it is handed over, not when the strand gets to
-// it: one handed over on this connection's strand must not overtake frames
+// A frame takes its place when it is handed over, not when its loop gets to
+// it: one handed over on this connection's loop must not overtake frames
 // other threads handed over before, or two members of a room could see its
-// messages in two orders. On the strand the frames leave at once, so an answer
+// messages in two orders. On its loop the frames leave at once, so an answer
 // made while a message is read still goes before a close read after it.
 void WebSocketSession::Hand(std::shared_ptr<const std::string> data, std::uint8_t opcode) {
   {

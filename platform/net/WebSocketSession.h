@@ -62,7 +62,8 @@ struct ServerShared {
 class WebSocketSession : public WebSocketConnection,
                          public std::enable_shared_from_this<WebSocketSession> {
  public:
-  // The socket's executor must be a strand: every member below runs on it.
+  // The socket's executor must run one handler at a time (a loop of one
+  // thread, or a strand): every member below runs on it.
   // The address place must already be taken (TakeAddressPlace); the session
   // gives it back when it ends. It counts in connectionsOpen while it lives.
   WebSocketSession(boost::asio::ip::tcp::socket&& socket, std::string remoteAddress, std::string path,
@@ -107,7 +108,7 @@ class WebSocketSession : public WebSocketConnection,
 
   void Enqueue(std::shared_ptr<const std::string> data, std::uint8_t opcode);
   // Frames handed over by Send from any thread wait here in the order they
-  // were handed over; the strand moves them to queue_ (Drain).
+  // were handed over; the loop moves them to queue_ (Drain).
   void Hand(std::shared_ptr<const std::string> data, std::uint8_t opcode);
   void Drain();
   // Writes what is queued; only what the socket does not take at once waits
@@ -137,7 +138,7 @@ class WebSocketSession : public WebSocketConnection,
   std::shared_ptr<WebSocketHandler> handler_;
   std::shared_ptr<ServerShared> shared_;
 
-  // Touched only on the connection's strand.
+  // Touched only on the connection's loop.
   WebSocketFrameReader reader_;
   std::vector<Outgoing> queue_;    // waiting for the next write
   std::mutex handedMutex_;

@@ -18,22 +18,25 @@ namespace {
 namespace json = boost::json;
 
 // The service wired as truco-server wires it: replies through the server's
-// asynchronous handler, commits grouped per turn of its loop. Several
+// asynchronous handler, commits grouped per turn of all its loops. Several
 // clients sign up at once; every reply must find its account already in the
 // file, seen through a connection of its own.
-TEST(BackendGroupCommitTest, RepliesOverLoopbackComeOnlyAfterTheirAccountsAreCommitted) {
+void SignUpsAnswerOnlyOnceCommitted(int threads) {
   engine::Debug::SetThreshold(engine::LogSeverity::Warning);
   const char* tmp = std::getenv("TRUCO_TEST_TMP");
-  const std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") / "backend-group-commit-test";
+  const std::filesystem::path dir =
+      std::filesystem::path(tmp ? tmp : "/tmp") / ("backend-group-commit-test-" + std::to_string(threads));
   std::filesystem::remove_all(dir);
 
-  net::HttpServer server;
+  net::HttpServerOptions serverOptions;
+  serverOptions.threads = threads;
+  net::HttpServer server(serverOptions);
   BackendOptions options;
   options.dataDir = dir.string();
   const char* source = std::getenv("TRUCO_SOURCE_DIR");
   options.seedFile = std::string(source ? source : ".") + "/assets/backend/seed.json";
   options.roomsSecret = "rooms";
-  options.schedule = [&server](std::function<void()> task) { server.Post(std::move(task)); };
+  options.schedule = [&server](std::function<void()> task) { server.PostAfterAll(std::move(task)); };
   BackendService service(options);
   std::string error;
   ASSERT_TRUE(service.Start(&error)) << error;
@@ -106,6 +109,13 @@ TEST(BackendGroupCommitTest, RepliesOverLoopbackComeOnlyAfterTheirAccountsAreCom
   service.Stop();
   std::filesystem::remove_all(dir);
 }
+
+TEST(BackendGroupCommitTest, RepliesOverLoopbackComeOnlyAfterTheirAccountsAreCommitted) {
+  SignUpsAnswerOnlyOnceCommitted(1);
+}
+
+// Requests of every loop share one commit; each loop's replies still wait for it.
+TEST(BackendGroupCommitTest, WithALoopPerThreadRepliesStillWaitForTheirCommit) { SignUpsAnswerOnlyOnceCommitted(4); }
 
 }  // namespace
 }  // namespace cloud

@@ -13,7 +13,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -460,6 +462,99 @@ TEST(HttpServerLimitsTest, WebSocketsPerAddressAndNearTheDescriptorLimitAreRefus
   ASSERT_TRUE(server.Start(&error)) << error;
   RawWebSocket a(server.Port(), "/ws"), b(server.Port(), "/ws");
   EXPECT_TRUE(a.upgraded && b.upgraded);
+}
+
+}  // namespace
+}  // namespace net
+
+namespace net {
+namespace {
+
+// Each thread runs a loop of its own; a connection is served by one of them
+// throughout, and a commit-like task posted after all waits for every loop.
+TEST(HttpServerLoopsTest, AConnectionStaysOnItsLoopAndPostAfterAllWaitsForEveryLoop) {
+  HttpServerOptions options;
+  options.threads = 3;
+  HttpServer server(options);
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::pair<std::string, std::thread::id>> served;
+  std::thread::id postedOn, postedFrom, afterAllOn;
+  bool blocked = false, release = false, afterAll = false;
+  server.SetRequestHandler([&](const HttpRequest& r) {
+    std::unique_lock lock(mutex);
+    served.emplace_back(r.query, std::this_thread::get_id());
+    if (r.target == "/block") {
+      blocked = true;
+      changed.notify_all();
+      changed.wait(lock, [&] { return release; });
+    } else if (r.target == "/post") {
+      postedFrom = std::this_thread::get_id();
+      server.Post([&] {
+        std::lock_guard inner(mutex);
+        postedOn = std::this_thread::get_id();
+        changed.notify_all();
+      });
+    }
+    return HttpResponse::Json(200, "{}");
+  });
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+
+  std::vector<std::unique_ptr<RawHttp>> connections;
+  for (int c = 0; c < 3; ++c) connections.push_back(std::make_unique<RawHttp>(server.Port()));
+  for (int round = 0; round < 3; ++round) {
+    for (int c = 0; c < 3; ++c) {
+      connections[c]->Write("GET /n?" + std::to_string(c) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+      ASSERT_EQ(connections[c]->ReadResponse(), "200 {}");
+    }
+  }
+  std::map<std::string, std::set<std::thread::id>> threadsOf;
+  std::set<std::thread::id> all;
+  for (const auto& [connection, thread] : served) {
+    threadsOf[connection].insert(thread);
+    all.insert(thread);
+  }
+  for (const auto& [connection, threads] : threadsOf) EXPECT_EQ(threads.size(), 1u) << "connection " << connection;
+  EXPECT_EQ(all.size(), 3u) << "three connections in a row go to three loops";
+
+  connections[1]->Write("GET /post HTTP/1.1\r\nHost: x\r\n\r\n");
+  ASSERT_EQ(connections[1]->ReadResponse(), "200 {}");
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return postedOn != std::thread::id(); }));
+    EXPECT_EQ(postedOn, postedFrom) << "a task posted from a loop stays on it";
+  }
+
+  connections[0]->Write("GET /block HTTP/1.1\r\nHost: x\r\n\r\n");
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return blocked; }));
+  }
+  server.PostAfterAll([&] {
+    std::lock_guard lock(mutex);
+    afterAll = true;
+    afterAllOn = std::this_thread::get_id();
+    changed.notify_all();
+  });
+  // The other two loops run their turn of the task before these requests.
+  for (int c = 1; c < 3; ++c) {
+    connections[c]->Write("GET /n?" + std::to_string(c) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_EQ(connections[c]->ReadResponse(), "200 {}");
+  }
+  {
+    std::unique_lock lock(mutex);
+    EXPECT_FALSE(afterAll) << "ran while a loop was still busy";
+    release = true;
+    changed.notify_all();
+  }
+  EXPECT_EQ(connections[0]->ReadResponse(), "200 {}");
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return afterAll; }));
+    EXPECT_EQ(afterAllOn, *threadsOf["0"].begin()) << "the last loop to get there runs it";
+  }
+  server.Stop();
 }
 
 }  // namespace
