@@ -5,6 +5,7 @@
 #include "game/match/CardSettings.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
+#include "game/match/rules/CardStrength.h"
 #include "game/screens/match/MatchStyle.h"
 #include "game/screens/match/SeatView.h"
 #include "platform/engine/core/Object.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/HorizontalLayoutGroup.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
 
 namespace truco {
 
@@ -19,6 +21,15 @@ namespace {
 constexpr float kCardWidth = 300, kCardHeight = 500, kSpacing = 24;
 constexpr float kRowWidth = 3 * kCardWidth + 2 * kSpacing;
 }  // namespace
+
+bool HandView::IsManilha(const Card& card) { return card.value >= kManilhaOuros && card.value <= kZap; }
+
+void HandView::AddManilhaMark(engine::Object* card) {
+  // A gold star in the corner the index does not use, clear of the face.
+  engine::Text* star = MatchStyle::Label(card, kManilhaMark, "\u2605", 60, {96, 190}, {72, 72}, MatchColors::Gold(), true);
+  star->translate = false;
+  star->outlineColor = engine::Color{0.25f, 0.12f, 0, 0.9f};
+}
 
 float HandView::FitScale() { return std::min(kArea.x / kRowWidth, kArea.y / kCardHeight); }
 
@@ -66,6 +77,7 @@ void HandView::LateUpdate() {
       button->AddListener([settings] { settings->OnButtonClick(); });
       button->highlightedColor = engine::Color{1, 1, 0.9f, 1};
       engine::Tweens::Scale(card, {0.3f, 0.3f, 1}, {1, 1, 1}, 0.25f);
+      if (IsManilha(settings->card)) AddManilhaMark(card);
     }
     button->normalColor = playable ? lit : dim;
   }

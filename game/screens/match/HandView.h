@@ -6,8 +6,9 @@
 // otherwise. The match makes the row as soon as it has dealt, while the
 // face-down cards are still flying; each face-up card stays hidden, and so
 // cannot be tapped, until its face-down twin lands on the local seat, then
-// pops in. Only looks and the tap.
+// pops in; a manilha carries a small gold star. Only looks and the tap.
 
+#include "game/match/rules/Card.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Math.h"
 
@@ -21,7 +22,11 @@ class HandView : public engine::Component {
   static constexpr engine::Vec2 kCentre{960, 160};
   static constexpr engine::Vec2 kArea{560, 290};
 
+  // The small mark a manilha of the hand carries (a child of its card).
+  static constexpr const char* kManilhaMark = "manilhaMark";
+
   static HandView* Attach(engine::Object* canvasPlayerHand, TrucoController* controller);
+  static bool IsManilha(const Card& card);
 
   void LateUpdate() override;
   // The scale that fits three cards of the row into the area.
@@ -29,6 +34,7 @@ class HandView : public engine::Component {
   bool CardsPlayable() const;
 
  private:
+  static void AddManilhaMark(engine::Object* card);
   TrucoController* controller_ = nullptr;
 };
 

@@ -35,6 +35,8 @@ namespace {
 
 constexpr Vec2 kTableCard{124, 174};
 constexpr Vec2 kDeckCard{104, 146};
+// From the pile's centre to the turned card's: a gap between them.
+constexpr float kViraOffset = kDeckCard.x / 2 + kTableCard.x / 2 + 18;
 
 // Marks a card on the table that has landed and taken its resting tilt.
 class RestingCard : public engine::Component {};
@@ -119,9 +121,10 @@ void MatchScreenView::DressTable() {
     felt->color = engine::Color::White();
     felt->raycastTarget = false;
   }
-  // The turned card lies under the pile, showing half of itself.
+  // The turned card lies upright beside the pile, whole, so it reads at a glance.
   if (sc->canvasManilhaOnTable && sc->canvasCardsOnTableTransform)
-    sc->canvasManilhaOnTable->SetSiblingIndex(sc->canvasCardsOnTableTransform->GetSiblingIndex());
+    sc->canvasManilhaOnTable->rectTransform().anchoredPosition =
+        sc->canvasCardsOnTableTransform->rectTransform().anchoredPosition + Vec2{kViraOffset, 0};
   seatOverlay->SetAsLastSibling();
 }
 
@@ -136,7 +139,8 @@ void MatchScreenView::UpdateCards() {
     if (image) image->raycastTarget = false;
     if (card->name() == "Vira") {
       if (image) image->sprite = MatchArt::Half(image->sprite);
-      rt.localEulerAngles.z = 90;
+      rt.sizeDelta = kTableCard;
+      rt.localEulerAngles.z = 0;
       continue;
     }
     if (image && !image->sprite) image->sprite = MatchArt::SmallCardBack();

@@ -80,6 +80,12 @@ void SeatView::Layout(Object* overlay) {
     glow_->sprite = MatchArt::Glow();
     glow_->color = MatchColors::Gold().WithAlpha(0.45f);
     glow_->gameObject()->SetSiblingIndex(0);
+    if (local) {
+      // The turn said in words as well, over the portrait's ring.
+      engine::Text* words =
+          MatchStyle::Label(s.playerTurn, kTurnWords, "Sua vez", 40, {0, 138}, {250, 56}, MatchColors::Gold(), true);
+      words->outlineColor = engine::Color{0, 0, 0, 0.7f};
+    }
   }
   if (s.imgPlayer) {
     MatchStyle::Place(s.imgPlayer->gameObject(), portrait, kPortraitSize);
@@ -122,8 +128,10 @@ void SeatView::Layout(Object* overlay) {
 
   if (BalloonController* b = s.ballonController) {
     Object* balloon = b->gameObject();
-    Vec2 where = at + portrait + (top ? Vec2{-190, -40} : end ? Vec2{side * 175, 165} : Vec2{side * 150, 140});
-    if (local) where = at + portrait + Vec2{120, 175};
+    // Beside the portrait or above it, never over a face (its own included).
+    Vec2 where = at + portrait + (top ? Vec2{-190, -40} : end ? Vec2{side * 175, 172} : Vec2{side * 150, 172});
+    // The local one between the portrait and the hand, below the seat at the left.
+    if (local) where = at + portrait + Vec2{430, 40};
     balloon->SetParent(overlay);
     MatchStyle::PlaceAbsolute(balloon, where, {220, 187});
     balloonPicture_ = b->imgSinal;

@@ -20,6 +20,8 @@ class PlayerBehaviour;
 
 class SeatView : public engine::Component {
  public:
+  // The local seat's turn in words, shown with its glow.
+  static constexpr const char* kTurnWords = "txtSuaVez";
   // Balloons go to `overlay` so that cards on the table never cover them.
   static SeatView* Attach(PlayerBehaviour* seat, engine::Object* overlay);
 
