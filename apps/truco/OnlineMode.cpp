@@ -1,6 +1,7 @@
 #include "apps/truco/OnlineMode.h"
 
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 
 #include "apps/truco/ClientServices.h"
@@ -26,7 +27,18 @@ std::string OnlineMode::Validate(const OnlineModeOptions& o) {
       return "--room wants letters, digits, '-' and '_'";
   if (!(o.timeScale >= 1 && o.timeScale <= 100)) return "--time-scale wants 1 to 100";
   if (!ServiceAddress::IsSet()) return "--online needs --server";
+  if (o.dropHand && o.quitHand) return "--drop-at and --quit-at do not go together";
   return {};
+}
+
+bool OnlineMode::ParseAt(const std::string& text, int& hand, int* trick) {
+  int h = 0, t = 1, used = 0;
+  const bool withTrick = trick && std::sscanf(text.c_str(), "hand=%d,trick=%d%n", &h, &t, &used) == 2;
+  if (!withTrick && std::sscanf(text.c_str(), "hand=%d%n", &h, &used) != 1) return false;
+  if (used != int(text.size()) || h < 1 || h > 1000 || t < 1 || t > 3) return false;
+  hand = h;
+  if (trick) *trick = t;
+  return true;
 }
 
 int OnlineMode::Run(const OnlineModeOptions& options) {
@@ -56,6 +68,10 @@ int OnlineMode::Run(const OnlineModeOptions& options) {
     go.avatar = Prefs::GetAvatar();
     go.level = Prefs::GetLevel();
     go.seed = options.seed;
+    go.dropHand = options.dropHand;
+    go.dropTrick = options.dropTrick;
+    go.continueAfterDrop = options.continueAfterDrop;
+    go.quitHand = options.quitHand;
     OnlineGameController controller(manager, ledger, go);
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
@@ -74,6 +90,9 @@ int OnlineMode::Run(const OnlineModeOptions& options) {
       if (real > limit) controller.Cancel();
     }
     for (const std::string& notice : manager.notices()) std::cerr << "notice: " << notice << "\n";
+    if (const OnlineTable* t = controller.table(); t && t->firstTakeoverSeconds() >= 0)
+      std::cerr << "measure: cut_to_bot_seconds=" << t->firstTakeoverSeconds() / options.timeScale << "\n";
+    if (controller.resyncSeconds() >= 0) std::cerr << "measure: rejoin_to_table_seconds=" << controller.resyncSeconds() << "\n";
     if (!controller.error().empty()) std::cerr << "online: " << controller.error() << "\n";
     if (manager.client().InRoom()) manager.client().LeaveRoom();
     manager.client().Disconnect();

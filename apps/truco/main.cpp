@@ -63,6 +63,12 @@ int main(int argc, char** argv) {
   app.add_flag("--quick", quick, "with --online: join a random table you can afford, or create one");
   app.add_option("--time-scale", onlinePlay.timeScale, "with --online: the match's clock runs this many times faster")
       ->capture_default_str();
+  std::string dropAt, quitAt;
+  bool continueOnline = false;
+  app.add_option("--drop-at", dropAt, "with --online: cut this client's connection at hand=H[,trick=T]");
+  app.add_flag("--continue", continueOnline,
+               "with --online: come back to a match under way (after --drop-at, or at --room after a loss)");
+  app.add_option("--quit-at", quitAt, "with --online: leave the match for good when hand=H is dealt");
   std::string login;
   app.add_option("--login", login, "with --headless: sign in through the login screen (guest, facebook or google)")
       ->check(CLI::IsMember({"guest", "facebook", "google"}));
@@ -128,11 +134,18 @@ int main(int argc, char** argv) {
     onlinePlay.config.melhorDe = play.match.bestOf;
     onlinePlay.seed = play.seed;
     onlinePlay.logPath = options.logPath;
+    onlinePlay.continueAfterDrop = continueOnline;
+    if (!dropAt.empty() && !truco::OnlineMode::ParseAt(dropAt, onlinePlay.dropHand, &onlinePlay.dropTrick))
+      return truco::CommandLine::UsageError(app, "--drop-at wants hand=H or hand=H,trick=T");
+    if (!quitAt.empty() && !truco::OnlineMode::ParseAt(quitAt, onlinePlay.quitHand, nullptr))
+      return truco::CommandLine::UsageError(app, "--quit-at wants hand=H");
     if (std::string why = truco::OnlineMode::Validate(onlinePlay); !why.empty())
       return truco::CommandLine::UsageError(app, why);
     return truco::OnlineMode::Run(onlinePlay);
   }
   if (!onlinePlay.room.empty() || quick) return truco::CommandLine::UsageError(app, "--room and --quick need --online");
+  if (!dropAt.empty() || !quitAt.empty() || continueOnline)
+    return truco::CommandLine::UsageError(app, "--drop-at, --continue and --quit-at need --online");
   if (autoplay) {
     if (!options.headless) {
       return truco::CommandLine::UsageError(app, "--autoplay needs --headless");

@@ -79,4 +79,10 @@ void BackendStakeLedger::Status(const std::string& room, const std::string& matc
   c->MatchStatus(room, match, Ok(done), Refused(done));
 }
 
+void BackendStakeLedger::Forfeit(const std::string& room, const std::string& match, Done done) {
+  cloud::BackendClient* c = Signed(done);
+  if (!c) return;
+  c->ForfeitMatch(room, match, Ok(done), Refused(done));
+}
+
 }  // namespace truco

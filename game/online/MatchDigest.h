@@ -21,6 +21,12 @@ class MatchDigest {
   void Add(const TrucoEvent& event);
   std::string HexValue() const { return Hex(hash_); }
   int Events() const { return events_; }
+  // The running value as it stands, to carry it to another client.
+  std::uint64_t Raw() const { return hash_; }
+  void Restore(std::uint64_t raw, int events) {
+    hash_ = raw;
+    events_ = events;
+  }
 
  private:
   void Mix(std::int64_t v);

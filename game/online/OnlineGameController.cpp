@@ -5,6 +5,7 @@
 #include "game/backend/BackendManager.h"
 #include "game/online/HumanBotNames.h"
 #include "game/online/SharedRandom.h"
+#include "game/state/Prefs.h"
 #include "game/util/Logg.h"
 #include "platform/cloud/client/BackendClient.h"
 
@@ -21,6 +22,8 @@ const char* kCreating = "Criando Sala...";
 const char* kJoining = "Entrando na mesa...";
 const char* kWaiting = "Esperando Jogadores...";
 const char* kStaking = "Apostando...";
+const char* kRejoining = "Relogando no Jogo...";
+const char* kConnectionLost = "A conexão com o servidor caiu.";
 
 // What only the master writes: the seating, the start, the pot, the match id.
 std::vector<std::string> MasterKeys() {
@@ -32,10 +35,16 @@ std::vector<std::string> MasterKeys() {
 OnlineGameController::OnlineGameController(OnlineManager& manager, StakeLedger& ledger, OnlineGameOptions options)
     : manager_(manager), ledger_(ledger), options_(std::move(options)) {
   manager_.client().AddListener(this);
+  manager_.onAskSync = [this](int view, int sender) { AnswerAsk(view, sender); };
+  manager_.onSyncGame = [this](const rooms::ValueArray& args) { Resynced(args); };
+  manager_.onSyncRefused = [this](const std::string& why) { Fail("A mesa não devolveu o seu lugar: " + why); };
 }
 
 OnlineGameController::~OnlineGameController() {
   manager_.AttachTable(nullptr);
+  manager_.onAskSync = nullptr;
+  manager_.onSyncGame = nullptr;
+  manager_.onSyncRefused = nullptr;
   manager_.client().RemoveListener(this);
 }
 
@@ -82,12 +91,13 @@ void OnlineGameController::Start(double now, double realNow) {
               const std::string nick =
                   BackendManager::loginData.nickname.empty() ? options_.nickname : BackendManager::loginData.nickname;
               options_.nickname = nick;
-              Go(Step::Connecting, kConnecting);
+              Go(Step::Connecting, rejoining_ ? kRejoining : kConnecting);
               if (!manager_.client().Connect(options_.roomsUrl, ticket, nick))
                 Fail("Não foi possível conectar ao servidor de salas.");
             },
             [this](const cloud::ServiceError& e) {
               awaiting_ = false;
+              if (rejoining_) return Lose("Error: " + e.message);
               Fail("Error: " + e.message);
             });
       },
@@ -100,6 +110,12 @@ void OnlineGameController::Start(double now, double realNow) {
 void OnlineGameController::OnConnectedToMaster() {
   if (step_ != Step::Connecting) return;
   Logg::LogInfo(Tag, "OnConnectedToMaster");
+  if (rejoining_) {
+    // The continue button: straight back to the stored table.
+    Go(Step::Joining, kRejoining);
+    manager_.client().JoinRoom(roomName_);
+    return;
+  }
   Go(Step::Lobby, kLobby);
   manager_.client().JoinLobby();
 }
@@ -107,10 +123,58 @@ void OnlineGameController::OnConnectedToMaster() {
 void OnlineGameController::OnDisconnected(rooms::DisconnectCause cause, const std::string& detail) {
   Logg::LogInfo(Tag, std::string("OnDisconnected cause=") + rooms::DisconnectCauseName(cause) + " " + detail);
   if (over()) return;
+  // The match is over: only the backend matters now (the end panel stays).
+  if (step_ == Step::Reporting) return;
+  if (step_ == Step::Playing || step_ == Step::Rejoining || step_ == Step::Lost || rejoining_)
+    return Lose(kConnectionLost);
   if (cause == rooms::DisconnectCause::ConnectFailed)
     Fail("Servidor indisponível: não foi possível conectar.");
   else
-    Fail("A conexão com o servidor caiu.");
+    Fail(kConnectionLost);
+}
+
+void OnlineGameController::Lose(const std::string& why) {
+  if (over()) return;
+  if (step_ != Step::Lost) {
+    Logg::LogWarn(Tag, "BadConnection: " + why);
+    loss_ = why;
+    manager_.AttachTable(nullptr);
+    rejoining_ = false;
+    step_ = Step::Lost;
+    connectingText_.clear();
+  }
+  if (lostAt_ < 0) {
+    lostAt_ = realNow_;
+    // The menu's continue button counts its minute from here.
+    Prefs::SetGameRoom(roomName_);
+    Prefs::SetGameStarted(true);
+    Prefs::SetGameStartedTime();
+  }
+}
+
+bool OnlineGameController::CanContinue() const {
+  return step_ == Step::Lost && lostAt_ >= 0 && realNow_ - lostAt_ < options_.continueLimitSeconds &&
+         !roomName_.empty();
+}
+
+void OnlineGameController::Continue() {
+  if (!CanContinue() || manager_.client().IsConnected()) return;
+  Logg::LogInfo(Tag, "OnButtonContinueOnline room=" + roomName_);
+  rejoining_ = true;
+  Go(Step::Connecting, kRejoining);
+  cloud::BackendClient* backend = BackendManager::Client();
+  if (!backend) return Fail("Sem conexão com o servidor.");
+  awaiting_ = true;
+  backend->GetRoomTicket(
+      [this](const std::string& ticket) {
+        awaiting_ = false;
+        if (step_ != Step::Connecting) return;
+        if (!manager_.client().Connect(options_.roomsUrl, ticket, options_.nickname)) Lose(kConnectionLost);
+      },
+      [this](const cloud::ServiceError& e) {
+        awaiting_ = false;
+        Lose("Error: " + e.message);
+      });
 }
 
 void OnlineGameController::OnJoinedLobby() {
@@ -185,6 +249,7 @@ void OnlineGameController::CreateRoom(const std::string& name) {
 void OnlineGameController::OnJoinRoomFailed(const std::string& code, const std::string& message) {
   Logg::LogInfo(Tag, "OnlineGameController.OnJoinRoomFailed code=" + code + " msg=" + message);
   if (over()) return;
+  if (rejoining_) return Fail("Não foi possível voltar à mesa: " + message);
   if (code == "room_not_found" && !createTried_) return CreateRoom(options_.roomName);
   if (code == "room_full") return Fail("Jogo Cheio");
   if (code == "room_closed") return Fail("A mesa já começou ou foi fechada.");
@@ -213,8 +278,13 @@ void OnlineGameController::OnError(const std::string& op, const std::string& cod
 
 void OnlineGameController::OnJoinedRoom() {
   if (step_ != Step::Joining) return;
-  Logg::LogInfo(Tag, "OnlineGameController.OnJoinedRoom room=" + manager_.client().CurrentRoom()->name);
-  if (manager_.HasRoomProp(kGameStarted)) return Fail("A partida desta mesa já começou.");
+  roomName_ = manager_.client().CurrentRoom()->name;
+  Logg::LogInfo(Tag, "OnlineGameController.OnJoinedRoom room=" + roomName_);
+  if (manager_.HasRoomProp(kGameStarted)) {
+    // Only the account a seat was made by may take it back.
+    if (HoldsSeat()) return BeginRejoin();
+    return Fail("A partida desta mesa já começou.");
+  }
   const int n = manager_.MaxPlayers();
   if (n != 2 && n != 4 && n != 6) return Fail("Esta mesa não é de truco.");
   // A table whose seating anyone may rewrite is not one to stake coins on.
@@ -240,12 +310,9 @@ void OnlineGameController::OnJoinedRoom() {
 void OnlineGameController::OnPlayerLeftRoom(const rooms::Player& player) {
   if (over()) return;
   Logg::LogInfo(Tag, "player left actor=" + std::to_string(player.actorNumber));
-  if (step_ == Step::Playing || step_ == Step::Reporting) {
-    // Bots taking over a seat come with the rejoin work; until then a match
-    // a person left cannot go on.
-    if (step_ == Step::Playing && !player.isInactive) Fail("Um jogador saiu da mesa; a partida acabou.");
+  // Once the match is under way a bot takes the seat (OnlineManager).
+  if (step_ == Step::Playing || step_ == Step::Reporting || step_ == Step::Rejoining || step_ == Step::Lost)
     return;
-  }
   // Before the deal: the master frees the seat of whoever left.
   if (manager_.IsMaster())
     for (PlayerBehaviourOnline* p : manager_.GetOnlinePlayers())
@@ -350,45 +417,235 @@ void OnlineGameController::UpdateStaking() {
   else if (now_ - stepSince_ > options_.waitingLimitSeconds) Fail("A partida não começou a tempo.");
 }
 
-void OnlineGameController::StartTable() {
+OnlineTableOptions OnlineGameController::TableOptions() {
   OnlineTableOptions o;
   const int n = manager_.MaxPlayers();
   o.config.qntPlayers = n / 2;
   o.config.modalidade = manager_.GetRoomProp(kModalidade).AsInt(1);
   o.config.melhorDe = manager_.GetRoomProp(kMelhorDe).AsInt(1);
-  if (!o.config.Valid()) return Fail("A mesa tem regras que este jogo não conhece.");
-  o.mySeat = manager_.GetPosServer();
   o.master = manager_.IsMaster();
+  // The people's seats stay theirs in the rules while a bot stands in.
   o.config.humanSeats = 0;
+  bots_ = 0;
   for (int s = 1; s <= n; ++s) {
     PlayerBehaviourOnline* p = manager_.FindSeat(s);
     o.bot[size_t(s)] = p && p->GetIsBot();
-    if (p && p->GetIsBot()) ++bots_;
+    if (p && p->CreatedAsBot()) ++bots_;
     else o.config.humanSeats |= 1u << s;
   }
   humans_ = n - bots_;
-  mySeat_ = o.mySeat;
   o.autoplay = options_.autoplay;
+  return o;
+}
+
+void OnlineGameController::StartTable() {
+  OnlineTableOptions o = TableOptions();
+  if (!o.config.Valid()) return Fail("A mesa tem regras que este jogo não conhece.");
+  o.mySeat = manager_.GetPosServer();
+  mySeat_ = o.mySeat;
   o.seed = options_.seed * 0x9e37ULL + std::uint64_t(mySeat_);
   table_ = std::make_unique<OnlineTable>(o, manager_);
+  table_->onHandBack = [this](int seat, int view) { MoveSeat(seat, view); };
   manager_.AttachTable(table_.get());
+  // What the menu's continue button needs if the connection goes.
+  Prefs::SetGameRoom(roomName_);
+  Prefs::SetGameStarted(true);
+  Prefs::SetGameStartedTime();
   Logg::LogInfo(Tag, "match starts seat=" + std::to_string(mySeat_) + " humans=" + std::to_string(humans_) +
                          " bots=" + std::to_string(bots_) + " master=" + (o.master ? "1" : "0"));
   Go(Step::Playing, "");
 }
 
 void OnlineGameController::UpdatePlaying() {
-  table_->Tick(now_);
-  if (!table_->error().empty()) return Fail(table_->error());
-  if (table_->finished()) Report();
+  table_->Tick(now_, realNow_);
+  if (!table_->error().empty()) {
+    // Out of step: this client leaves the room and may come back.
+    if (table_->error().rfind("out of step", 0) == 0) {
+      manager_.client().DropConnection();
+      return Lose("Conexão perdida: a mesa ficou fora de sincronia.");
+    }
+    return Fail(table_->error());
+  }
+  if (table_->finished()) return Report();
+  CheckFaultFlags();
+}
+
+void OnlineGameController::CheckFaultFlags() {
+  const TrucoState& s = table_->state();
+  if (options_.quitHand > 0 && !quit_ && s.handNumber >= options_.quitHand) return Quit();
+  if (options_.dropHand > 0 && !dropped_ && s.handNumber == options_.dropHand &&
+      s.FinishedTricks() + 1 >= options_.dropTrick && s.phase != TrucoPhase::HandOver) {
+    dropped_ = true;
+    Logg::LogInfo(Tag, "cutting the connection hand=" + std::to_string(s.handNumber) +
+                           " trick=" + std::to_string(s.FinishedTricks() + 1));
+    manager_.client().DropConnection();
+    Lose(kConnectionLost);
+  }
+}
+
+void OnlineGameController::Quit() {
+  quit_ = true;
+  Logg::LogInfo(Tag, "leaving the match for good hand=" + std::to_string(table_->state().handNumber));
+  manager_.AttachTable(nullptr);
+  Go(Step::Reporting, "Saindo da mesa...");
+  awaiting_ = true;
+  const std::string room = roomName_;
+  ledger_.Forfeit(room, matchId_, [this](const StakeAnswer& a) {
+    awaiting_ = false;
+    if (over()) return;
+    if (!a.ok) return Fail("Error: " + a.error);
+    pot_ = a.pot;
+    coinsAfter_ = a.balance;
+    settleState_ = a.state;
+    if (manager_.client().InRoom()) manager_.client().LeaveRoom();
+    Prefs::SetGameStarted(false);
+    step_ = Step::Done;
+    connectingText_.clear();
+  });
+}
+
+bool OnlineGameController::HoldsSeat() const {
+  const std::string& me = manager_.client().UserId();
+  for (PlayerBehaviourOnline* p : manager_.GetOnlinePlayers())
+    if (!p->CreatedAsBot() && p->GetServerPos() > 0 && !me.empty() && p->CreatorUserId() == me) return true;
+  return false;
+}
+
+void OnlineGameController::BeginRejoin() {
+  Logg::LogInfo(Tag, "OnJoinedRoom match under way: asking for the seat back");
+  rejoining_ = true;
+  const rooms::Player* master = manager_.client().MasterClient();
+  // Back as the same member: the old proxy goes to the master, which retires it.
+  for (PlayerBehaviourOnline* p : manager_.GetOnlinePlayers())
+    if (p->IsMine()) {
+      p->botoverride = true;
+      if (master && !master->isLocal) manager_.client().TransferOwnership(p->ViewId(), master->actorNumber);
+    }
+  SeatIdentity me;
+  me.avatar = options_.avatar;
+  me.level = options_.level;
+  me.ownerNickname = options_.nickname;
+  me.moldura = true;
+  myView_ = manager_.GenerateOnlinePlayer(me);
+  if (myView_ == 0) return Fail("Não foi possível sentar à mesa.");
+  staked_ = true;
+  matchId_ = manager_.GetRoomProp(kMatchId).AsText();
+  askedMaster_ = 0;
+  askedAt_ = realNow_;
+  Go(Step::Rejoining, kRejoining);
+  if (coinsBefore_ < 0) {
+    awaiting_ = true;
+    ledger_.Balance([this](const StakeAnswer& a) {
+      awaiting_ = false;
+      if (a.ok && coinsBefore_ < 0) coinsBefore_ = a.balance + Stake();
+    });
+  }
+}
+
+void OnlineGameController::AskSync() {
+  PlayerBehaviourOnline* mine = manager_.Seat(myView_);
+  const rooms::Player* master = manager_.client().MasterClient();
+  if (!mine || !master) return;
+  manager_.BeginResync();
+  // To everyone: its own copy coming back marks where the answer's table ends.
+  mine->Send(kRpcAskSyncGame, {}, true);
+  askedMaster_ = master->actorNumber;
+  Logg::LogInfo(Tag, "CmdAskSyncGame master=" + std::to_string(askedMaster_));
+}
+
+void OnlineGameController::UpdateRejoining() {
+  const rooms::Player* master = manager_.client().MasterClient();
+  if (manager_.Seat(myView_) && master && !master->isLocal && master->actorNumber != askedMaster_) {
+    // First ask, or the master that was asked is gone: ask the new one.
+    if (askedMaster_ != 0) Logg::LogInfo(Tag, "the master changed before answering: asking again");
+    AskSync();
+  }
+  if (realNow_ - askedAt_ > options_.networkLimitSeconds) Fail("O servidor não devolveu o seu lugar a tempo.");
+}
+
+void OnlineGameController::AnswerAsk(int view, int senderActor) {
+  PlayerBehaviourOnline* asker = manager_.Seat(view);
+  const rooms::ClientRoom* room = manager_.client().CurrentRoom();
+  const rooms::Player* who = room ? room->FindPlayer(senderActor) : nullptr;
+  auto refuse = [&](const std::string& why) {
+    Logg::LogWarn(Tag, "RpcAskSyncGame refused actor=" + std::to_string(senderActor) + ": " + why);
+    manager_.client().Rpc(view, kRpcSyncRefused, rooms::Target::Actor, {why}, senderActor);
+  };
+  if (!table_ || step_ != Step::Playing) return refuse("A partida já terminou.");
+  if (!asker || !who || asker->OwnerActor() != senderActor || asker->CreatorUserId() != who->userId)
+    return refuse("Este lugar não é seu.");
+  // The seat is found by the account that made it, never by a nickname.
+  int seat = asker->GetServerPos();
+  for (PlayerBehaviourOnline* p : manager_.GetOnlinePlayers())
+    if (p->ViewId() != view && !p->CreatedAsBot() && p->GetServerPos() > 0 && p->CreatorUserId() == who->userId)
+      seat = p->GetServerPos();
+  if (seat == 0) return refuse("Nenhum lugar seu nesta mesa.");
+  if (table_->TakenOver(seat)) {
+    table_->HandBack(seat, view);
+  } else if (!table_->HandBackPending(seat) && asker->GetServerPos() != seat) {
+    return refuse("O seu lugar está sendo jogado.");
+  }
+  Logg::LogInfo(Tag, "RpcAskSyncGame seat=" + std::to_string(seat) + " actor=" + std::to_string(senderActor));
+  manager_.client().Rpc(view, kRpcSyncGame, rooms::Target::Actor,
+                        {table_->state().ToText(), float(table_->StepElapsed()), table_->SyncText(),
+                         std::int32_t(seat)},
+                        senderActor);
+}
+
+void OnlineGameController::Resynced(const rooms::ValueArray& args) {
+  if (step_ != Step::Rejoining) return;
+  using T = rooms::Value::Type;
+  if (args.size() != 4 || args[0].type() != T::Text || args[1].type() != T::Float || args[2].type() != T::Text ||
+      args[3].type() != T::Int)
+    return Fail("A mesa mandou um estado que este jogo não lê.");
+  OnlineTableOptions o = TableOptions();
+  o.mySeat = args[3].AsInt();
+  if (!o.config.Valid() || o.mySeat < 1 || o.mySeat > o.config.Seats()) return Fail("A mesa mandou um lugar inválido.");
+  mySeat_ = o.mySeat;
+  o.seed = options_.seed * 0x9e37ULL + std::uint64_t(mySeat_) + 7;
+  manager_.AttachTable(nullptr);
+  table_ = std::make_unique<OnlineTable>(o, manager_);
+  table_->onHandBack = [this](int seat, int view) { MoveSeat(seat, view); };
+  if (!table_->Restore(args[0].AsText(), args[1].AsFloat(), args[2].AsText()))
+    return Fail("A mesa mandou um estado que este jogo não lê.");
+  rejoined_ = resynced_ = true;
+  rejoining_ = false;
+  resyncSeconds_ = realNow_ - askedAt_;
+  manager_.AttachTable(table_.get());
+  Logg::LogInfo(Tag, "ReplayingCards waiting end seat=" + std::to_string(mySeat_));
+  Go(Step::Playing, "");
+}
+
+void OnlineGameController::MoveSeat(int seat, int view) {
+  if (!manager_.IsMaster()) return;
+  // The bot's proxy goes; the returner's takes its number.
+  rooms::ValueMap changes{{std::string(kServerPos) + std::to_string(view), std::int32_t(seat)}};
+  for (PlayerBehaviourOnline* p : manager_.GetOnlinePlayers())
+    if (p->GetServerPos() == seat && p->ViewId() != view) {
+      changes[p->GetServerPosKey()] = rooms::Value();
+      Logg::LogInfo(Tag, "destroy bot for seat=" + std::to_string(seat) + " view=" + std::to_string(p->ViewId()));
+      manager_.client().Destroy(p->ViewId());
+      break;
+    }
+  Logg::LogInfo(Tag, "assigning myviewid server key=" + std::to_string(view) + " serverpos=" + std::to_string(seat));
+  manager_.client().SetRoomProperties(changes);
+}
+
+void OnlineGameController::OnMasterClientSwitched(const rooms::Player& newMaster) {
+  Logg::LogInfo(Tag, "OnMasterClientSwitched newMasterClient=" + newMaster.nickName);
 }
 
 void OnlineGameController::Report() {
   Go(Step::Reporting, "Conferindo o resultado...");
+  Prefs::SetGameStarted(false);
   const int winner = table_->state().matchWinner;
+  // Every person who sat on the winning side, by the account that made the
+  // seat, so every client names the same winners whoever plays the seat now.
   std::vector<std::string> winners;
-  for (PlayerBehaviourOnline* p : manager_.GetOnlineHumans())
-    if (TrucoState::TeamOf(p->GetServerPos()) == winner) winners.push_back(p->OwnerUserId());
+  for (PlayerBehaviourOnline* p : manager_.GetOnlinePlayers())
+    if (!p->CreatedAsBot() && TrucoState::TeamOf(p->GetServerPos()) == winner && p->GetServerPos() > 0 &&
+        std::find(winners.begin(), winners.end(), p->CreatorUserId()) == winners.end())
+      winners.push_back(p->CreatorUserId());
   awaiting_ = true;
   ledger_.Report(manager_.client().CurrentRoom()->name, matchId_, table_->MatchDigestHex(), winners,
                  [this](const StakeAnswer& a) {
@@ -417,7 +674,15 @@ void OnlineGameController::Update(double now, double realNow) {
     case Step::SigningIn:
     case Step::Connecting:
     case Step::Joining:
-      if (realNow_ - realSince_ > options_.networkLimitSeconds) Fail("O servidor não respondeu a tempo.");
+      if (realNow_ - realSince_ > options_.networkLimitSeconds) {
+        if (rejoining_) {
+          // Try again while the seat can still be taken back.
+          manager_.client().Disconnect();
+          Lose(loss_.empty() ? kConnectionLost : loss_);
+        } else {
+          Fail("O servidor não respondeu a tempo.");
+        }
+      }
       break;
     case Step::Lobby:
       if (options_.quick && !listSeen_ && realNow_ - realSince_ > 2) PickQuickRoom();
@@ -426,7 +691,17 @@ void OnlineGameController::Update(double now, double realNow) {
     case Step::Waiting: UpdateWaiting(); break;
     case Step::Staking: UpdateStaking(); break;
     case Step::Playing: UpdatePlaying(); break;
+    case Step::Rejoining: UpdateRejoining(); break;
+    case Step::Lost:
+      if (!options_.continueAfterDrop) Fail(loss_);
+      else if (!CanContinue()) Fail(loss_ + " O lugar não pode mais ser retomado.");
+      else if (!manager_.client().IsConnected() && realNow_ - lostAt_ > 0.5) Continue();
+      break;
     case Step::Reporting:
+      if (quit_) {
+        if (realNow_ - realSince_ > options_.networkLimitSeconds) Fail("O servidor não respondeu à saída.");
+        break;
+      }
       if (!awaiting_ && realNow_ >= nextPoll_) {
         nextPoll_ = realNow_ + 0.25;
         awaiting_ = true;
@@ -443,7 +718,7 @@ void OnlineGameController::Update(double now, double realNow) {
 }
 
 bool OnlineGameController::Succeeded() const {
-  return step_ == Step::Done && table_ && table_->finished() && table_->divergences() == 0;
+  return step_ == Step::Done && table_ && (table_->finished() || quit_) && table_->divergences() == 0;
 }
 
 std::string OnlineGameController::Line() const {
@@ -456,7 +731,9 @@ std::string OnlineGameController::Line() const {
          std::to_string(theirs) + " team=" + std::to_string(team) + " seat=" + std::to_string(mySeat_) +
          " humans=" + std::to_string(humans_) + " bots=" + std::to_string(bots_) + " pot=" + std::to_string(pot_) +
          " coins_before=" + std::to_string(coinsBefore_) + " coins_after=" + std::to_string(coinsAfter_) +
-         " match_digest=" + table_->MatchDigestHex() + " divergences=" + std::to_string(table_->divergences());
+         " match_digest=" + table_->MatchDigestHex() + " divergences=" + std::to_string(table_->divergences()) +
+         " rejoined=" + (rejoined_ ? "1" : "0") + " resynced=" + (resynced_ ? "1" : "0") +
+         " bot_turns=" + std::to_string(table_->botTurns());
 }
 
 }  // namespace truco

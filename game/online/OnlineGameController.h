@@ -11,6 +11,14 @@
 // at any step. The screens show connectingText() and error(); the headless
 // client prints Line().
 //
+// Faults: a person cut off mid-match is played by a bot on every table
+// (OnlineTable); a new master takes over its duties. A client whose
+// connection was lost goes to the lost-connection step: it gives up, or
+// (continueAfterDrop, the menu's continue button) comes back within
+// continueLimitSeconds of the loss, joins the room again and asks the
+// master for its seat; the master gives it back only to the seat's own
+// account, and answers with its whole table.
+//
 // Update(now, realNow): `now` is the match's clock (game seconds, sped up
 // in tests), `realNow` the wall clock the network waits are bounded on.
 // Main thread only.
@@ -44,12 +52,25 @@ struct OnlineGameOptions {
   double networkLimitSeconds = 20;  // real seconds for each network answer
   double waitingLimitSeconds = 600;  // game seconds in the waiting room
   double settleLimitSeconds = 60;    // real seconds for the pot to be paid
+  // A lost seat can be taken back this long after the loss (the room keeps
+  // a cut member's place as long).
+  double continueLimitSeconds = 60;
+  // Test faults (the headless flags): cut this client's connection when hand
+  // dropHand's trick dropTrick is under way, come back through the continue
+  // flow, or leave for good when hand quitHand is dealt.
+  int dropHand = 0, dropTrick = 1;
+  bool continueAfterDrop = false;
+  int quitHand = 0;
 };
 
 class OnlineGameController : public rooms::RoomClientListener {
  public:
   static constexpr const char* Tag = "OnlineGameController";
-  enum class Step { Idle, SigningIn, Connecting, Lobby, Joining, Waiting, Staking, Playing, Reporting, Done, Failed };
+  enum class Step {
+    Idle, SigningIn, Connecting, Lobby, Joining, Waiting, Staking, Playing, Reporting, Done, Failed,
+    Lost,       // the connection is gone; coming back, or giving up
+    Rejoining,  // back in the room, waiting for the master's table
+  };
 
   OnlineGameController(OnlineManager& manager, StakeLedger& ledger, OnlineGameOptions options);
   ~OnlineGameController() override;
@@ -68,6 +89,15 @@ class OnlineGameController : public rooms::RoomClientListener {
   // "result=win games=1-0 team=1 seat=1 humans=2 bots=0 pot=200 coins_before=.. coins_after=.. match_digest=.. divergences=0"
   std::string Line() const;
   bool Succeeded() const;
+  // The seat was taken back / the table rebuilt from the master's.
+  bool rejoined() const { return rejoined_; }
+  bool resynced() const { return resynced_; }
+  bool quit() const { return quit_; }
+  // Real seconds from the rejoin's request to the table back (-1 none).
+  double resyncSeconds() const { return resyncSeconds_; }
+  // The continue button: the seat can still be taken back.
+  bool CanContinue() const;
+  void Continue();
 
   // --- room client callbacks -----------------------------------------------
   void OnConnectedToMaster() override;
@@ -79,6 +109,7 @@ class OnlineGameController : public rooms::RoomClientListener {
   void OnCreateRoomFailed(const std::string& code, const std::string& message) override;
   void OnJoinRandomFailed(const std::string& code, const std::string& message) override;
   void OnPlayerLeftRoom(const rooms::Player& player) override;
+  void OnMasterClientSwitched(const rooms::Player& newMaster) override;
   void OnError(const std::string& op, const std::string& code, const std::string& message) override;
 
  private:
@@ -92,6 +123,17 @@ class OnlineGameController : public rooms::RoomClientListener {
   void UpdatePlaying();
   void Report();
   void Settled(const StakeAnswer& a);
+  void Lose(const std::string& why);
+  void BeginRejoin();
+  void AskSync();
+  void UpdateRejoining();
+  void CheckFaultFlags();
+  void Quit();
+  void AnswerAsk(int view, int senderActor);
+  void Resynced(const rooms::ValueArray& args);
+  void MoveSeat(int seat, int view);
+  OnlineTableOptions TableOptions();
+  bool HoldsSeat() const;
   std::int64_t Stake() const;
   int HumanCount() const;
 
@@ -117,6 +159,11 @@ class OnlineGameController : public rooms::RoomClientListener {
   std::string settleState_;
   std::unique_ptr<OnlineTable> table_;
   int mySeat_ = 0, humans_ = 0, bots_ = 0;
+  std::string roomName_;
+  bool dropped_ = false, rejoining_ = false, rejoined_ = false, resynced_ = false, quit_ = false;
+  double lostAt_ = -1, askedAt_ = -1, resyncSeconds_ = -1;
+  int askedMaster_ = 0;
+  std::string loss_;
   double nextPoll_ = 0;
 };
 

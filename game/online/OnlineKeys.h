@@ -63,6 +63,12 @@ inline constexpr const char* kRpcAskSyncGame = "RpcAskSyncGame";
 inline constexpr const char* kRpcAnswerProposal = "RpcAnswerProposal";
 // A client's digest of its state at a hand's end: (hand, hex).
 inline constexpr const char* kRpcHandDigest = "RpcHandDigest";
+// The master's answer to "RpcAskSyncGame": (state text, elapsed float, table text, seat).
+inline constexpr const char* kRpcSyncGame = "RpcSyncGame";
+// The master refuses to give a seat back: (reason).
+inline constexpr const char* kRpcSyncRefused = "RpcSyncRefused";
+// The master: the person of a taken-over seat plays it again from the next number: (seat, view).
+inline constexpr const char* kRpcSeatBack = "RpcSeatBack";
 
 }  // namespace online
 }  // namespace truco

@@ -162,10 +162,42 @@ void OnlineManager::RaiseOnlineEvent(GameState stage) {
 
 void OnlineManager::AttachTable(OnlineTable* table) {
   table_ = table;
+  Drain();
+}
+
+PlayerBehaviourOnline* OnlineManager::Seat(int view) const {
+  auto it = seats_.find(view);
+  return it == seats_.end() ? nullptr : it->second.get();
+}
+
+void OnlineManager::Enqueue(Pending p) {
+  if (p.kind == Pending::Call && p.seat == 0)
+    if (PlayerBehaviourOnline* s = Seat(p.view)) p.seat = s->GetServerPos();
+  if (table_ && pending_.empty() && (p.kind != Pending::Call || p.seat != 0)) return Deliver(p);
+  if (pending_.size() >= kMaxPending) {
+    Logg::LogWarn(Tag, "too many calls before the table: " + p.command.method + " dropped");
+    return;
+  }
+  pending_.push_back(std::move(p));
+}
+
+// In order: a call through a view still waiting for its position holds back what came after it.
+void OnlineManager::Drain() {
   while (table_ && !pending_.empty()) {
-    Pending p = pending_.front();
+    Pending& p = pending_.front();
+    if (p.kind == Pending::Call && p.seat == 0) {
+      PlayerBehaviourOnline* s = Seat(p.view);
+      if (s && s->GetServerPos() == 0) return;
+      if (!s) {
+        Logg::LogWarn(Tag, p.command.method + " through a view without a seat: " + std::to_string(p.view));
+        pending_.pop_front();
+        continue;
+      }
+      p.seat = s->GetServerPos();
+    }
+    Pending next = std::move(p);
     pending_.pop_front();
-    Deliver(p);
+    Deliver(next);
   }
 }
 
@@ -181,14 +213,11 @@ void OnlineManager::Notice(const std::string& text) {
 }
 
 void OnlineManager::Deliver(const Pending& p) {
-  auto it = seats_.find(p.view);
-  const int seat = it == seats_.end() ? 0 : it->second->GetServerPos();
-  if (seat == 0) {
-    Logg::LogWarn(Tag, p.command.method + " through a view without a seat: " + std::to_string(p.view));
-    return;
+  switch (p.kind) {
+    case Pending::SeatLost: return table_->SeatLost(p.seat);
+    case Pending::MasterChanged: return table_->MasterChanged(IsMaster());
+    case Pending::Call: return table_->Receive(p.seat, p.command, p.fromMaster);
   }
-  const rooms::Player* master = client_.MasterClient();
-  table_->Receive(seat, p.command, master && master->actorNumber == p.sender);
 }
 
 void OnlineManager::OnNetworkInstantiate(const rooms::NetworkObject& object) { Adopt(object); }
@@ -196,17 +225,91 @@ void OnlineManager::OnNetworkInstantiate(const rooms::NetworkObject& object) { A
 void OnlineManager::OnNetworkDestroy(const rooms::NetworkObject& object) {
   if (!seats_.erase(object.viewId)) return;
   std::erase(order_, object.viewId);
+  Drain();
+}
+
+void OnlineManager::OnRoomPropertiesUpdate(const rooms::ValueMap&, int) { Drain(); }
+
+void OnlineManager::BeginResync() {
+  pending_.clear();
+  resync_ = Resync::AwaitEcho;
 }
 
 void OnlineManager::OnRpc(const rooms::NetworkObject& object, const std::string& method,
                           const rooms::ValueArray& args, int senderActor) {
-  Pending p{object.viewId, {method, args}, senderActor};
-  if (table_ && EveryPositionAssigned()) return Deliver(p);
-  if (pending_.size() >= kMaxPending) {
-    Logg::LogWarn(Tag, "too many calls before the table: " + method + " dropped");
+  const rooms::Player* master = client_.MasterClient();
+  const bool fromMaster = master && master->actorNumber == senderActor;
+  if (method == kRpcAskSyncGame) {
+    // Our own request, back through the room: what comes after it is not in the answer.
+    if (senderActor == client_.LocalActor()) {
+      if (resync_ == Resync::AwaitEcho) resync_ = Resync::Keeping;
+    } else if (IsMaster() && onAskSync) {
+      onAskSync(object.viewId, senderActor);
+    }
     return;
   }
-  pending_.push_back(std::move(p));
+  if (method == kRpcSyncGame || method == kRpcSyncRefused) {
+    if (resync_ == Resync::None || !fromMaster) {
+      Logg::LogWarn(Tag, method + " refused: not asked, or not from the master");
+      return;
+    }
+    if (method == kRpcSyncRefused) {
+      if (onSyncRefused) onSyncRefused(args.empty() ? std::string() : args[0].AsText());
+      return;
+    }
+    // The master's answer holds everything it sent before it.
+    std::erase_if(pending_, [&](const Pending& p) { return p.sender == senderActor; });
+    resync_ = Resync::None;
+    if (onSyncGame) onSyncGame(args);
+    return;
+  }
+  if (resync_ == Resync::AwaitEcho) return;  // the answer will hold it
+  Pending p;
+  p.view = object.viewId;
+  p.command = {method, args};
+  p.sender = senderActor;
+  p.fromMaster = fromMaster;
+  Enqueue(std::move(p));
+}
+
+void OnlineManager::OnPlayerLeftRoom(const rooms::Player& player) {
+  // Before the match a leaver's seat is freed instead (the waiting room).
+  if (!HasRoomProp(kGameStarted)) return;
+  const rooms::Player* master = client_.MasterClient();
+  for (int v : order_) {
+    PlayerBehaviourOnline* p = seats_.at(v).get();
+    if (p->OwnerActor() != player.actorNumber || p->GetIsBot()) continue;
+    Logg::LogInfo(Tag, "OnPlayerLeftRoom otherPlayer nickname=" + player.nickName + " ActorNumber=" +
+                           std::to_string(player.actorNumber) + " bot override serverpos=" +
+                           std::to_string(p->GetServerPos()));
+    p->botoverride = true;
+    p->disconnected = true;
+    if (master && master->actorNumber != player.actorNumber) client_.TransferOwnership(v, master->actorNumber);
+    if (resync_ == Resync::AwaitEcho) continue;
+    Pending lost;
+    lost.kind = Pending::SeatLost;
+    lost.seat = p->GetServerPos();
+    lost.sender = player.actorNumber;
+    Enqueue(std::move(lost));
+  }
+}
+
+void OnlineManager::OnMasterClientSwitched(const rooms::Player& newMaster) {
+  Logg::LogInfo(Tag, "OnMasterClientSwitched newMasterClient=" + newMaster.nickName);
+  if (!client_.InRoom()) return;
+  if (newMaster.actorNumber == client_.LocalActor()) {
+    // Every proxy nobody here owns is the master's now: the bots, the seats of who left.
+    const rooms::ClientRoom* room = client_.CurrentRoom();
+    for (const auto& o : room->objects) {
+      const rooms::Player* owner = room->FindPlayer(o.ownerActor);
+      if (o.ownerActor != client_.LocalActor() && (!owner || owner->isInactive))
+        client_.TransferOwnership(o.viewId, client_.LocalActor());
+    }
+  }
+  if (resync_ == Resync::AwaitEcho) return;
+  Pending changed;
+  changed.kind = Pending::MasterChanged;
+  Enqueue(std::move(changed));
 }
 
 void OnlineManager::OnEvent(int code, const rooms::Value& content, int) {
@@ -226,6 +329,7 @@ void OnlineManager::OnLeftRoom() {
   order_.clear();
   pending_.clear();
   table_ = nullptr;
+  resync_ = Resync::None;
 }
 
 }  // namespace truco

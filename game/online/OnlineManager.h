@@ -8,8 +8,17 @@
 // have their positions) is kept and handed over when it does, never
 // dropped. Main thread only: the room client calls back through the
 // dispatcher.
+//
+// Faults: once the match has started, a member who is cut off or leaves
+// has its seats marked lost on the table, in order with the calls, and the
+// master takes their proxies; a new master takes every proxy nobody here
+// owns. A client coming back (BeginResync) drops what arrives until its own
+// request comes back through the room, then keeps the calls for the table
+// the master's answer builds, less those of the answering master, which its
+// answer already holds.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +91,16 @@ class OnlineManager : public rooms::RoomClientListener, public OnlineTableLink {
   // What the player was told, newest last.
   const std::vector<std::string>& notices() const { return notices_; }
 
+  // --- coming back ------------------------------------------------------------
+  void BeginResync();
+  bool Resyncing() const { return resync_ != Resync::None; }
+  // The master is asked for a seat back through `view` by `senderActor`.
+  std::function<void(int view, int senderActor)> onAskSync;
+  // The answer to this client's request (a sync, or a refusal with its reason).
+  std::function<void(const rooms::ValueArray& args)> onSyncGame;
+  std::function<void(const std::string& reason)> onSyncRefused;
+  PlayerBehaviourOnline* Seat(int view) const;
+
   // --- room client callbacks ---------------------------------------------------
   void OnNetworkInstantiate(const rooms::NetworkObject& object) override;
   void OnNetworkDestroy(const rooms::NetworkObject& object) override;
@@ -90,13 +109,22 @@ class OnlineManager : public rooms::RoomClientListener, public OnlineTableLink {
   void OnEvent(int code, const rooms::Value& content, int senderActor) override;
   void OnJoinedRoom() override;
   void OnLeftRoom() override;
+  void OnPlayerLeftRoom(const rooms::Player& player) override;
+  void OnMasterClientSwitched(const rooms::Player& newMaster) override;
+  void OnRoomPropertiesUpdate(const rooms::ValueMap& changed, int byActor) override;
 
  private:
+  enum class Resync { None, AwaitEcho, Keeping };
   struct Pending {
-    int view;
+    enum Kind { Call, SeatLost, MasterChanged } kind = Call;
+    int view = 0;
+    int seat = 0;  // resolved when it came, or later once the view has its position
     OnlineCommand command;
-    int sender;
+    int sender = 0;
+    bool fromMaster = false;
   };
+  void Enqueue(Pending p);
+  void Drain();
   void Deliver(const Pending& p);
   void Adopt(const rooms::NetworkObject& object);
 
@@ -105,6 +133,7 @@ class OnlineManager : public rooms::RoomClientListener, public OnlineTableLink {
   std::vector<int> order_;                                       // view ids, creation order
   OnlineTable* table_ = nullptr;
   std::deque<Pending> pending_;
+  Resync resync_ = Resync::None;
   std::vector<std::string> notices_;
   int nextView_ = 1;
 };

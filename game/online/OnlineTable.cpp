@@ -24,12 +24,18 @@ std::string HandText(const TrucoState& s, int seat) {
 
 bool IsCall(const TrucoAction& a) { return a.kind == TrucoAction::CallTruco || a.kind == TrucoAction::ProposeTruco; }
 
+// Put in a seat's queue when its person is gone; never sent.
+constexpr const char* kLost = "~lost";
+
+std::string CardsStream(int seat, int hand) { return "cards" + std::to_string(seat) + "@" + std::to_string(hand); }
+
 }  // namespace
 
 OnlineTable::OnlineTable(OnlineTableOptions options, OnlineTableLink& link)
     : options_(options), link_(link), state_(options.config), own_(options.seed) {
   lastChat_.fill(-1e9);
   balloon_.fill(-1);
+  overrideStep_.fill(-1);
 }
 
 void OnlineTable::Diverge(const std::string& what) {
@@ -44,7 +50,7 @@ void OnlineTable::Receive(int seat, const OnlineCommand& c, bool fromMaster) {
     return;
   }
   const bool shared = c.method == kRpcShuffleDeck || c.method == kRpcAssignBotTrucoRandom ||
-                      c.method == kRpcCheckBotsCards;
+                      c.method == kRpcCheckBotsCards || c.method == kRpcSeatBack;
   if (shared && !fromMaster) {
     Diverge(c.method + " from a client that is not the master");
     return;
@@ -60,19 +66,27 @@ void OnlineTable::Receive(int seat, const OnlineCommand& c, bool fromMaster) {
     const int n = c.IntArg(0);
     if (c.args.size() != 1 || n < 0 || n > 99) return Diverge("a shared number out of range");
     numbers_.push_back(n);
+    ++numbersReceived_;
+    return;
+  }
+  if (c.method == kRpcSeatBack) {
+    const int back = c.IntArg(0);
+    if (c.args.size() != 2 || back < 1 || back > state_.SeatCount() || !c.IsInt(1))
+      return Diverge("a malformed seat hand-back");
+    handbacks_.push_back({back, c.IntArg(1), numbersReceived_});
     return;
   }
   if (c.method == kRpcCheckBotsCards) {
-    if (c.args.size() != 1 || !c.IsInt(0)) return Diverge("malformed aggressiveness");
-    CheckRemote("aggressive", std::to_string(c.IntArg(0)));
+    if (c.args.size() != 2 || !c.IsInt(0) || !c.IsInt(1)) return Diverge("malformed aggressiveness");
+    CheckRemote("aggressive@" + std::to_string(c.IntArg(1)), std::to_string(c.IntArg(0)));
     return;
   }
   if (c.method == kRpcMyCards) {
-    if (c.args.size() != 1 || c.args[0].type() != rooms::Value::Type::TextArray)
+    if (c.args.size() != 2 || c.args[0].type() != rooms::Value::Type::TextArray || !c.IsInt(1))
       return Diverge("malformed cards of seat " + std::to_string(seat));
     std::string hand;
     for (const auto& card : c.args[0].AsTextArray()) hand += (hand.empty() ? "" : ",") + card;
-    CheckRemote("cards" + std::to_string(seat), hand);
+    CheckRemote(CardsStream(seat, c.IntArg(1)), hand);
     return;
   }
   if (c.method == kRpcHandDigest) {
@@ -113,8 +127,9 @@ void OnlineTable::Receive(int seat, const OnlineCommand& c, bool fromMaster) {
   queued_[size_t(seat)].push_back(c);
 }
 
-void OnlineTable::Tick(double now) {
+void OnlineTable::Tick(double now, double realNow) {
   now_ = now;
+  realNow_ = realNow < 0 ? now : realNow;
   for (int guard = 0; guard < 256 && Advance(); ++guard) {
   }
 }
@@ -126,6 +141,96 @@ bool OnlineTable::Stalled() {
     link_.Notice("A mesa parou de responder.");
   }
   return false;
+}
+
+bool OnlineTable::WaitMaster() {
+  if (masterWaitSince_ < 0) masterWaitSince_ = realNow_;
+  if (realNow_ - masterWaitSince_ > options_.outOfStepSeconds && error_.empty()) {
+    error_ = "out of step: nothing from the master for " + std::to_string(int(options_.outOfStepSeconds)) + " s";
+    Logg::LogError(Tag, "SyncRodada failed Max time reached UNSYNC " + error_);
+    link_.Notice("Conexão perdida: a mesa ficou fora de sincronia.");
+    return false;
+  }
+  return Stalled();
+}
+
+void OnlineTable::SeatLost(int seat) {
+  if (seat < 1 || seat > state_.SeatCount() || seat == options_.mySeat || takenOver_[size_t(seat)]) return;
+  auto& queue = queued_[size_t(seat)];
+  for (const OnlineCommand& c : queue)
+    if (c.method == kLost) return;
+  Logg::LogInfo(Tag, "seat lost seat=" + std::to_string(seat) + " after " + std::to_string(queue.size()) + " calls");
+  if (lostAt_ < 0) lostAt_ = now_;
+  queue.push_back({kLost, {}});
+}
+
+void OnlineTable::TakeOver(int seat) {
+  options_.bot[size_t(seat)] = true;
+  takenOver_[size_t(seat)] = true;
+  // What the person owed is answered at once: a call is run from, the special hand played.
+  const TrucoPhase p = state_.phase;
+  overrideStep_[size_t(seat)] =
+      p == TrucoPhase::TrucoAnswer || p == TrucoPhase::SpecialHand || p == TrucoPhase::ProposalAnswer ? step_ : -1;
+  ForgetChecks("cards" + std::to_string(seat) + "@");
+  Logg::LogInfo(Tag, "bot override seat=" + std::to_string(seat) + " step=" + std::to_string(step_));
+}
+
+void OnlineTable::MasterChanged(bool master) {
+  Logg::LogInfo(Tag, std::string("OnMasterClientSwitched master=") + (master ? "1" : "0"));
+  options_.master = master;
+  masterWaitSince_ = -1;
+}
+
+bool OnlineTable::HandBackPending(int seat) const {
+  for (const HandBackItem& h : handbacks_)
+    if (h.seat == seat) return true;
+  return false;
+}
+
+bool OnlineTable::HandBack(int seat, int view) {
+  if (!options_.master || seat < 1 || seat > state_.SeatCount() || !takenOver_[size_t(seat)] || HandBackPending(seat))
+    return false;
+  handbacks_.push_back({seat, view, numbersReceived_});
+  link_.Send(options_.mySeat, {kRpcSeatBack, {std::int32_t(seat), std::int32_t(view)}}, false);
+  Logg::LogInfo(Tag, "WaitingTurnToReplacePlayer seat=" + std::to_string(seat) + " from number " +
+                         std::to_string(numbersReceived_));
+  return true;
+}
+
+void OnlineTable::ApplyHandBacks() {
+  while (!handbacks_.empty() && handbacks_.front().position <= numbersUsed_) {
+    const HandBackItem h = handbacks_.front();
+    handbacks_.pop_front();
+    if (!takenOver_[size_t(h.seat)]) continue;
+    options_.bot[size_t(h.seat)] = false;
+    takenOver_[size_t(h.seat)] = false;
+    overrideStep_[size_t(h.seat)] = -1;
+    std::erase_if(queued_[size_t(h.seat)], [](const OnlineCommand& c) { return c.method == kLost; });
+    ForgetChecks("cards" + std::to_string(h.seat) + "@");
+    Logg::LogInfo(Tag, "seat back seat=" + std::to_string(h.seat) + " step=" + std::to_string(step_));
+    if (onHandBack) onHandBack(h.seat, h.view);
+  }
+}
+
+void OnlineTable::ForgetChecks(const std::string& prefix) {
+  for (auto it = checks_.lower_bound(prefix); it != checks_.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
+    it = checks_.erase(it);
+}
+
+TrucoAction OnlineTable::BotChoice(int seat, SharedRandom& choice) {
+  TrucoAction a;
+  if (overrideStep_[size_t(seat)] == step_) {
+    switch (state_.phase) {
+      case TrucoPhase::SpecialHand: a = TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, 1); break;
+      case TrucoPhase::ProposalAnswer: a = TrucoAction::Make(TrucoAction::AnswerProposal, seat, 0); break;
+      default: a = TrucoAction::Make(TrucoAction::AnswerTruco, seat, 0); break;
+    }
+  } else {
+    a = SeatChoices::Bot(state_.MakeSeatView(seat), choice);
+  }
+  // A person's seat may face what the bot rules never meet (its partner's proposal).
+  if (!state_.IsLegal(a)) a = state_.LegalActions(seat).items[0];
+  return a;
 }
 
 double OnlineTable::ClockFor(TrucoPhase phase) const {
@@ -180,9 +285,11 @@ bool OnlineTable::SendChat(int phrase) {
 
 bool OnlineTable::Advance() {
   if (!error_.empty() || state_.IsOver()) return false;
+  ApplyHandBacks();
   if (stepKey_ != step_) {
     stepKey_ = step_;
-    stepStart_ = now_;
+    stepStart_ = now_ - resumeElapsed_;
+    resumeElapsed_ = 0;
   }
   const int seat = state_.CurrentSeat();
   if (seat == kChanceSeat) {
@@ -194,8 +301,9 @@ bool OnlineTable::Advance() {
       deck = decks_.front();
       decks_.pop_front();
     } else {
-      return Stalled();
+      return WaitMaster();
     }
+    masterWaitSince_ = -1;
     SharedRandom none(0);
     Apply(TrucoAction::MakeDeal(deck), none);
     if (!error_.empty()) return false;
@@ -203,11 +311,13 @@ bool OnlineTable::Advance() {
   }
   if (seat < 1) return false;
   if (numbers_.empty()) {
-    if (!options_.master) return Stalled();
+    if (!options_.master) return WaitMaster();
     const int n = own_.Range(0, 100);
     numbers_.push_back(n);
+    ++numbersReceived_;
     link_.Send(options_.mySeat, {kRpcAssignBotTrucoRandom, {std::int32_t(n)}}, false);
   }
+  masterWaitSince_ = -1;
   const int number = numbers_.front();
   SharedRandom shared = SharedRandom::ForStep(number, step_);
   auto& queue = queued_[size_t(seat)];
@@ -216,26 +326,30 @@ bool OnlineTable::Advance() {
     // The bot's delay, the same on every client.
     if (now_ < stepStart_ + number / 100.0 * options_.botDelaySeconds) return false;
     SharedRandom choice = shared;
-    TrucoAction a = SeatChoices::Bot(state_.MakeSeatView(seat), choice);
-    if (IsCall(a) && !options_.master) {
-      // The master's call is what counts; wait for it.
-      if (queue.empty()) return Stalled();
-      if (queue.front().method != kRpcTruco) {
-        Diverge("the master's bot at seat " + std::to_string(seat) + " did not call");
-        queue.pop_front();
-        return true;
-      }
-      queue.pop_front();
-    } else if (!options_.master && !queue.empty() && queue.front().method == kRpcTruco) {
+    TrucoAction a = BotChoice(seat, choice);
+    const bool called = !queue.empty() && queue.front().method == kRpcTruco;
+    if (IsCall(a)) {
+      // The master's call is what counts: take the one it sent (an old
+      // master's too), send it as the master, or wait for it.
+      if (called) queue.pop_front();
+      else if (options_.master) link_.Send(seat, {kRpcTruco, {}}, false);
+      else return Stalled();
+    } else if (called) {
       Diverge("the master's bot at seat " + std::to_string(seat) + " called where this one plays");
       queue.pop_front();
     }
-    if (IsCall(a) && options_.master) link_.Send(seat, {kRpcTruco, {}}, false);
+    if (takenOver_[size_t(seat)]) {
+      if (overrideStep_[size_t(seat)] == step_) Logg::LogInfo(Tag, "OnBecameBot answering for seat=" + std::to_string(seat));
+      overrideStep_[size_t(seat)] = -1;
+      ++botTurns_;
+      if (firstTakeover_ < 0 && lostAt_ >= 0) firstTakeover_ = now_ - lostAt_;
+    }
     Apply(a, choice);
     return true;
   }
 
-  if (seat == options_.mySeat) {
+  // Calls this seat's person sent before its client came back are played first.
+  if (seat == options_.mySeat && queue.empty()) {
     std::optional<TrucoAction> a;
     if (decided_) {
       a = decided_;
@@ -261,6 +375,10 @@ bool OnlineTable::Advance() {
   if (queue.empty()) return Stalled();
   OnlineCommand c = queue.front();
   queue.pop_front();
+  if (c.method == kLost) {
+    TakeOver(seat);
+    return true;
+  }
   if (c.method == kRpcCobrir) {
     coverNext_[size_t(seat)] = true;
     return true;
@@ -301,7 +419,10 @@ void OnlineTable::Apply(const TrucoAction& a, RandomSource& random) {
   }
   if (a.kind != TrucoAction::Signal) {
     ++step_;
-    if (a.kind != TrucoAction::Deal) numbers_.pop_front();
+    if (a.kind != TrucoAction::Deal) {
+      numbers_.pop_front();
+      ++numbersUsed_;
+    }
   }
   for (const TrucoEvent& e : events) {
     digest_.Add(e);
@@ -320,16 +441,16 @@ void OnlineTable::Announce(const TrucoEvents& events) {
           std::vector<std::string> cards;
           for (int i = 0; i < state_.seats[size_t(s - 1)].cardCount; ++i)
             cards.push_back(state_.seats[size_t(s - 1)].pCards[size_t(i)].GetCardStr());
-          link_.Send(s, {kRpcMyCards, {std::move(cards)}}, false);
+          link_.Send(s, {kRpcMyCards, {std::move(cards), std::int32_t(e.hand)}}, false);
         } else {
-          CheckLocal("cards" + std::to_string(s), hand);
+          CheckLocal(CardsStream(s, e.hand), hand);
         }
       }
     } else if (e.kind == TrucoEvent::Aggressive) {
       if (options_.master)
-        link_.Send(options_.mySeat, {kRpcCheckBotsCards, {std::int32_t(e.value)}}, false);
+        link_.Send(options_.mySeat, {kRpcCheckBotsCards, {std::int32_t(e.value), std::int32_t(step_)}}, false);
       else
-        CheckLocal("aggressive", std::to_string(e.value));
+        CheckLocal("aggressive@" + std::to_string(step_), std::to_string(e.value));
     } else if (e.kind == TrucoEvent::HandEnded) {
       const std::string hex = MatchDigest::OfState(state_);
       link_.Send(options_.mySeat, {kRpcHandDigest, {std::int32_t(e.hand), hex}}, false);
@@ -362,6 +483,8 @@ void OnlineTable::Compare(const std::string& stream) {
   // Bounded: a peer that announces without end cannot grow this.
   while (remote.size() > 64) remote.pop_front();
   if (local.empty() && remote.empty()) checks_.erase(it);
+  // Streams left unanswered (a seat that went away) are forgotten, oldest name first.
+  while (checks_.size() > 1024) checks_.erase(checks_.begin());
 }
 
 }  // namespace truco

@@ -23,6 +23,16 @@
 // every owner its seat's dealt hand; each client checks what the others
 // announced against its own and says so when they differ.
 //
+// Faults. A seat whose person is cut off is marked lost after the calls
+// it sent, which every client holds in the same order, so the bot takes it
+// at the same decision everywhere (a truco answer it owed is run from, a
+// special hand it owed is played). A new master carries on the master's
+// streams where the old one stopped: every client holds the same prefix of
+// them. A person who comes back is given the seat again from a point in the
+// master's stream of numbers ("RpcSeatBack"), and its client is built from
+// the master's whole table (SyncText), to which the calls that came after
+// the request are added.
+//
 // Time is passed in (Tick(now), seconds of the match's clock). Main thread only.
 
 #include <array>
@@ -56,6 +66,8 @@ struct OnlineTableOptions {
   double thinkSeconds = 0.6;  // the automatic player's pause
   // Nothing from the seat on turn for this long: the table is given up.
   double stallSeconds = 90;
+  // Nothing of the master's streams for this long: this client is out of step.
+  double outOfStepSeconds = 15;
   std::uint64_t seed = 1;  // this client's own draws (shuffles as master, the automatic player)
 };
 
@@ -79,7 +91,9 @@ class OnlineTable {
   // A call that arrived through the proxy of server seat `seat`; fromMaster:
   // its sender is the room's master.
   void Receive(int seat, const OnlineCommand& command, bool fromMaster);
-  void Tick(double now);
+  // realNow: the wall clock in seconds, which the wait for the master is
+  // bounded on (the match's clock may run faster); defaults to `now`.
+  void Tick(double now, double realNow = -1);
   // The person's decision; false when it is not legal now (or not theirs).
   bool Decide(const TrucoAction& action);
   // A quick message by its phrase index; false while the last is under 10 s old.
@@ -104,6 +118,34 @@ class OnlineTable {
   // Test switch: the automatic player never acts, so the seat's clock must.
   bool holdLocal = false;
 
+  // --- faults ------------------------------------------------------------------
+  // The person at `seat` is gone (cut off, or left): a bot plays the seat
+  // once the calls it sent before are played.
+  void SeatLost(int seat);
+  // The room's master changed; `master`: it is this client now.
+  void MasterChanged(bool master);
+  // Master: the person of the taken-over `seat` is back with the proxy
+  // `view`; the seat is theirs again from the next number not drawn yet.
+  // False when the seat is not a bot's by takeover.
+  bool HandBack(int seat, int view);
+  // When a hand-back takes effect (on every client): the master moves the
+  // seat to its new proxy then.
+  std::function<void(int seat, int view)> onHandBack;
+  // Master: the table for a client coming back, with StepElapsed (the
+  // clock handed over) and the state's text.
+  std::string SyncText() const;
+  double StepElapsed() const { return now_ - stepStart_; }
+  // This client's table from the master's, for its own seat; the clock of
+  // the decision under way goes on from `elapsed`. False when unreadable.
+  bool Restore(const std::string& stateText, double elapsed, const std::string& tableText);
+  bool TakenOver(int seat) const { return seat >= 1 && seat <= kMaxSeats && takenOver_[size_t(seat)]; }
+  bool HandBackPending(int seat) const;
+  bool IsBot(int seat) const { return seat >= 1 && seat <= kMaxSeats && options_.bot[size_t(seat)]; }
+  // Decisions bots made for people's seats they took over, in the match.
+  int botTurns() const { return botTurns_; }
+  // Seconds from the first seat lost to the bot's first decision for it (-1 none).
+  double firstTakeoverSeconds() const { return firstTakeover_; }
+
  private:
   bool Advance();
   bool Stalled();
@@ -119,7 +161,17 @@ class OnlineTable {
   void CheckLocal(const std::string& stream, const std::string& value);
   void CheckRemote(const std::string& stream, const std::string& value);
   void Compare(const std::string& stream);
-  bool Owns(int seat) const { return seat == options_.mySeat || (options_.master && options_.bot[size_t(seat)]); }
+  // Who sends the seat's decisions: the master a bot's calls, the person's client the rest.
+  bool Owns(int seat) const { return options_.bot[size_t(seat)] ? options_.master : seat == options_.mySeat; }
+  bool WaitMaster();
+  void ApplyHandBacks();
+  void TakeOver(int seat);
+  TrucoAction BotChoice(int seat, SharedRandom& choice);
+  void ForgetChecks(const std::string& prefix);
+
+  struct HandBackItem {
+    int seat, view, position;  // position: numbers drawn before it
+  };
 
   OnlineTableOptions options_;
   OnlineTableLink& link_;
@@ -127,13 +179,20 @@ class OnlineTable {
   SharedRandom own_;
   SeatChoices::LocalMemory memory_;
   MatchDigest digest_;
-  double now_ = 0;
+  double now_ = 0, realNow_ = 0;
   long stepKey_ = -1;
   double stepStart_ = 0;
   int step_ = 0;  // decisions applied (signals aside)
   std::deque<DeckOrdering> decks_;
   std::deque<int> numbers_;  // shared numbers not used yet, the next step's first
-  int numbersUsed_ = 0;
+  int numbersReceived_ = 0, numbersUsed_ = 0;
+  std::deque<HandBackItem> handbacks_;
+  std::array<bool, kMaxSeats + 1> takenOver_{};
+  std::array<int, kMaxSeats + 1> overrideStep_{};  // the decision a lost seat owed, -1 none
+  int botTurns_ = 0;
+  double lostAt_ = -1, firstTakeover_ = -1;
+  double masterWaitSince_ = -1;
+  double resumeElapsed_ = 0;  // a restored table's clock, handed over
   std::array<std::deque<OnlineCommand>, kMaxSeats + 1> queued_;
   std::array<bool, kMaxSeats + 1> coverNext_{};
   std::optional<TrucoAction> decided_;

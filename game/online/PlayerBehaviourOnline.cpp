@@ -70,6 +70,11 @@ std::string PlayerBehaviourOnline::OwnerUserId() const {
   return p ? p->userId : std::string();
 }
 
+std::string PlayerBehaviourOnline::CreatorUserId() const {
+  const rooms::NetworkObject* o = manager_.client().FindObject(viewId_);
+  return o ? o->creatorUser : std::string();
+}
+
 bool PlayerBehaviourOnline::Send(const std::string& method, const rooms::ValueArray& args, bool toAll) const {
   return manager_.client().Rpc(viewId_, method, toAll ? rooms::Target::All : rooms::Target::Others, args);
 }

@@ -56,6 +56,11 @@ class PlayerBehaviourOnline {
   std::string GetNicknamePlayer() const;
   // The owner's account id ("" when the owner left).
   std::string OwnerUserId() const;
+  // The account that made the proxy, as the room service stamped it: whose
+  // seat it is, whoever plays it now.
+  std::string CreatorUserId() const;
+  bool CreatedAsBot() const { return identity_.bot; }
+  const SeatIdentity& Identity() const { return identity_; }
   int OwnerActor() const;
   bool IsMine() const;
 

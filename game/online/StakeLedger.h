@@ -33,6 +33,8 @@ class StakeLedger {
   virtual void Report(const std::string& room, const std::string& match, const std::string& digest,
                       const std::vector<std::string>& winners, Done done) = 0;
   virtual void Status(const std::string& room, const std::string& match, Done done) = 0;
+  // This player leaves the match before its end: its stake stays in the pot.
+  virtual void Forfeit(const std::string& room, const std::string& match, Done done) = 0;
 };
 
 }  // namespace truco

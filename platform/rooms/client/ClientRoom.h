@@ -20,6 +20,7 @@ struct ClientRoom {
   bool isVisible = true;
   int playerTtlMs = 0;
   int emptyRoomTtlMs = 0;
+  int returnTtlMs = 0;
   bool keepObjectsOfLeaver = false;
   ValueMap customProperties;
   std::vector<std::string> lobbyProperties;

@@ -13,6 +13,7 @@ struct NetworkObject {
   ValueArray creationData;
   int ownerActor = 0;  // 0: no owner (its owner left and the room kept it)
   int creatorActor = 0;
+  std::string creatorUser;  // the creator's account id, stamped by the server
 };
 
 }  // namespace rooms

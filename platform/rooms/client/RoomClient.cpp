@@ -75,6 +75,7 @@ NetworkObject ObjectFrom(const json::object& o) {
   n.templateName = TextField(o, "template");
   n.ownerActor = IntField(o, "owner");
   n.creatorActor = IntField(o, "creator");
+  n.creatorUser = TextField(o, "creatorUser");
   n.creationData = ArrayField(o, "data");
   return n;
 }
@@ -484,6 +485,7 @@ void RoomClient::HandleJoined(const json::object& o) {
     room_.isVisible = BoolField(r, "visible", true);
     room_.playerTtlMs = IntField(r, "playerTtl");
     room_.emptyRoomTtlMs = IntField(r, "emptyTtl");
+    room_.returnTtlMs = IntField(r, "returnTtl");
     room_.keepObjectsOfLeaver = BoolField(r, "keepObjects");
     room_.customProperties = MapField(r, "props");
     room_.masterActor = IntField(r, "master");

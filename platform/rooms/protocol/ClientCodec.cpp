@@ -214,6 +214,7 @@ DecodeResult ClientCodec::Decode(std::string_view frame) {
       m.options.isOpen = in.Bool("open").value_or(true);
       m.options.playerTtlMs = static_cast<int>(in.Int("playerTtl", 0, kMaxTtlMs));
       m.options.emptyRoomTtlMs = static_cast<int>(in.Int("emptyTtl", 0, kMaxTtlMs));
+      m.options.returnTtlMs = static_cast<int>(in.Int("returnTtl", 0, kMaxTtlMs));
       m.options.keepObjectsOfLeaver = in.Bool("keepObjects").value_or(false);
       m.options.customProperties = in.Map("props");
       m.options.lobbyProperties = in.TextList("lobbyProps");
@@ -323,6 +324,7 @@ std::string ClientCodec::Encode(const ClientMessage& m) {
       o["open"] = opt.isOpen;
       o["playerTtl"] = opt.playerTtlMs;
       o["emptyTtl"] = opt.emptyRoomTtlMs;
+      if (opt.returnTtlMs) o["returnTtl"] = opt.returnTtlMs;
       o["keepObjects"] = opt.keepObjectsOfLeaver;
       o["props"] = MapToJson(opt.customProperties);
       json::array lobby;

@@ -15,6 +15,9 @@ struct RoomOptions {
   bool isOpen = true;
   int playerTtlMs = 0;
   int emptyRoomTtlMs = 0;
+  // A member whose connection was cut may come back this long after it left
+  // the room, even when the room is closed (not when it is full). 0: never.
+  int returnTtlMs = 0;
   // Objects of a player who leaves stay in the room, without an owner.
   bool keepObjectsOfLeaver = false;
   ValueMap customProperties;

@@ -38,6 +38,9 @@ struct Room {
   std::size_t bytes = 0;  // properties, members' properties and objects, as the ledger counts them
   RoomOptions options;  // options.customProperties is the live property set
   std::map<int, RoomMember> members;  // by actor number
+  // Accounts cut off from the room, and when they left it (see returnTtlMs).
+  static constexpr std::size_t kMaxFormerMembers = 64;
+  std::map<std::string, std::int64_t> formerMembers;
   std::vector<RoomObject> objects;    // in creation order
   int nextActor = 1;
   int master = 0;

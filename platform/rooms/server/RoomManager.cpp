@@ -54,6 +54,8 @@ json::object ObjectJson(const RoomObject& o) {
   j["template"] = o.templateName;
   j["owner"] = o.owner;
   j["creator"] = o.creator;
+  // The account, stamped here: a seat is given back by it, never by a nickname.
+  j["creatorUser"] = o.creatorUser;
   j["data"] = ArrayToJson(o.data);
   return j;
 }
@@ -428,6 +430,7 @@ void RoomManager::OnCreate(Session& s, const ClientMessage& m, const Now& now, O
     return SendError(out, s.id, m.rid, "create", code, "a lobby-visible value is too large");
   options.playerTtlMs = std::min(options.playerTtlMs, limits.maxPlayerTtlMs);
   options.emptyRoomTtlMs = std::min(options.emptyRoomTtlMs, limits.maxEmptyRoomTtlMs);
+  options.returnTtlMs = std::min(options.returnTtlMs, limits.maxPlayerTtlMs);
   std::string name = m.roomName;
   if (name.empty()) {
     name = NewRoomName();
@@ -469,11 +472,14 @@ void RoomManager::OnJoin(Session& s, const ClientMessage& m, const Now& now, Out
   bool returning = false;
   for (const auto& [a, member] : room.members)
     if (member.userId == s.userId) returning = true;
-  // A rejoin only takes an actor back; once the time to live is over it is refused.
-  if (m.op == ClientOp::Rejoin && !returning)
+  // A member cut off a while ago comes back to its closed room, within the room's return time.
+  auto former = room.formerMembers.find(s.userId);
+  const bool readmitted = former != room.formerMembers.end() && now.ms - former->second < room.options.returnTtlMs;
+  // A rejoin only takes a place back; once the times to live are over it is refused.
+  if (m.op == ClientOp::Rejoin && !returning && !readmitted)
     return SendError(out, s.id, m.rid, op, "not_member", "no seat to come back to");
   if (!returning) {
-    if (!room.options.isOpen) return SendError(out, s.id, m.rid, op, "room_closed", "room is closed");
+    if (!room.options.isOpen && !readmitted) return SendError(out, s.id, m.rid, op, "room_closed", "room is closed");
     if (static_cast<int>(room.members.size()) >= room.options.maxPlayers)
       return SendError(out, s.id, m.rid, op, "room_full", "room is full");
   }
@@ -543,6 +549,7 @@ void RoomManager::Enter(Session& s, Room& room, const Now& /*now*/, bool created
     fresh.session = s.id;
     member = &room.members.emplace(fresh.actor, std::move(fresh)).first->second;
   }
+  room.formerMembers.erase(s.userId);
   s.room = room.name;
   s.actor = member->actor;
   timed_.erase(room.name);
@@ -561,6 +568,7 @@ void RoomManager::Enter(Session& s, Room& room, const Now& /*now*/, bool created
   info["visible"] = room.options.isVisible;
   info["playerTtl"] = room.options.playerTtlMs;
   info["emptyTtl"] = room.options.emptyRoomTtlMs;
+  if (room.options.returnTtlMs) info["returnTtl"] = room.options.returnTtlMs;
   info["keepObjects"] = room.options.keepObjectsOfLeaver;
   info["props"] = MapToJson(room.options.customProperties);
   json::array lobbyProps;
@@ -612,12 +620,22 @@ void RoomManager::OnLeave(Session& s, const ClientMessage& m, const Now& now, Ou
   if (m.rid) o["rid"] = m.rid;
   o["cause"] = "request";
   Send(out, s.id, Frame(o));
-  RemoveMember(*room, actor, now, out);
+  RemoveMember(*room, actor, now, out, false);
 }
 
-void RoomManager::RemoveMember(Room& room, int actor, const Now& now, Outbox& out) {
+void RoomManager::RemoveMember(Room& room, int actor, const Now& now, Outbox& out, bool mayReturn) {
   auto* leaving = room.Member(actor);
   if (!leaving) return;
+  if (mayReturn && room.options.returnTtlMs > 0) {
+    // Bounded: the oldest departures are forgotten first.
+    if (room.formerMembers.size() >= Room::kMaxFormerMembers) {
+      auto oldest = room.formerMembers.begin();
+      for (auto it = room.formerMembers.begin(); it != room.formerMembers.end(); ++it)
+        if (it->second < oldest->second) oldest = it;
+      room.formerMembers.erase(oldest);
+    }
+    room.formerMembers[leaving->userId] = now.ms;
+  }
   Book(room, leaving->userId, -static_cast<std::ptrdiff_t>(RoomLedger::MapBytes(leaving->properties)));
   room.members.erase(actor);
   if (room.options.keepObjectsOfLeaver) {

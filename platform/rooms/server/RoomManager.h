@@ -173,7 +173,8 @@ class RoomManager {
 
   // Puts the session into the room as a new or returning member.
   void Enter(Session& s, Room& room, const Now& now, bool created, std::int64_t rid, Outbox& out);
-  void RemoveMember(Room& room, int actor, const Now& now, Outbox& out);
+  // mayReturn: the member was cut off, not leaving by request (see returnTtl).
+  void RemoveMember(Room& room, int actor, const Now& now, Outbox& out, bool mayReturn = true);
   void MakeInactive(Room& room, int actor, const Now& now, Outbox& out);
   void ChooseMaster(Room& room, Outbox& out);
   void CloseIfEmpty(Room& room, const Now& now);

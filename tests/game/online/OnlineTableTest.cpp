@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -43,24 +44,34 @@ class Room {
       clients_[i].index = int(i);
       clients_[i].table = std::make_unique<OnlineTable>(o, clients_[i]);
     }
+    alive_.assign(clients_.size(), true);
   }
 
   void Post(int from, int seat, const OnlineCommand& c, bool toAll) {
+    if (!alive_[size_t(from)]) return;
     for (size_t j = 0; j < clients_.size(); ++j)
-      if (toAll || int(j) != from) wire_.emplace_back(int(j), seat, c, from == 0);
+      if ((toAll || int(j) != from) && alive_[j]) wire_.emplace_back(int(j), seat, c, from == master_);
   }
   void Deliver() {
     while (!wire_.empty()) {
       auto [to, seat, c, fromMaster] = wire_.front();
       wire_.pop_front();
-      clients_[size_t(to)].table->Receive(seat, c, fromMaster);
+      if (!alive_[size_t(to)]) continue;
+      OnlineTable& t = *clients_[size_t(to)].table;
+      if (c.method == kSeatLostNotice) t.SeatLost(seat);
+      else if (c.method == kMasterNotice) t.MasterChanged(to == master_);
+      else t.Receive(seat, c, fromMaster);
     }
   }
-  // Runs every client on one clock until all finished or one failed.
-  bool Play(double limitSeconds = 4 * 3600) {
+  // Runs every client on one clock until all finished or one failed; `each`
+  // runs before every tick.
+  bool Play(double limitSeconds = 4 * 3600, const std::function<void()>& each = {}) {
     for (; now_ < limitSeconds; now_ += 0.05) {
+      if (each) each();
       bool done = true;
-      for (auto& c : clients_) {
+      for (size_t i = 0; i < clients_.size(); ++i) {
+        if (!alive_[i]) continue;
+        auto& c = clients_[i];
         c.table->Tick(now_);
         Deliver();
         if (!c.table->error().empty()) return false;
@@ -70,6 +81,35 @@ class Room {
     }
     return false;
   }
+  // Client i loses the room: the others hear of it after all it sent, as
+  // the room service tells them; when it was the master, the next one is.
+  void Cut(size_t i) {
+    alive_[i] = false;
+    const int seat = clients_[i].table->options().mySeat;
+    for (size_t j = 0; j < clients_.size(); ++j)
+      if (alive_[j]) wire_.emplace_back(int(j), seat, OnlineCommand{kSeatLostNotice, {}}, false);
+    if (int(i) == master_) {
+      master_ = -1;
+      for (size_t j = 0; j < clients_.size() && master_ < 0; ++j)
+        if (alive_[j]) master_ = int(j);
+      for (size_t j = 0; j < clients_.size(); ++j)
+        if (alive_[j]) wire_.emplace_back(int(j), 0, OnlineCommand{kMasterNotice, {}}, false);
+    }
+    Deliver();
+  }
+  // Client i comes back with a fresh table: the master gives the seat back
+  // and answers with its whole table; what comes after reaches it as usual.
+  bool Rejoin(size_t i) {
+    OnlineTable& master = *clients_[size_t(master_)].table;
+    const int seat = clients_[i].table->options().mySeat;
+    if (!master.HandBack(seat, 1000 + int(i))) return false;
+    OnlineTableOptions o = clients_[i].table->options();
+    o.master = false;
+    clients_[i].table = std::make_unique<OnlineTable>(o, clients_[i]);
+    alive_[i] = true;
+    return clients_[i].table->Restore(master.state().ToText(), master.StepElapsed(), master.SyncText());
+  }
+  int master() const { return master_; }
   OnlineTable& table(size_t i) { return *clients_[i].table; }
   Client& client(size_t i) { return clients_[i]; }
   size_t size() const { return clients_.size(); }
@@ -77,7 +117,11 @@ class Room {
   void Inject(int to, int seat, OnlineCommand c, bool fromMaster) { wire_.emplace_back(to, seat, std::move(c), fromMaster); }
 
  private:
+  static constexpr const char* kSeatLostNotice = "~seatlost";
+  static constexpr const char* kMasterNotice = "~master";
   std::vector<Client> clients_;
+  std::vector<bool> alive_;
+  int master_ = 0;
   std::deque<std::tuple<int, int, OnlineCommand, bool>> wire_;
   double now_ = 0;
 };
@@ -163,6 +207,116 @@ TEST(OnlineTableTest, AQuickMessageShowsOnEveryClientAndAFloodIsIgnored) {
   room.Inject(1, 1, {online::kRpcChatInline, {std::int32_t(6)}}, false);
   room.Deliver();
   EXPECT_EQ(room.table(1).Balloon(1), "Valeu!");
+}
+
+// The clients still at the table agree on everything and have seen the bot play.
+void ExpectSameMatch(Room& room, const std::vector<size_t>& clients) {
+  const OnlineTable& first = room.table(clients[0]);
+  EXPECT_TRUE(first.finished());
+  for (size_t i : clients) {
+    EXPECT_EQ(room.table(i).divergences(), 0) << "client " << i;
+    EXPECT_EQ(room.table(i).MatchDigestHex(), first.MatchDigestHex()) << "client " << i;
+    EXPECT_TRUE(room.table(i).state() == first.state()) << "client " << i;
+    EXPECT_EQ(room.table(i).botTurns(), first.botTurns()) << "client " << i;
+  }
+}
+
+TEST(OnlineTableTest, ASeatWhosePersonIsCutIsPlayedByABotOnEveryClientWhateverItOwed) {
+  // When the cut comes: a call the seat must answer, the special hand it must
+  // decide, any moment of hand 2; cut seat 2 of a 2x2 table of four people.
+  struct Case {
+    const char* what;
+    std::function<bool(const TrucoState&)> when;
+  } cases[] = {
+      {"hand 2", [](const TrucoState& s) { return s.handNumber == 2; }},
+      {"a truco question", [](const TrucoState& s) { return s.phase == TrucoPhase::TrucoAnswer && s.CurrentSeat() == 2; }},
+      {"the special hand", [](const TrucoState& s) { return s.phase == TrucoPhase::SpecialHand && s.CurrentSeat() == 2; }},
+      {"two cards on the table", [](const TrucoState& s) { return s.tableCount == 2 && s.CurrentSeat() == 2; }},
+  };
+  for (const Case& k : cases) {
+    bool cut = false, sawIt = false;
+    for (std::uint64_t seed = 3; seed < 40 && !sawIt; ++seed) {
+      Room room(Config(PAULISTA_SUJO, 2), {1, 2, 3, 4}, seed);
+      cut = false;
+      ASSERT_TRUE(room.Play(4 * 3600, [&] {
+        if (!cut && k.when(room.table(1).state())) {
+          room.Cut(1);
+          cut = true;
+        }
+      })) << k.what << ": " << room.table(0).error();
+      if (!cut) continue;
+      sawIt = true;
+      ExpectSameMatch(room, {0, 2, 3});
+      EXPECT_GT(room.table(0).botTurns(), 0) << k.what;
+      EXPECT_TRUE(room.table(0).IsBot(2) && room.table(0).TakenOver(2)) << k.what;
+    }
+    EXPECT_TRUE(sawIt) << "no seed reached " << k.what;
+  }
+}
+
+TEST(OnlineTableTest, WhenTheMasterIsCutTheNextOneCarriesOnItsStreamsAndBots) {
+  // A table with bots (their calls come from the master) and one without.
+  for (auto humans : {std::vector<int>{1, 2, 4}, std::vector<int>{1, 2, 3, 4}}) {
+    Room room(Config(PAULISTA_LIMPO, 2, 3), humans, 5);
+    bool cut = false;
+    ASSERT_TRUE(room.Play(4 * 3600, [&] {
+      const TrucoState& s = room.table(0).state();
+      if (!cut && s.handNumber == 2 && s.tableCount == 1) {
+        room.Cut(0);
+        cut = true;
+      }
+    })) << room.table(1).error();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(room.master(), 1);
+    ExpectSameMatch(room, {1, 2});
+    EXPECT_TRUE(room.table(1).TakenOver(1));
+  }
+}
+
+TEST(OnlineTableTest, APersonWhoComesBackGetsTheSeatAndTheWholeTableBackFromTheMaster) {
+  // The returner at an odd and at an even seat, the master on either side.
+  struct Case {
+    int perTeam;
+    std::vector<int> humans;  // the first is the master
+    size_t returner;
+  } cases[] = {{2, {2, 1, 3, 4}, 1}, {2, {1, 2, 3, 4}, 1}, {2, {1, 3}, 1}, {1, {2, 1}, 1}};
+  for (const Case& k : cases) {
+    Room room(Config(MINEIRO, k.perTeam), k.humans, 9);
+    double cutAt = -1;
+    bool back = false;
+    ASSERT_TRUE(room.Play(4 * 3600, [&] {
+      const TrucoState& s = room.table(0).state();
+      if (cutAt < 0 && s.handNumber == 2 && s.tableCount == 1) {
+        room.Cut(k.returner);
+        cutAt = room.now();
+      } else if (cutAt >= 0 && !back && room.now() > cutAt + 30) {
+        ASSERT_TRUE(room.Rejoin(k.returner));
+        back = true;
+      }
+    })) << room.table(0).error();
+    ASSERT_TRUE(back);
+    std::vector<size_t> all;
+    for (size_t i = 0; i < room.size(); ++i) all.push_back(i);
+    ExpectSameMatch(room, all);
+    const int seat = room.table(k.returner).options().mySeat;
+    EXPECT_FALSE(room.table(0).IsBot(seat)) << "the seat is the person's again";
+    EXPECT_GT(room.table(k.returner).botTurns(), 0);
+  }
+}
+
+TEST(OnlineTableTest, TheSyncTextRoundTripsAndRefusesWhatIsNotATable) {
+  Room room(Config(PAULISTA_SUJO, 1), {1, 2});
+  room.Play(40);  // a while into the match
+  const OnlineTable& master = room.table(0);
+  OnlineTableOptions o = room.table(1).options();
+  Room::Client sink;
+  OnlineTable copy(o, sink);
+  ASSERT_TRUE(copy.Restore(master.state().ToText(), 3, master.SyncText()));
+  EXPECT_EQ(copy.SyncText(), master.SyncText());
+  EXPECT_TRUE(copy.state() == master.state());
+  for (const std::string& bad : {std::string(), std::string("onlinetable/1 step x"), master.SyncText().substr(0, 40)})
+    EXPECT_FALSE(copy.Restore(master.state().ToText(), 0, bad)) << bad;
+  EXPECT_FALSE(copy.Restore("not a state", 0, master.SyncText()));
 }
 
 }  // namespace

@@ -151,6 +151,52 @@ TEST(RoomManagerTest, CutMemberStaysInactiveForItsTimeToLiveAndMayComeBack) {
   EXPECT_FALSE(again.at("rejoined").as_bool());
 }
 
+TEST(RoomManagerTest, ACutMemberComesBackToItsClosedRoomWithinTheReturnTimeAndNobodyElseDoes) {
+  RoomHarness h;
+  auto a = h.Login("ana"), b = h.Login("bia"), d = h.Login("dora");
+  RoomOptions o = Options(4, 5000, 2000, true);
+  o.returnTtlMs = 60000;
+  h.Create(a, "mesa", o);
+  h.Join(b, "mesa");
+  h.Join(d, "mesa");
+  h.Spawn(b, 2001, "Seat");
+  EXPECT_EQ(h.First(a, "spawned").at("creatorUser").as_string(), "bia");
+  ClientMessage close;
+  close.op = ClientOp::RoomState;
+  close.open = false;
+  h.Send(a, close);
+  h.Take(a), h.Take(b), h.Take(d);
+  ClientMessage rejoin;
+  rejoin.op = ClientOp::Rejoin;
+  rejoin.roomName = "mesa";
+
+  // Cut, gone past the player time to live, back within the return time:
+  // a new actor, found by its account.
+  h.Cut(b);
+  h.Cut(d);
+  h.Advance(5000);
+  h.Advance(30000);
+  auto b2 = h.Login("bia");
+  h.Send(b2, rejoin);
+  auto joined = h.First(b2, "joined");
+  ASSERT_FALSE(joined.empty());
+  EXPECT_EQ(joined.at("actor").as_int64(), 4);
+  EXPECT_EQ(joined.at("objects").as_array().at(0).at("creatorUser").as_string(), "bia");
+  // Too late, or gone by request: the room stays closed to them.
+  h.Advance(30000);
+  auto d2 = h.Login("dora");
+  h.Send(d2, rejoin);
+  EXPECT_EQ(Code(h.First(d2, "error")), "not_member");
+  h.Leave(b2);
+  auto b3 = h.Login("bia");
+  h.Join(b3, "mesa");
+  EXPECT_EQ(Code(h.First(b3, "error")), "room_closed");
+  // Another account never gets in, whatever its nickname.
+  auto c = h.Login("caio");
+  h.Join(c, "mesa");
+  EXPECT_EQ(Code(h.First(c, "error")), "room_closed");
+}
+
 TEST(RoomManagerTest, SameUserOnANewConnectionTakesItsActorOver) {
   RoomHarness h;
   auto a = h.Login("ana"), b = h.Login("bia");
