@@ -228,6 +228,8 @@ void OnlineGameController::CreateRoom(const std::string& name) {
   o.playerTtlMs = 5000;
   o.emptyRoomTtlMs = 2000;
   o.keepObjectsOfLeaver = true;
+  // A person cut off may take the seat back as long as the continue button shows.
+  o.returnTtlMs = int(options_.continueLimitSeconds * 1000);
   o.lobbyProperties = {kModalidade, kAvatar,    kAvatarUrl,  kMelhorDe, kPlayer,
                        kCurrentPlayers, kNicknames, kGameStarted, kWorldCup, kWorldCupGame};
   o.masterKeys = MasterKeys();

@@ -28,7 +28,7 @@ play() {
 }
 
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p; s/^$1=\([^ ]*\).*/\1/p" | head -n1; }
-line_re='^result=(win|lose) games=[0-9]+-[0-9]+ team=[12] seat=[1-6] humans=[1-6] bots=[0-5] pot=[0-9]+ coins_before=[0-9]+ coins_after=[0-9]+ match_digest=[0-9a-f]{16} divergences=0$'
+line_re='^result=(win|lose) games=[0-9]+-[0-9]+ team=[12] seat=[1-6] humans=[1-6] bots=[0-5] pot=[0-9]+ coins_before=[0-9]+ coins_after=[0-9]+ match_digest=[0-9a-f]{16} divergences=0 rejoined=0 resynced=0 bot_turns=0$'
 
 # check ROOM HUMANS: one digest, partners agree, every seat once.
 check() {
