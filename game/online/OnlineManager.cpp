@@ -278,7 +278,11 @@ void OnlineManager::OnPlayerLeftRoom(const rooms::Player& player) {
   const rooms::Player* master = client_.MasterClient();
   for (int v : order_) {
     PlayerBehaviourOnline* p = seats_.at(v).get();
-    if (p->OwnerActor() != player.actorNumber || p->GetIsBot()) continue;
+    // A leaver's kept objects have lost their owner by now: its own are the ones it made.
+    const rooms::NetworkObject* o = client_.FindObject(v);
+    const bool its = p->OwnerActor() == player.actorNumber ||
+                     (o && o->ownerActor == 0 && o->creatorActor == player.actorNumber);
+    if (!its || p->GetIsBot()) continue;
     Logg::LogInfo(Tag, "OnPlayerLeftRoom otherPlayer nickname=" + player.nickName + " ActorNumber=" +
                            std::to_string(player.actorNumber) + " bot override serverpos=" +
                            std::to_string(p->GetServerPos()));

@@ -405,6 +405,9 @@ bool OnlineTable::Advance() {
 }
 
 void OnlineTable::ApplyLocal(const TrucoAction& a, RandomSource& random) {
+  Logg::LogInfo(Tag, "own seat=" + std::to_string(a.seat) + " kind=" + std::to_string(int(a.kind)) +
+                         " card=" + std::to_string(a.card) + " answer=" + std::to_string(a.answer) +
+                         " step=" + std::to_string(step_));
   for (const OnlineCommand& c : OnlineCommands::Encode(a)) link_.Send(options_.mySeat, c, false);
   Apply(a, random);
 }

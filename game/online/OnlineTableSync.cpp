@@ -165,7 +165,8 @@ bool OnlineTable::Restore(const std::string& stateText, double elapsed, const st
   if (!expect("end")) return false;
 
   state_ = *state;
-  options_.config = state_.config;
+  // The text form does not carry whose seats are people's; this table knows it from the room.
+  state_.config.humanSeats = options_.config.humanSeats;
   step_ = step;
   // The clock of the decision under way goes on from the master's time at the next tick.
   stepKey_ = -1;
