@@ -475,8 +475,10 @@ void OnlineGameController::UpdatePlaying() {
 void OnlineGameController::CheckFaultFlags() {
   const TrucoState& s = table_->state();
   if (options_.quitHand > 0 && !quit_ && s.handNumber >= options_.quitHand) return Quit();
+  // At this seat's turn, so the bot's first move for it comes next.
   if (options_.dropHand > 0 && !dropped_ && s.handNumber == options_.dropHand &&
-      s.FinishedTricks() + 1 >= options_.dropTrick && s.phase != TrucoPhase::HandOver) {
+      s.FinishedTricks() + 1 >= options_.dropTrick && s.phase != TrucoPhase::HandOver &&
+      s.CurrentSeat() == mySeat_) {
     dropped_ = true;
     Logg::LogInfo(Tag, "cutting the connection hand=" + std::to_string(s.handNumber) +
                            " trick=" + std::to_string(s.FinishedTricks() + 1));
@@ -613,6 +615,7 @@ void OnlineGameController::Resynced(const rooms::ValueArray& args) {
   rejoined_ = resynced_ = true;
   rejoining_ = false;
   resyncSeconds_ = realNow_ - askedAt_;
+  Logg::LogInfo(Tag, "measure: rejoin_to_table_seconds=" + std::to_string(resyncSeconds_));
   manager_.AttachTable(table_.get());
   Logg::LogInfo(Tag, "ReplayingCards waiting end seat=" + std::to_string(mySeat_));
   Go(Step::Playing, "");

@@ -342,7 +342,10 @@ bool OnlineTable::Advance() {
       if (overrideStep_[size_t(seat)] == step_) Logg::LogInfo(Tag, "OnBecameBot answering for seat=" + std::to_string(seat));
       overrideStep_[size_t(seat)] = -1;
       ++botTurns_;
-      if (firstTakeover_ < 0 && lostAt_ >= 0) firstTakeover_ = now_ - lostAt_;
+      if (firstTakeover_ < 0 && lostAt_ >= 0) {
+        firstTakeover_ = now_ - lostAt_;
+        Logg::LogInfo(Tag, "measure: cut_to_bot_game_seconds=" + std::to_string(firstTakeover_));
+      }
     }
     Apply(a, choice);
     return true;
