@@ -3,8 +3,10 @@
 // first), settled for two seconds, then 600 frames stepped on the virtual
 // clock at 60 a second and drawn, timed each (the step and the drawing):
 // as the game draws them (unchanged parts kept), and drawn whole every frame
-// (the cost of a frame after anything moved over the whole screen). Prints
-// one line per screen and way: median, 99th percentile, worst.
+// (the cost of a frame after anything moved over the whole screen); and
+// the leaderboard opening over the settled menu, its first 60 frames as
+// drawn (the dimmer and the board fading in). Prints one line per screen
+// and way: median, 99th percentile, worst.
 // Usage: bench_menu_frames [frames]
 
 #include <algorithm>
@@ -18,6 +20,8 @@
 
 #include "apps/truco/ClientScreens.h"
 #include "game/i18n/LocalizationManager.h"
+#include "game/screens/menu/LeaderboardPanel.h"
+#include "game/screens/menu/MenuReviewScreens.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/render/SdlRenderDevice.h"
@@ -55,7 +59,10 @@ bool Load(engine::Engine& engine, const std::string& name) {
   return scenes.LoadScene(index);
 }
 
-void Measure(const std::string& screen, long frames, bool whole) {
+enum class Way { AsDrawn, Whole, Opening };
+
+void Measure(const std::string& screen, long frames, Way way) {
+  const bool whole = way == Way::Whole;
   engine::Engine engine(engine::EngineOptions{});
   truco::ClientScreens::RegisterAll(engine.scenes());
   if (!Load(engine, screen)) {
@@ -73,18 +80,30 @@ void Measure(const std::string& screen, long frames, bool whole) {
     engine.Step(1.0 / 60);
     renderer.Render();
   }
+  if (way == Way::Opening) {
+    truco::MenuReviewScreens::FillSampleBoard();
+    if (truco::LeaderboardPanel* board = truco::LeaderboardPanel::instance()) board->Show();
+    frames = std::min(frames, 60L);
+  }
   std::vector<double> ms;
   ms.reserve(size_t(frames));
   for (long i = 0; i < frames; ++i) {
     if (whole) renderer.Invalidate();
     const auto start = Clock::now();
     engine.Step(1.0 / 60);
+    const auto stepped = Clock::now();
     renderer.Render();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (std::getenv("TRUCO_BENCH_TRACE") && ms.back() > 8)
+      std::printf("  frame %ld: %.2f ms (step %.2f ms, drawing %.2f ms, %.0f%% of the screen redrawn)\n", i, ms.back(),
+                  std::chrono::duration<double, std::milli>(stepped - start).count(),
+                  std::chrono::duration<double, std::milli>(Clock::now() - stepped).count(),
+                  renderer.stats().lastDirtyShare * 100);
   }
   const Stats s = Summarise(std::move(ms));
+  const char* how = way == Way::Whole ? "drawn whole" : way == Way::Opening ? "opening the leaderboard" : "as drawn";
   std::printf("%s %s: median %.2f ms, p99 %.2f ms, worst %.2f ms (%ld frames, 1920x1080 software)\n", screen.c_str(),
-              whole ? "drawn whole" : "as drawn", s.median, s.p99, s.worst, frames);
+              how, s.median, s.p99, s.worst, frames);
 }
 
 }  // namespace
@@ -100,7 +119,8 @@ int main(int argc, char** argv) {
   engine::DataDirectory::SetOverride(scratch);
   truco::LocalizationManager::SetRunLanguage(truco::SystemLanguage::Portuguese);
   for (const char* screen : {"GameMenu", "Leaderboard"})
-    for (bool whole : {false, true}) Measure(screen, frames, whole);
+    for (Way way : {Way::AsDrawn, Way::Whole}) Measure(screen, frames, way);
+  Measure("GameMenu", frames, Way::Opening);
   engine::KeyValueStore::SetDefault(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(scratch, ec);

@@ -2,6 +2,7 @@
 # Render figures, each the median of BENCH_RUNS runs (default 5):
 #  - the software renderer's frame times at 1920x1080 on one core (a busy
 #    match-like table; the drawn match screen playing whole matches);
+#  - the menu's and the leaderboard's frames, as drawn and drawn whole;
 #  - the match screen's loading as a window does it, its longest frame;
 #  - the windowed client's start-up to its first drawn frame (its first
 #    screen, and the art gallery with every picture drawn) and its peak
@@ -27,6 +28,15 @@ while IFS= read -r label; do
   p=$(grep -F "$label:" "$out" | sed -n 's/.*p99 \([0-9.]*\) ms.*/\1/p' | median)
   echo "$label: median $m ms, p99 $p ms"
 done < <(sed -n 's/^\(busy table[^:]*\|still table[^:]*\): median.*/\1/p' "$out" | sort -u)
+
+: >"$out"
+for _ in $(seq "$runs"); do taskset -c "$core" "$build/bench/render/bench_menu_frames" 2>/dev/null; done >"$out"
+for label in "GameMenu as drawn" "GameMenu drawn whole" "Leaderboard as drawn" "Leaderboard drawn whole"; do
+  m=$(grep -F "$label:" "$out" | sed -n 's/.*median \([0-9.]*\) ms.*/\1/p' | median)
+  p=$(grep -F "$label:" "$out" | sed -n 's/.*p99 \([0-9.]*\) ms.*/\1/p' | median)
+  w=$(grep -F "$label:" "$out" | sed -n 's/.*worst \([0-9.]*\) ms.*/\1/p' | median)
+  echo "$label, 600 frames, software 1920x1080: median $m ms, p99 $p ms, worst $w ms"
+done
 
 : >"$out"
 for _ in $(seq "$runs"); do
