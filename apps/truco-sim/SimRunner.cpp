@@ -12,7 +12,7 @@
 
 #include "game/match/EngineRandomSource.h"
 #include "game/match/MatchObserverSink.h"
-#include "game/match/MatchScene.h"
+#include "game/screens/match/MatchScene.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/match/MatchView.h"
 #include "platform/engine/core/Debug.h"

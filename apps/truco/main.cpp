@@ -20,7 +20,7 @@
 #include "apps/truco/FlowMode.h"
 #include "apps/truco/OnlineMode.h"
 #include "game/i18n/LocalizationManager.h"
-#include "game/match/TrucoDebug.h"
+#include "game/screens/match/TrucoDebug.h"
 #include "game/state/ServiceAddress.h"
 #include "platform/engine/store/DataDirectory.h"
 #include "platform/engine/store/DataDirectoryLock.h"

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/match/MatchObserver.h"
-#include "game/match/MatchScene.h"
+#include "game/screens/match/MatchScene.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/match/MatchView.h"
 #include "platform/engine/core/Debug.h"

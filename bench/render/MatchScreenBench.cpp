@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/match/MatchScene.h"
+#include "game/screens/match/MatchScene.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingCurtain.h"

@@ -21,7 +21,7 @@
 #include "game/economy/ImagesManager.h"
 #include "game/economy/ImagesParceiros.h"
 #include "game/economy/Itens.h"
-#include "game/match/ScenarioController.h"
+#include "game/art/TableLayout.h"
 #include "platform/engine/draw/Painter.h"
 
 namespace truco {

@@ -6,7 +6,7 @@
 // 1920x1080 reference units, at whatever pixel size the painter has (felt
 // and wood hold up well when stretched, so the library keeps them smaller).
 
-#include "game/match/ScenarioController.h"
+#include "game/art/TableLayout.h"
 #include "platform/engine/draw/Painter.h"
 
 namespace truco {

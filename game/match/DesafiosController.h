@@ -1,35 +1,18 @@
 #pragma once
-// Builds the table before play: holds the coming match's settings for the
-// whole program, chooses and places the table layout, creates one seat per
-// player in its place with avatar, name, gender, team and frame, chooses the
-// computer opponents, and lists the card places. Settings that no match can
-// be played with are refused with a clear message before anything starts.
+// The menu's settings for the coming match, for the whole program: the
+// setup panel and the cup write them, a match screen copies them into its
+// own MatchSettings when it is built (MenuSettings) and reads them no more.
+// Settings that no match can be played with are refused with a clear
+// message before anything starts. Main thread only.
 
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "game/match/MatchSettings.h"
-#include "platform/engine/core/Component.h"
-#include "platform/engine/core/Task.h"
-
-namespace engine {
-class Object;
-}
 
 namespace truco {
 
-class TrucoController;
-class InterfaceController;
-class ScenarioController;
-class PlayerBehaviour;
-struct TableLayout;
-
-class DesafiosController : public engine::Component {
+class DesafiosController {
  public:
-  // --- the menu's settings for the coming match ------------------------------
-  // Written by the setup panel and the cup; a match screen copies them into
-  // its own settings when it is built (MenuSettings) and reads them no more.
   inline static int qntPlayers = 3;
   inline static int melhorDe = 3;
   inline static int modalidade = 1;
@@ -47,34 +30,6 @@ class DesafiosController : public engine::Component {
   static MatchSettings MenuSettings();
   // Empty when the menu's settings can be played; otherwise why not.
   static std::string ValidateSettings();
-
-  // --- per screen ------------------------------------------------------------
-  // The settings of this screen's match.
-  const MatchSettings& settings() const;
-  int PlayerPosition(int idPlayer) const;
-  int GetBotLevel(int idValue) const;
-  int levelBackgroundIndex = 0;
-  std::vector<engine::Object*> cardsPositions;
-  ScenarioController* scenarioController = nullptr;
-  InterfaceController* interfaceController = nullptr;
-  TrucoController* trucoController = nullptr;
-  bool tableReady = false;
-
-  void Start() override;
-
-  void InstantiateBackground(const TableLayout& layout);
-  void InstantiateOfflinePlayers();
-  void SetupCardsPositions();
-  PlayerBehaviour* InstantiatePlayers(const std::string& playerObj, int position, int idAvatar,
-                                      const std::string& urlAvatar, bool predefinedAvatar, int level,
-                                      const std::string& nickname, std::optional<bool> botFemale = {},
-                                      int avatarIdBot = -1);
-
-  // The seat templates ("playerBottom" ...), registered once.
-  static void RegisterSeatTemplates();
-
- private:
-  engine::Task BuildTable();
 };
 
 }  // namespace truco

@@ -3,9 +3,7 @@
 #include <string>
 
 #include "game/economy/Itens.h"
-#include "game/match/BalloonController.h"
 #include "game/match/rules/CardStrength.h"
-#include "game/match/InterfaceController.h"
 #include "game/match/TrucoController.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Object.h"
@@ -18,7 +16,6 @@ using engine::Debug;
 
 void PlayerBehaviour::Awake() {
   if (!trucoController) trucoController = engine::FindObjectOfType<TrucoController>();
-  if (!interfaceController) interfaceController = engine::FindObjectOfType<InterfaceController>();
 }
 
 // --- the hand as the seat shows it ---------------------------------------------

@@ -27,7 +27,6 @@ namespace truco {
 
 class SearchBot;
 class TrucoController;
-class InterfaceController;
 class BalloonController;
 
 class PlayerBehaviour : public engine::Component {
@@ -46,7 +45,6 @@ class PlayerBehaviour : public engine::Component {
   PlayerInterface pi;
 
   TrucoController* trucoController = nullptr;
-  InterfaceController* interfaceController = nullptr;
   // The name used in logs and on the special-hand panel.
   std::string internalName;
   // A script that drives a bot seat instead of its rules (scripted hands and

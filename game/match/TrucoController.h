@@ -37,17 +37,9 @@
 #include "platform/engine/core/Random.h"
 #include "platform/engine/core/Task.h"
 
-namespace engine {
-class Object;
-}
-
 namespace truco {
 
 class PlayerBehaviour;
-class ButtonsController;
-class DesafiosController;
-class InterfaceController;
-class ScenarioController;
 class MatchObserver;
 
 class TrucoController : public engine::Component {
@@ -80,12 +72,6 @@ class TrucoController : public engine::Component {
   // Shows the match (the screen's MatchView); unset, nothing shows.
   MatchPresenter* presenter = nullptr;
   MatchPresenter& view();
-  DesafiosController* desafiosController = nullptr;
-  ScenarioController* scenarioController = nullptr;
-  InterfaceController* interfaceController = nullptr;
-  ButtonsController* buttonsController = nullptr;
-  engine::Object* mainCanvas = nullptr;
-  engine::Object* backgroundCanvas = nullptr;
   MatchObserver* observer() const { return context->observer; }
   bool fastMode = false;
   // Deck orderings to deal instead of shuffled ones, first hands first.

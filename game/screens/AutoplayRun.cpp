@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "game/match/InterfaceController.h"
+#include "game/screens/match/InterfaceController.h"
 #include "game/match/TrucoController.h"
 #include "game/match/rules/MatchConfig.h"
 #include "game/screens/GameScreens.h"

@@ -7,7 +7,7 @@
 #include "game/economy/MatchRewards.h"
 #include "game/economy/PurchaseManager.h"
 #include "game/i18n/LocalizationManager.h"
-#include "game/match/DesafiosController.h"
+#include "game/screens/match/MatchView.h"
 #include "game/match/MatchContext.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/LoadingCurtain.h"
@@ -106,7 +106,7 @@ void GameScreens::BuildMatchScreen() {
   if (looks_.dress) looks_.dress(scene);
   MatchMenuPanels::Attach(scene);
   // Seen only once the table is dressed and drawn.
-  engine::Ref<DesafiosController> table(scene.desafiosController);
+  engine::Ref<MatchView> table(scene.view);
   LoadingCurtain::Cover([table] { return !table || table->tableReady; });
   lastMatch_ = scene;
 }

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "game/economy/MatchRewards.h"
-#include "game/match/MatchScene.h"
+#include "game/screens/match/MatchScene.h"
 #include "game/screens/MatchScreenLooks.h"
 #include "platform/engine/core/SceneManager.h"
 

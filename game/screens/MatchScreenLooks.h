@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/match/MatchScene.h"
+#include "game/screens/match/MatchScene.h"
 #include "platform/engine/core/SceneManager.h"
 
 namespace truco {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/match/CardSettings.h"
+#include "game/screens/match/CardSettings.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
 #include "game/match/rules/CardStrength.h"

@@ -5,16 +5,15 @@
 
 #include "game/art/ArtLibrary.h"
 #include "game/audio/SoundController.h"
-#include "game/match/BalloonController.h"
-#include "game/match/ButtonsController.h"
+#include "game/screens/match/BalloonController.h"
+#include "game/screens/match/ButtonsController.h"
 #include "game/match/rules/Card.h"
-#include "game/match/DesafiosController.h"
-#include "game/match/InterfaceController.h"
+#include "game/screens/match/InterfaceController.h"
 #include "game/match/rules/MatchRules.h"
 #include "game/match/PlayerBehaviour.h"
-#include "game/match/ScenarioController.h"
+#include "game/screens/match/ScenarioController.h"
 #include "game/match/TrucoController.h"
-#include "game/match/TrucoDebug.h"
+#include "game/screens/match/TrucoDebug.h"
 #include "game/screens/match/MatchArt.h"
 #include "game/screens/match/MatchStyle.h"
 #include "game/screens/match/MatchView.h"
@@ -74,7 +73,7 @@ MatchScreenView* MatchScreenView::Attach(MatchScene& s) {
   ui.clrBlue = engine::Color::Rgb8(160, 200, 255);
   ui.clrRed = engine::Color::Rgb8(255, 165, 160);
 
-  view->seatOverlay = Object::Create("SeatOverlay", tc.backgroundCanvas);
+  view->seatOverlay = Object::Create("SeatOverlay", s.background);
   view->seatOverlay->rectTransform().Stretch();
   view->BuildHud();
   view->BuildPanels();
@@ -98,7 +97,7 @@ void MatchScreenView::Start() {
 
 void MatchScreenView::LateUpdate() {
   if (!scene.trucoController) return;
-  if (!tableDressed_ && scene.desafiosController && scene.desafiosController->tableReady) DressTable();
+  if (!tableDressed_ && match->tableReady) DressTable();
   if (tableDressed_) {
     // Seats may arrive after the table (online tables seat players as they come).
     auto& players = scene.trucoController->players;
@@ -113,11 +112,11 @@ void MatchScreenView::LateUpdate() {
 }
 
 void MatchScreenView::DressTable() {
-  ScenarioController* sc = scene.desafiosController->scenarioController;
+  ScenarioController* sc = match->scenarioController;
   if (!sc) return;
   tableDressed_ = true;
   if (auto* felt = sc->gameObject()->GetComponent<engine::Image>()) {
-    felt->sprite = MatchArt::Table(scene.desafiosController->levelBackgroundIndex);
+    felt->sprite = MatchArt::Table(match->levelBackgroundIndex);
     felt->color = engine::Color::White();
     felt->raycastTarget = false;
   }

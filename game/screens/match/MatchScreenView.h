@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/match/MatchScene.h"
+#include "game/screens/match/MatchScene.h"
 #include "game/screens/MatchScreenLooks.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Math.h"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "game/art/SignalArt.h"
-#include "game/match/ButtonsController.h"
-#include "game/match/InterfaceController.h"
+#include "game/screens/match/ButtonsController.h"
+#include "game/screens/match/InterfaceController.h"
 #include "game/match/rules/MatchRules.h"
-#include "game/match/PanelMaoOnze.h"
+#include "game/screens/match/PanelMaoOnze.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
-#include "game/match/TrucoDebug.h"
+#include "game/screens/match/TrucoDebug.h"
 #include "game/screens/match/HandView.h"
 #include "game/screens/match/MatchArt.h"
 #include "game/screens/match/MatchScreenView.h"

@@ -4,15 +4,14 @@
 #include <string>
 
 #include "game/audio/GameSounds.h"
-#include "game/match/BalloonController.h"
-#include "game/match/ButtonsController.h"
-#include "game/match/CardSettings.h"
-#include "game/match/DesafiosController.h"
+#include "game/screens/match/BalloonController.h"
+#include "game/screens/match/ButtonsController.h"
+#include "game/screens/match/CardSettings.h"
 #include "game/screens/match/HandEndNotice.h"
-#include "game/match/InterfaceController.h"
-#include "game/match/PanelMaoOnze.h"
+#include "game/screens/match/InterfaceController.h"
+#include "game/screens/match/PanelMaoOnze.h"
 #include "game/match/PlayerBehaviour.h"
-#include "game/match/ScenarioController.h"
+#include "game/screens/match/ScenarioController.h"
 #include "game/match/TrucoController.h"
 #include "game/match/rules/CardStrength.h"
 #include "game/match/rules/MatchRules.h"
@@ -69,7 +68,7 @@ void MatchView::PlayVoice(PlayerBehaviour& seat, int voice) {
   // Clip choice draws from the looks' source, so voices never shift the rules' draws.
   TrucoController& tc = *scene.trucoController;
   seat.pi.PlayVoice(voice, tc.settings().modalidade, tc.animationRandom());
-  if (seat.interfaceController) seat.interfaceController->PlayVoice(seat.idPlayer, voice);
+  if (scene.interfaceController) scene.interfaceController->PlayVoice(seat.idPlayer, voice);
 }
 
 void MatchView::ShowSignal(int seat, int signal) {
@@ -82,6 +81,7 @@ MatchView* MatchView::Attach(MatchScene& s) {
   engine::Object* o = engine::Object::Create("MatchView", tc.gameObject()->parent());
   auto* view = o->AddComponent<MatchView>();
   view->scene = s;
+  view->scene.view = s.view = view;
   view->SetCardFaces(PlaceholderCardPictures());
   tc.presenter = view;
   return view;
@@ -129,7 +129,7 @@ void MatchView::ClearForDeal() {
   for (auto& pile : listDeckCardsObjs)
     if (auto* o = pile.get()) engine::Object::Destroy(o);
   listDeckCardsObjs.clear();
-  if (ScenarioController* sc = tc.scenarioController) {
+  if (ScenarioController* sc = scenarioController) {
     for (engine::Object* place : sc->canvasCardsOnTable)
       for (engine::Object* child : place->children()) {
         if (child->IsDestroyed()) continue;
@@ -142,7 +142,7 @@ void MatchView::ClearForDeal() {
 }
 
 void MatchView::AddCardsOnTable() {
-  ScenarioController* sc = scene.trucoController->scenarioController;
+  ScenarioController* sc = scenarioController;
   engine::Object* pile = sc ? sc->canvasCardsOnTableTransform : nullptr;
   if (!pile) return;
   for (int i = 0; i < qntCardsOnTable; ++i) listDeckCardsObjs.emplace_back(MakeCardPicture(pile, "DeckCard", nullptr));
@@ -174,9 +174,9 @@ engine::Task MatchView::ShowDeal() {
       if (seat->idPlayer != 1 && seat->idTeam == 1) seat->StartTask(SignalManilhas(seat, &tc));
   co_await engine::WaitForSeconds(0.2);
   const TrucoState& s = tc.state();
-  if (tc.settings().modalidade != MINEIRO && tc.scenarioController) {
+  if (tc.settings().modalidade != MINEIRO && scenarioController) {
     PlaySound(GameSounds::cardPlace);
-    listDeckCardsObjs.emplace_back(MakeCardPicture(tc.scenarioController->canvasManilhaOnTable, "Vira",
+    listDeckCardsObjs.emplace_back(MakeCardPicture(scenarioController->canvasManilhaOnTable, "Vira",
                                                    CardImage(s.manilhaGame.Number, s.manilhaGame.Suit)));
   }
   const int modalidade = tc.settings().modalidade;
@@ -199,8 +199,7 @@ void MatchView::CreateLocalHandCards() {
     auto* settings = o->AddComponent<CardSettings>();
     settings->imgCard = o->GetComponent<engine::Image>();
     settings->card = dealt;
-    settings->trucoController = &tc;
-    settings->interfaceController = scene.interfaceController;
+    settings->controls = scene.buttonsController;
     listCardsOnMyHand.emplace_back(o);
   }
 }
@@ -303,7 +302,7 @@ engine::Task MatchView::ClearTable(bool handOver) {
   listCardsOnTableObjs.clear();
   shownTable_.clear();
   shownWinning_ = Card{};
-  if (ScenarioController* sc = scene.trucoController->scenarioController)
+  if (ScenarioController* sc = scenarioController)
     for (engine::Object* place : sc->canvasCardsOnTable)
       for (engine::Object* child : place->children())
         if (!child->IsDestroyed()) engine::Object::Destroy(child);
@@ -631,15 +630,13 @@ engine::Object* MatchView::MakeCardPicture(engine::Object* parent, const std::st
 }
 
 engine::Object* MatchView::TableSlot(int idPlayer) const {
-  DesafiosController* dc = scene.desafiosController;
-  if (dc && idPlayer >= 1 && idPlayer <= int(dc->cardsPositions.size())) return dc->cardsPositions[idPlayer - 1];
-  ScenarioController* sc = scene.trucoController->scenarioController;
-  return sc ? sc->gameObject() : gameObject();
+  if (idPlayer >= 1 && idPlayer <= int(cardsPositions.size())) return cardsPositions[idPlayer - 1];
+  return scenarioController ? scenarioController->gameObject() : gameObject();
 }
 
 engine::Vec3 MatchView::DeckPosition() const {
-  ScenarioController* sc = scene.trucoController->scenarioController;
-  if (sc && sc->cardStartPos) return sc->cardStartPos->rectTransform().position();
+  if (scenarioController && scenarioController->cardStartPos)
+    return scenarioController->cardStartPos->rectTransform().position();
   return {};
 }
 

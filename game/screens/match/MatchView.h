@@ -1,7 +1,9 @@
 #pragma once
 // Everything the match screen shows of the match, made from the
 // controller's state and the events it hands over (MatchPresenter): the
-// deck pile, the cards dealt to each seat and flying to the table, their
+// table (a layout drawn from the engine's source, one seat per player in its
+// place with avatar, name, gender, team and frame, the computer opponents'
+// pictures, the card places), the deck pile, the cards dealt to each seat and flying to the table, their
 // colours as the trick goes, the local face-up cards to tap, the trick and
 // game markers, the notices and their sounds, the seats' voices and
 // balloons, the call, proposal and special-hand panels, and the end panel.
@@ -10,11 +12,12 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/match/MatchPresenter.h"
-#include "game/match/MatchScene.h"
+#include "game/screens/match/MatchScene.h"
 #include "game/match/rules/Card.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Math.h"
@@ -29,6 +32,8 @@ class Image;
 namespace truco {
 
 class PlayerBehaviour;
+class ScenarioController;
+struct TableLayout;
 
 class MatchView final : public engine::Component, public MatchPresenter {
  public:
@@ -40,6 +45,12 @@ class MatchView final : public engine::Component, public MatchPresenter {
   static MatchView* Attach(MatchScene& scene);
 
   MatchScene scene;
+  // --- the table, built once the screen runs ---------------------------------
+  ScenarioController* scenarioController = nullptr;
+  int levelBackgroundIndex = 0;
+  std::vector<engine::Object*> cardsPositions;  // card places by seat number - 1
+  bool tableReady = false;
+  void Start() override;
   int qntCardsOnTable = 10;
   std::vector<engine::Ref<engine::Object>> listDeckCardsObjs;
   std::vector<engine::Ref<engine::Object>> listCardsOnTableObjs;
@@ -81,6 +92,17 @@ class MatchView final : public engine::Component, public MatchPresenter {
   void ShowMatchEnd(const MatchRewardSink::Balances& reward, int goldBonus, int descBonus) override;
 
  private:
+  engine::Task BuildTable();
+  void InstantiateBackground(const TableLayout& layout);
+  void InstantiateOfflinePlayers();
+  void SetupCardsPositions();
+  PlayerBehaviour* InstantiatePlayers(const std::string& playerObj, int position, int idAvatar,
+                                      const std::string& urlAvatar, bool predefinedAvatar, int level,
+                                      const std::string& nickname, std::optional<bool> botFemale = {},
+                                      int avatarIdBot = -1);
+  int GetBotLevel(int idValue) const;
+  static void RegisterSeatTemplates();
+
   void ShowScore(int team1, int team2);
   void ShowCallButton();
   void ShowTrucoCall(int seat, bool showPartnersCards);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/match/BalloonController.h"
+#include "game/screens/match/BalloonController.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/match/MatchArt.h"

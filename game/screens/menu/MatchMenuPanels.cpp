@@ -1,8 +1,8 @@
 #include "game/screens/menu/MatchMenuPanels.h"
 
-#include "game/match/ButtonsController.h"
-#include "game/match/InterfaceController.h"
-#include "game/match/MatchScene.h"
+#include "game/screens/match/ButtonsController.h"
+#include "game/screens/match/InterfaceController.h"
+#include "game/screens/match/MatchScene.h"
 #include "game/screens/UiBuilder.h"
 #include "game/screens/economy/PrizePopup.h"
 #include "game/screens/menu/PanelContatoGame.h"

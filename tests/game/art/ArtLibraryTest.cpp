@@ -15,7 +15,7 @@
 #include "game/economy/ImagesManager.h"
 #include "game/economy/ImagesParceiros.h"
 #include "game/economy/Itens.h"
-#include "game/match/ScenarioController.h"
+#include "game/art/TableLayout.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/draw/Painter.h"

@@ -13,7 +13,7 @@
 #include "game/match/DesafiosController.h"
 #include "game/match/MatchContext.h"
 #include "game/match/MatchObserver.h"
-#include "game/match/MatchScene.h"
+#include "game/screens/match/MatchScene.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/match/MatchView.h"
 #include "platform/engine/core/Engine.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/match/ButtonsController.h"
-#include "game/match/InterfaceController.h"
+#include "game/screens/match/ButtonsController.h"
+#include "game/screens/match/InterfaceController.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/SeatSource.h"
 #include "tests/game/match/MatchHarness.h"

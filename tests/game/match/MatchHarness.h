@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "game/match/ButtonsController.h"
+#include "game/screens/match/ButtonsController.h"
 #include "game/match/rules/Card.h"
-#include "game/match/CardSettings.h"
+#include "game/screens/match/CardSettings.h"
 #include "game/match/Deck.h"
-#include "game/match/InterfaceController.h"
+#include "game/screens/match/InterfaceController.h"
 #include "game/match/MatchObserver.h"
-#include "game/match/MatchScene.h"
+#include "game/screens/match/MatchScene.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/match/MatchView.h"

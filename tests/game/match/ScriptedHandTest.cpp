@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/match/BalloonController.h"
+#include "game/screens/match/BalloonController.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/game/match/MatchHarness.h"
 

@@ -7,12 +7,13 @@
 #include <set>
 #include <vector>
 
-#include "game/match/ButtonsController.h"
-#include "game/match/CardSettings.h"
+#include "game/screens/match/ButtonsController.h"
+#include "game/screens/match/CardSettings.h"
 #include "game/match/DesafiosController.h"
-#include "game/match/InterfaceController.h"
+#include "game/screens/match/InterfaceController.h"
+#include "game/screens/match/MatchView.h"
 #include "game/match/PlayerBehaviour.h"
-#include "game/match/ScenarioController.h"
+#include "game/screens/match/ScenarioController.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingCurtain.h"
@@ -148,7 +149,7 @@ TEST(MatchFromMenu, TheMatchIsSeenOnlyWithItsTableDressed) {
   ASSERT_TRUE(h.StepUntil([&] { return !LoadingCurtain::IsShowing(); }, LoadingCurtain::kMaxSeconds));
   EXPECT_TRUE(view->tableDressed());
   EXPECT_EQ(tc->SeatCount(), 2);
-  auto* felt = tc->scenarioController->gameObject()->GetComponent<engine::Image>();
+  auto* felt = view->match->scenarioController->gameObject()->GetComponent<engine::Image>();
   ASSERT_NE(felt, nullptr);
   EXPECT_NE(felt->sprite, nullptr) << "the first frame seen shows the table";
   // Well before the deal ends: the cover costs the player no time at the table.

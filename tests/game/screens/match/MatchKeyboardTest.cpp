@@ -1,8 +1,8 @@
-#include "game/match/MatchKeyboard.h"
+#include "game/screens/match/MatchKeyboard.h"
 
 #include <gtest/gtest.h>
 
-#include "game/match/TrucoDebug.h"
+#include "game/screens/match/TrucoDebug.h"
 #include "tests/game/screens/match/MatchScreenFixture.h"
 
 namespace truco::testing {

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "game/match/ButtonsController.h"
-#include "game/match/CardSettings.h"
+#include "game/screens/match/ButtonsController.h"
+#include "game/screens/match/CardSettings.h"
 #include "game/match/DesafiosController.h"
-#include "game/match/InterfaceController.h"
-#include "game/match/MatchScene.h"
+#include "game/screens/match/InterfaceController.h"
+#include "game/screens/match/MatchScene.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/match/MatchScreenView.h"
@@ -71,7 +71,7 @@ class MatchScreenFixture {
   bool RunUntil(const std::function<bool()>& done, double maxSeconds = 3000) {
     return engine_.StepUntil(done, long(maxSeconds * 60), 1.0 / 60);
   }
-  bool TableReady() { return scene.desafiosController->tableReady && view->tableDressed(); }
+  bool TableReady() { return scene.view->tableReady && view->tableDressed(); }
   bool LocalTurn() {
     return tc().Awaits(1) && tc().state().phase == TrucoPhase::Play;
   }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "game/match/BalloonController.h"
-#include "game/match/PanelMaoOnze.h"
-#include "game/match/TrucoDebug.h"
+#include "game/screens/match/BalloonController.h"
+#include "game/screens/match/PanelMaoOnze.h"
+#include "game/screens/match/TrucoDebug.h"
 #include "game/screens/match/MatchArt.h"
 #include "platform/engine/core/Debug.h"
 #include "tests/game/match/MatchHarness.h"
@@ -61,7 +61,7 @@ TEST(MatchScreen, RivalCallsTrucoAndThePlayerAcceptsOnThePanel) {
   // The rival goes on with its turn: its card lands at its place on the table.
   ASSERT_TRUE(f->RunUntil([&] { return f->view->match->listCardsOnTableObjs.size() == 1; }));
   engine::Object* card = f->view->match->listCardsOnTableObjs[0].get();
-  EXPECT_EQ(card->parent(), f->scene.desafiosController->cardsPositions[1]);
+  EXPECT_EQ(card->parent(), f->scene.view->cardsPositions[1]);
 }
 
 TEST(MatchScreen, CoveringFromTheSecondTrick) {

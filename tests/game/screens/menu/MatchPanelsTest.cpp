@@ -11,7 +11,7 @@
 #include "game/backend/ServiceErrorText.h"
 #include "game/economy/MatchRewards.h"
 #include "game/i18n/LocalizationManager.h"
-#include "game/match/InterfaceController.h"
+#include "game/screens/match/InterfaceController.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadSpinManager.h"
 #include "game/screens/LoadingCurtain.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The match screen's objects, built in one place: the canvases, the match
-// interface, the controls, the table setup and the match controller, wired
+// controller, the controls and the view that shows the match, wired
 // together the way the screen wires them. Used as the "GameScene" builder
 // and, headless, by tests and the simulator. The table itself (layout and
-// seats) is built by DesafiosController once the screen runs.
+// seats) is built by the view once the screen runs.
 
 #include <cstdint>
 #include <memory>
@@ -20,9 +20,9 @@ namespace truco {
 
 class TrucoController;
 class ButtonsController;
-class DesafiosController;
 class InterfaceController;
 class MatchObserver;
+class MatchView;
 class AutoPlayer;
 class MatchContext;
 
@@ -44,10 +44,12 @@ struct MatchSceneOptions {
 class MatchScene {
  public:
   engine::Object* mainCanvas = nullptr;
+  // Under the interface: the table and its seats.
+  engine::Object* background = nullptr;
   TrucoController* trucoController = nullptr;
   ButtonsController* buttonsController = nullptr;
-  DesafiosController* desafiosController = nullptr;
   InterfaceController* interfaceController = nullptr;
+  MatchView* view = nullptr;
   AutoPlayer* autoPlayer = nullptr;
   // What the match runs with; the screen's components share it.
   std::shared_ptr<MatchContext> context;

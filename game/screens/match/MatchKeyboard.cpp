@@ -1,8 +1,8 @@
-#include "game/match/MatchKeyboard.h"
+#include "game/screens/match/MatchKeyboard.h"
 
-#include "game/match/ButtonsController.h"
-#include "game/match/CardSettings.h"
-#include "game/match/InterfaceController.h"
+#include "game/screens/match/ButtonsController.h"
+#include "game/screens/match/CardSettings.h"
+#include "game/screens/match/InterfaceController.h"
 #include "game/match/TrucoController.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"

@@ -1,8 +1,8 @@
-#include "game/match/AutoPlayer.h"
+#include "game/screens/match/AutoPlayer.h"
 
-#include "game/match/CardSettings.h"
+#include "game/screens/match/CardSettings.h"
 #include "game/match/EngineRandomSource.h"
-#include "game/match/InterfaceController.h"
+#include "game/screens/match/InterfaceController.h"
 #include "game/match/TrucoController.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"

@@ -1,12 +1,13 @@
-#include "game/match/MatchScene.h"
+#include "game/screens/match/MatchScene.h"
 
-#include "game/match/AutoPlayer.h"
-#include "game/match/ButtonsController.h"
 #include "game/match/DesafiosController.h"
-#include "game/match/InterfaceController.h"
-#include "game/match/MatchKeyboard.h"
 #include "game/match/TrucoController.h"
-#include "game/match/TrucoDebug.h"
+#include "game/screens/match/AutoPlayer.h"
+#include "game/screens/match/ButtonsController.h"
+#include "game/screens/match/InterfaceController.h"
+#include "game/screens/match/MatchKeyboard.h"
+#include "game/screens/match/MatchView.h"
+#include "game/screens/match/TrucoDebug.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Canvas.h"
 
@@ -17,8 +18,8 @@ MatchScene MatchScene::Build(const MatchSceneOptions& options) {
   s.mainCanvas = engine::Object::Create("Canvas");
   s.mainCanvas->rectTransform().Stretch();
   s.mainCanvas->AddComponent<engine::Canvas>();
-  engine::Object* background = engine::Object::Create("Background", s.mainCanvas);
-  background->rectTransform().Stretch();
+  s.background = engine::Object::Create("Background", s.mainCanvas);
+  s.background->rectTransform().Stretch();
   s.interfaceController = InterfaceController::Build(s.mainCanvas);
 
   // The controller's references are set before any of them wakes up.
@@ -26,17 +27,11 @@ MatchScene MatchScene::Build(const MatchSceneOptions& options) {
   logic->SetActive(false);
   s.trucoController = engine::Object::Create("TrucoController", logic)->AddComponent<TrucoController>();
   s.buttonsController = engine::Object::Create("ButtonsController", logic)->AddComponent<ButtonsController>();
-  s.desafiosController = engine::Object::Create("DesafiosController", logic)->AddComponent<DesafiosController>();
 
   TrucoController& tc = *s.trucoController;
   s.context = std::make_shared<MatchContext>(options.settings ? *options.settings : DesafiosController::MenuSettings());
   s.context->debugTools = TrucoDebug::Allowed(options.debugTools);
   tc.context = s.context;
-  tc.desafiosController = s.desafiosController;
-  tc.interfaceController = s.interfaceController;
-  tc.buttonsController = s.buttonsController;
-  tc.mainCanvas = s.mainCanvas;
-  tc.backgroundCanvas = background;
   s.context->observer = options.observer;
   tc.fastMode = options.fastMode;
   tc.forcedOrderings = options.forcedOrderings;
@@ -44,8 +39,6 @@ MatchScene MatchScene::Build(const MatchSceneOptions& options) {
   s.interfaceController->trucoController = &tc;
   s.buttonsController->trucoController = &tc;
   s.buttonsController->interfaceController = s.interfaceController;
-  s.desafiosController->trucoController = &tc;
-  s.desafiosController->interfaceController = s.interfaceController;
   if (options.autoPlayer) {
     s.autoPlayer = engine::Object::Create("AutoPlayer", logic)->AddComponent<AutoPlayer>();
     s.autoPlayer->trucoController = &tc;
@@ -57,6 +50,8 @@ MatchScene MatchScene::Build(const MatchSceneOptions& options) {
   keyboard->buttonsController = s.buttonsController;
   keyboard->interfaceController = s.interfaceController;
   logic->SetActive(true);
+  // The view builds the table and shows the match; the controller shows through it.
+  s.view = MatchView::Attach(s);
   return s;
 }
 

@@ -12,15 +12,13 @@ class Image;
 
 namespace truco {
 
-class TrucoController;
-class InterfaceController;
+class ButtonsController;
 
 class CardSettings : public engine::Component {
  public:
   engine::Image* imgCard = nullptr;
   Card card;
-  TrucoController* trucoController = nullptr;
-  InterfaceController* interfaceController = nullptr;
+  ButtonsController* controls = nullptr;
 
   void OnButtonClick();
 };

@@ -1,10 +1,10 @@
-#include "game/match/InterfaceController.h"
+#include "game/screens/match/InterfaceController.h"
 
 #include "game/audio/SoundController.h"
 #include "game/match/DesafiosController.h"
 #include "game/audio/GameSounds.h"
 #include "game/match/rules/MatchRules.h"
-#include "game/match/PanelMaoOnze.h"
+#include "game/screens/match/PanelMaoOnze.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
 #include "platform/engine/core/FrameTasks.h"

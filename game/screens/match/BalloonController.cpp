@@ -1,4 +1,4 @@
-#include "game/match/BalloonController.h"
+#include "game/screens/match/BalloonController.h"
 
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Time.h"

@@ -1,9 +1,9 @@
-#include "game/match/ButtonsController.h"
+#include "game/screens/match/ButtonsController.h"
 
 #include <string>
 
 #include "game/match/DesafiosController.h"
-#include "game/match/InterfaceController.h"
+#include "game/screens/match/InterfaceController.h"
 #include "game/match/rules/TrucoAction.h"
 #include "game/audio/GameSounds.h"
 #include "game/match/rules/MatchRules.h"

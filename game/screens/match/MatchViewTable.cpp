@@ -1,0 +1,151 @@
+// The table before play: its layout, the seats and the card places.
+
+#include <string>
+
+#include "game/art/TableLayout.h"
+#include "game/audio/TextController.h"
+#include "game/economy/Itens.h"
+#include "game/match/PlayerBehaviour.h"
+#include "game/match/TrucoController.h"
+#include "game/screens/match/BalloonController.h"
+#include "game/screens/match/MatchView.h"
+#include "game/screens/match/ScenarioController.h"
+#include "platform/engine/core/Debug.h"
+#include "platform/engine/core/Engine.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/core/Templates.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+
+namespace truco {
+
+using engine::Debug;
+
+void MatchView::Start() { StartTask(BuildTable()); }
+
+engine::Task MatchView::BuildTable() {
+  co_await engine::WaitForSeconds(0.1);
+  if (std::string problem = scene.trucoController->settings().Validate(); !problem.empty()) {
+    Debug::LogError("Invalid match settings: " + problem);
+    co_return;
+  }
+  const auto& layouts = TableLayout::All();
+  levelBackgroundIndex = engine::Engine::Current().random().Range(0, int(layouts.size()));
+  InstantiateBackground(layouts[levelBackgroundIndex]);
+  InstantiateOfflinePlayers();
+  SetupCardsPositions();
+  tableReady = true;
+}
+
+int MatchView::GetBotLevel(int idValue) const {
+  const MatchSettings& s = scene.trucoController->settings();
+  if (s.campanha == 0) {
+    engine::Random& rng = engine::Engine::Current().random();
+    const int n = s.partnerPictureCount;
+    return n <= 99 ? rng.Range(1, n) : rng.Range(1, 101);
+  }
+  // Offline cup (the online cup's rule belongs to the online layer).
+  if (s.cupRound == 0) return 101 + idValue;
+  const int t = s.cupOpponentTeam;
+  return t >= 3 && t <= 16 ? 97 + 2 * t + idValue : 0;
+}
+
+void MatchView::InstantiateBackground(const TableLayout& layout) {
+  engine::Object* parent = scene.background ? scene.background : gameObject();
+  scenarioController = ScenarioController::Build(layout, parent);
+}
+
+void MatchView::SetupCardsPositions() {
+  const int qntPlayers = scene.trucoController->settings().qntPlayers;
+  for (int seat = 1; seat <= 2 * qntPlayers; ++seat)
+    cardsPositions.push_back(scenarioController->canvasCardsOnTable[TableLayout::SeatPlace(qntPlayers, seat)]);
+}
+
+void MatchView::InstantiateOfflinePlayers() {
+  const MatchSettings& s = scene.trucoController->settings();
+  const LocalTeamProfile& me = s.localProfile;
+  InstantiatePlayers("playerBottom", 1, me.idAvatar, me.urlAvatar, false, me.level, me.nickname);
+  switch (s.qntPlayers) {
+    case 1:
+      InstantiatePlayers("playerTop", 2, GetBotLevel(0) - 1, "", true, -1, "");
+      break;
+    case 2:
+      InstantiatePlayers("playerTopSideRight", 2, GetBotLevel(0) - 1, "", true, -1, "");
+      InstantiatePlayers("playerTop", 3, me.partnerSlot2, "", true, -1, "");
+      InstantiatePlayers("playerTopSideLeft", 4, GetBotLevel(1) - 1, "", true, -1, "");
+      break;
+    case 3:
+      InstantiatePlayers("playerBottomSideRight", 2, GetBotLevel(0) - 1, "", true, -1, "");
+      InstantiatePlayers("playerTopSideRight", 3, me.partnerSlot2, "", true, -1, "");
+      InstantiatePlayers("playerTop", 4, GetBotLevel(1) - 1, "", true, -1, "");
+      InstantiatePlayers("playerTopSideLeft", 5, me.partnerSlot3, "", true, -1, "");
+      InstantiatePlayers("playerBottomSideLeft", 6, GetBotLevel(2) - 1, "", true, -1, "");
+      break;
+  }
+}
+
+PlayerBehaviour* MatchView::InstantiatePlayers(const std::string& playerObj, int position, int idAvatar,
+                                               const std::string& urlAvatar, bool predefinedAvatar, int level,
+                                               const std::string& nickname, std::optional<bool> botFemale,
+                                               int avatarIdBot) {
+  TrucoController& tc = *scene.trucoController;
+  RegisterSeatTemplates();
+  engine::Object* place = scenarioController->seats[TableLayout::SeatPlace(tc.settings().qntPlayers, position)];
+  engine::Object* o = engine::Templates::Instantiate(playerObj, place);
+  if (!o) return nullptr;
+  o->rectTransform().anchoredPosition = {0, 0};
+  o->rectTransform().localScale = {1, 1, 1};
+  o->rectTransform().localEulerAngles = {};
+  auto* seat = o->GetComponent<PlayerBehaviour>();
+  seat->trucoController = &tc;
+  seat->idPlayer = position;
+  seat->idTeam = position % 2 == 1 ? 1 : 2;
+  const ItemDef& partner = Itens::GetPcoDefinition(idAvatar + 1);
+  o->SetName(partner.name);
+  seat->pi.gender = partner.gender;
+  if (predefinedAvatar) {
+    seat->UpdatePlayerUIPredefined(idAvatar, "", -1, false);
+    if (avatarIdBot != -1 && botFemale.has_value()) {
+      Debug::Log(std::string("BotFemale Flag=") + (*botFemale ? "true" : "false"));
+      seat->pi.gender = *botFemale ? 2 : 1;
+    }
+  } else {
+    seat->UpdatePlayerUI(idAvatar, nickname, level, urlAvatar, true);
+  }
+  seat->UpdateMoldura(!predefinedAvatar);
+  // Voices come with the application frame; a bare table (tests, tools) stays mute.
+  if (TextController::HasInstance()) TextController::instance()->AddSoundToPlayer(seat->pi);
+  tc.players.push_back(seat);
+  return seat;
+}
+
+void MatchView::RegisterSeatTemplates() {
+  static const char* kNames[] = {"playerBottom", "playerBottomSideRight", "playerTopSideRight",
+                                 "playerTop",    "playerTopSideLeft",     "playerBottomSideLeft"};
+  if (engine::Templates::Has(kNames[0])) return;
+  for (const char* name : kNames) {
+    engine::Templates::Register(name, [name](engine::Object* parent) {
+      engine::Object* o = engine::Object::Create(name, parent);
+      o->rectTransform().sizeDelta = {260, 260};
+      auto* seat = o->AddComponent<PlayerBehaviour>();
+      seat->playerTurn = engine::Object::Create("playerTurn", o);
+      seat->playerTurn->AddComponent<engine::Image>()->type = engine::ImageType::Filled;
+      seat->playerTurn->SetActive(false);
+      seat->txtPlayerName = engine::Object::Create("txtPlayerName", o)->AddComponent<engine::Text>();
+      seat->imgPatente = engine::Object::Create("imgPatente", o)->AddComponent<engine::Image>();
+      seat->imgPlayer = engine::Object::Create("imgPlayer", o)->AddComponent<engine::Image>();
+      seat->imgMoldura = engine::Object::Create("imgMoldura", o)->AddComponent<engine::Image>();
+      seat->rectCheatCards = engine::Object::Create("rectCheatCards", o);
+      seat->rectCardsHand = engine::Object::Create("rectCardsHand", o);
+      engine::Object* balloon = engine::Object::Create("ballonController", o);
+      seat->ballonController = balloon->AddComponent<BalloonController>();
+      seat->ballonController->txtConversa =
+          engine::Object::Create("txtConversa", balloon)->AddComponent<engine::Text>();
+      seat->ballonController->imgSinal = engine::Object::Create("imgSinal", balloon)->AddComponent<engine::Image>();
+      balloon->SetActive(false);
+      return o;
+    });
+  }
+}
+
+}  // namespace truco
