@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/match/BalloonController.h"
+#include "game/screens/match/BalloonController.h"
 #include "game/screens/match/HandView.h"
 #include "tests/game/screens/match/MatchScreenFixture.h"
 
