@@ -263,6 +263,9 @@ int main(int argc, char** argv) {
       backendOptions.postgresPoolSize =
           std::min(64, std::max(threads, static_cast<int>(std::thread::hardware_concurrency())));
     }
+    // With fewer threads than connections, workers keep every connection busy;
+    // with as many, the threads do, without the hop to a worker and back.
+    backendOptions.postgresWorkers = threads < backendOptions.postgresPoolSize;
     // Several nodes on one PostgreSQL agree on the week and on expiries.
     backendOptions.followDatabaseClock = true;
     backendOptions.schedule = [&server](std::function<void()> task) { server.PostAfterAll(std::move(task)); };

@@ -1,5 +1,7 @@
 #include "platform/cloud/server/BackendService.h"
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/json.hpp>
 
 #include <chrono>
@@ -8,6 +10,7 @@
 
 #include "platform/cloud/api/ApiError.h"
 #include "platform/cloud/db/Database.h"
+#include "platform/cloud/db/PostgresDatabase.h"
 #include "platform/cloud/server/BackendMetrics.h"
 #include "platform/cloud/server/BackendRoutes.h"
 #include "platform/cloud/server/BackendStore.h"
@@ -76,6 +79,9 @@ bool BackendService::Start(std::string* error) {
   if (options_.schedule) {
     db_->DeferCommits([this] { options_.schedule([this] { db_->Flush(); }); });
   }
+  if (auto* postgres = dynamic_cast<PostgresDatabase*>(db_.get()); postgres && options_.postgresWorkers) {
+    workers_ = std::make_unique<boost::asio::thread_pool>(static_cast<std::size_t>(postgres->PoolSize()));
+  }
   store_ = std::make_unique<BackendStore>(*db_, *seed_);
   if (options_.followDatabaseClock && db_->Dialect() == SqlDialect::Postgres) {
     try {
@@ -134,6 +140,8 @@ void BackendService::Stop() {
     sweeperWake_.notify_all();
   }
   if (sweeper_.joinable()) sweeper_.join();
+  // Requests already handed over are answered (refused: the service stops).
+  if (workers_) workers_->join();
   // Requests still inside Handle finish against the open database: the
   // transport is stopped before the service.
   if (db_) db_->Close();
@@ -145,6 +153,16 @@ std::int64_t BackendService::SweepMatches() { return matches_ ? matches_->SweepA
 BackendStats BackendService::Stats() const { return {requests_.load(), clientErrors_.load(), serverErrors_.load()}; }
 
 void BackendService::HandleAsync(const net::HttpRequest& request, std::function<void(net::HttpResponse)> reply) {
+  if (workers_ && running_) {
+    // The transport reads no further request on this connection until the
+    // reply, so what waits here is bounded by its connections.
+    boost::asio::post(*workers_, [this, request, reply = std::move(reply)]() mutable { Serve(request, std::move(reply)); });
+    return;
+  }
+  Serve(request, std::move(reply));
+}
+
+void BackendService::Serve(const net::HttpRequest& request, std::function<void(net::HttpResponse)> reply) {
   const auto started = std::chrono::steady_clock::now();
   const std::uint64_t mark = db_ ? db_->CommitMark() : 0;
   std::string failure;

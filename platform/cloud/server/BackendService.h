@@ -23,6 +23,10 @@
 #include "platform/net/HttpResponse.h"
 #include "platform/net/PrometheusText.h"
 
+namespace boost::asio {
+class thread_pool;
+}
+
 namespace cloud {
 
 class Database;
@@ -88,6 +92,12 @@ struct BackendOptions {
   std::shared_ptr<IdentityVerifier> verifier;
   // PostgreSQL connections; 0: one per hardware thread.
   int postgresPoolSize = 0;
+  // On PostgreSQL, HandleAsync hands each request to a worker of its own, one
+  // per pooled connection, so the transport's loops never wait for the
+  // database and every connection can carry a transaction at once. SQLite
+  // answers on the caller's thread: its grouped commit follows the loop.
+  // truco-server sets it only when it has fewer threads than connections.
+  bool postgresWorkers = true;
   // Runs a task on the transport's threads after the requests already waiting
   // there (truco-server passes HttpServer::Post). Set, SQLite commits the work
   // of each turn of the transport's loop at once (see Database::DeferCommits),
@@ -129,6 +139,8 @@ class BackendService {
   std::int64_t LocalNow() const;
   // Measures the offset from this node's clock to the database's.
   void SampleDatabaseClock();
+  // HandleAsync's work, on the thread that runs it.
+  void Serve(const net::HttpRequest& request, std::function<void(net::HttpResponse)> reply);
   net::HttpResponse Answer(const net::HttpRequest& request, std::string* failure);
   // Counts and logs a reply about to be sent.
   void Finish(const std::string& method, const std::string& path, const net::HttpResponse& response,
@@ -139,6 +151,7 @@ class BackendService {
   BackendOptions options_;
   std::unique_ptr<SeedData> seed_;
   std::unique_ptr<Database> db_;
+  std::unique_ptr<boost::asio::thread_pool> workers_;  // PostgreSQL's, see postgresWorkers
   std::unique_ptr<BackendStore> store_;
   std::unique_ptr<BackendRoutes> routes_;
   std::unique_ptr<MatchStore> matches_;
