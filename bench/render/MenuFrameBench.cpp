@@ -28,6 +28,7 @@
 #include "platform/engine/render/UiRenderer.h"
 #include "platform/engine/store/DataDirectory.h"
 #include "platform/engine/store/KeyValueStore.h"
+#include "platform/engine/ui/UiTree.h"
 
 #include <stdlib.h>
 
@@ -81,7 +82,13 @@ void Measure(const std::string& screen, long frames, Way way) {
     renderer.Render();
   }
   if (way == Way::Opening) {
+    // The board as the menu holds it: fetched while the menu shows, opened later.
     truco::MenuReviewScreens::FillSampleBoard();
+    engine::UiTree::HiddenChanged();
+    for (int i = 0; i < 60; ++i) {
+      engine.Step(1.0 / 60);
+      renderer.Render();
+    }
     if (truco::LeaderboardPanel* board = truco::LeaderboardPanel::instance()) board->Show();
     frames = std::min(frames, 60L);
   }
