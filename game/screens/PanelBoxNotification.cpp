@@ -9,6 +9,7 @@
 #include "platform/engine/core/Time.h"
 #include "platform/engine/device/Device.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
@@ -102,6 +103,20 @@ void PanelBoxNotification::Wire() {
   btnSairGame->AddListener([this] { OnButtonSairGame(); });
   btnContinuar->AddListener([this] { OnButtonContinuar(); });
   btnReiniciar->AddListener([this] { OnButtonReiniciar(); });
+}
+
+void PanelBoxNotification::OnEnable() {
+  backListener_ = engine::EventSystem::instance()->AddBackListener(
+      [this] {
+        if (btnClose && btnClose->gameObject()->activeSelf()) OnButtonClose();
+        return true;
+      },
+      engine::EventSystem::kDialogPriority);
+}
+
+void PanelBoxNotification::OnDisable() {
+  if (backListener_ && engine::EventSystem::HasInstance()) engine::EventSystem::instance()->RemoveBackListener(backListener_);
+  backListener_ = 0;
 }
 
 void PanelBoxNotification::Update() {

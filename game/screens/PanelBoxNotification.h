@@ -2,7 +2,8 @@
 // A notification box made on demand (connection trouble, updates): a head
 // line, a description that may end in animated dots while something loads,
 // a spinner, and the buttons the situation needs (close, update, leave the
-// game, continue, restart).
+// game, continue, restart). The back key closes it when it has a close
+// button, and goes no further while it shows.
 
 #include <string>
 
@@ -48,6 +49,8 @@ class PanelBoxNotification : public engine::Component {
                                      NotificationButtons buttons = {});
   static void RegisterTemplate();
 
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void StopLoading();
 
@@ -59,6 +62,7 @@ class PanelBoxNotification : public engine::Component {
 
  private:
   void Wire();
+  int backListener_ = 0;
 };
 
 }  // namespace truco

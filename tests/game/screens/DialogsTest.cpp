@@ -12,6 +12,7 @@
 #include "game/screens/YesNoMenu.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
@@ -244,6 +245,31 @@ TEST_F(DialogsTest, NotificationButtons) {
   ASSERT_TRUE(h.Press("PanelBoxNotification/background/Panel/Close"));
   h.Step();
   EXPECT_FALSE(ref);
+}
+
+TEST_F(DialogsTest, TheBackKeyClosesANotificationOrStopsAtIt) {
+  int screenBacks = 0;
+  const int screen = engine::EventSystem::instance()->AddBackListener([&] {
+    ++screenBacks;
+    return true;
+  });
+  PanelBoxNotification* closable = PanelBoxNotification::Spawn("Atualize", "Há uma nova versão.", false, {.close = true});
+  engine::Ref<engine::Object> first(closable->gameObject());
+  h.PressKey(engine::Key::Escape);
+  h.Step();
+  EXPECT_FALSE(first);
+  // Without a close button the box stays, and the screen under it never hears the key.
+  PanelBoxNotification* waiting = PanelBoxNotification::Spawn("Conectando", "Aguarde", true, {.close = false});
+  engine::Ref<engine::Object> second(waiting->gameObject());
+  h.PressKey(engine::Key::Escape);
+  h.Step();
+  EXPECT_TRUE(second);
+  EXPECT_EQ(screenBacks, 0);
+  engine::Object::Destroy(waiting->gameObject());
+  h.Step();
+  h.PressKey(engine::Key::Escape);
+  EXPECT_EQ(screenBacks, 1);
+  engine::EventSystem::instance()->RemoveBackListener(screen);
 }
 
 // Pictures of the dialogs over the menu, for a person to look at.
