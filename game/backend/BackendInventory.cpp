@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/backend/ServiceErrorText.h"
 #include "game/backend/BackendManager.h"
 #include "game/state/Prefs.h"
 #include "game/util/Logg.h"
@@ -75,7 +76,7 @@ void BackendInventory::PurchaseItem(const std::string& itemId, int price, const 
       },
       [itemId, onfailed](const cloud::ServiceError& e) {
         Logg::LogError(Tag, "PurchaseItem failed itemid=" + itemId + " error=" + e.Report());
-        if (onfailed) onfailed(e.message);
+        if (onfailed) onfailed(ServiceErrorText::Of(e));
       });
 }
 

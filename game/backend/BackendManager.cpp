@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "game/backend/ServiceErrorText.h"
 #include "game/util/Logg.h"
 #include "platform/cloud/client/BackendClient.h"
 #include "platform/engine/core/Engine.h"
@@ -120,7 +121,7 @@ void BackendManager::SignIn(Login login, const std::string& credential, const ch
   if (!client) {
     lastSignInError = cloud::ServiceError{cloud::ErrorCode::NetworkError, 1600, "NetworkError", "Backend not connected", 0};
     Logg::LogError(Tag, std::string(failureLine) + "backend not connected");
-    if (onerror) onerror("Backend not connected");
+    if (onerror) onerror(ServiceErrorText::Of(cloud::ErrorCode::NetworkError));
     return;
   }
   (client->*login)(
@@ -132,7 +133,7 @@ void BackendManager::SignIn(Login login, const std::string& credential, const ch
       [failureLine, fullReport, onerror](const cloud::ServiceError& error) {
         lastSignInError = error;
         Logg::LogError(Tag, std::string(failureLine) + (fullReport ? error.Report() : error.message));
-        if (onerror) onerror(error.message);
+        if (onerror) onerror(ServiceErrorText::Of(error));
       });
 }
 
@@ -230,7 +231,7 @@ void BackendManager::LinkGoogle(const std::string& serverAuthCode, std::function
                                 std::function<void(const std::string&)> onfailed) {
   if (!IsLoggedIn()) {
     Logg::LogError(Tag, "LinkGoogle Failed error=client not logged in");
-    if (onfailed) onfailed("Not signed in");
+    if (onfailed) onfailed(ServiceErrorText::Of(cloud::ErrorCode::NotAuthenticated));
     return;
   }
   Client()->LinkGoogle(
@@ -242,7 +243,7 @@ void BackendManager::LinkGoogle(const std::string& serverAuthCode, std::function
       [onfailed](const cloud::ServiceError& e) {
         lastLinkError = e;
         Logg::LogError(Tag, "LinkGoogle Failed error=" + e.Report());
-        if (onfailed) onfailed(e.message);
+        if (onfailed) onfailed(ServiceErrorText::Of(e));
       });
 }
 
@@ -250,7 +251,7 @@ void BackendManager::LinkFacebook(const std::string& token, std::function<void()
                                   std::function<void(const std::string&)> onfailed) {
   if (!IsLoggedIn()) {
     Logg::LogError(Tag, "Failed to Login With Facebook error=client not logged in");
-    if (onfailed) onfailed("Not signed in");
+    if (onfailed) onfailed(ServiceErrorText::Of(cloud::ErrorCode::NotAuthenticated));
     return;
   }
   Client()->LinkFacebook(
@@ -262,7 +263,7 @@ void BackendManager::LinkFacebook(const std::string& token, std::function<void()
       [onfailed](const cloud::ServiceError& e) {
         lastLinkError = e;
         Logg::LogError(Tag, "Failed to Login With Facebook error=" + e.Report());
-        if (onfailed) onfailed(e.message);
+        if (onfailed) onfailed(ServiceErrorText::Of(e));
       });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/backend/ServiceErrorText.h"
 #include "game/backend/BackendInventory.h"
 #include "game/backend/BackendManager.h"
 #include "game/state/Prefs.h"
@@ -96,7 +97,7 @@ void PurchaseManager::PurchaseBackend(const std::string& idItem, std::function<v
       },
       [idItem, onfailed](const cloud::ServiceError& e) {
         Logg::LogError(Tag, "PurchaseItem failed item=" + idItem + " error=" + e.Report());
-        if (onfailed) onfailed(e.message);
+        if (onfailed) onfailed(ServiceErrorText::Of(e));
       });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "game/backend/ServiceErrorText.h"
 #include "game/backend/BackendInventory.h"
 #include "game/backend/BackendManager.h"
 #include "game/economy/PurchaseManager.h"
@@ -25,7 +26,7 @@ bool SignedIn(const RewardClaims::OnFail& onfail) {
 std::function<void(const cloud::ServiceError&)> Failed(const char* what, RewardClaims::OnFail onfail) {
   return [what, onfail](const cloud::ServiceError& e) {
     Logg::LogWarn(RewardClaims::Tag, std::string(what) + " failed error=" + e.Report());
-    if (onfail) onfail(e.message);
+    if (onfail) onfail(ServiceErrorText::Of(e));
   };
 }
 

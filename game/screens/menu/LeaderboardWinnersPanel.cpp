@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "game/backend/ServiceErrorText.h"
 #include "game/audio/SoundController.h"
 #include "game/backend/BackendManager.h"
 #include "game/screens/MessageManager.h"
@@ -97,7 +98,8 @@ engine::Task LeaderboardWinnersPanel::CheckingWinners() {
       },
       [answer](const cloud::ServiceError& e) {
         answer->done = true;
-        answer->error = e.message.empty() ? e.Report() : e.message;
+        answer->error = ServiceErrorText::Of(e);
+        Logg::LogWarn(kTag, "ClaimWeeklyPrize failed error=" + e.Report());
       });
   std::function<bool()> answered = [answer] { return answer->done; };
   for (double waited = 0; !answered() && waited < kWaitSeconds; waited += 0.1) co_await engine::WaitForSeconds(0.1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "game/backend/ServiceErrorText.h"
 #include "game/art/ArtLibrary.h"
 #include "game/audio/SoundController.h"
 #include "game/backend/BackendManager.h"
@@ -222,7 +223,8 @@ engine::Task StatsController::ChangeName(std::string name) {
       },
       [answer](const cloud::ServiceError& e) {
         answer->done = true;
-        answer->error = e.message.empty() ? e.Report() : e.message;
+        answer->error = ServiceErrorText::Of(e);
+        Logg::LogWarn(kTag, "SetDisplayName failed error=" + e.Report());
       });
   std::function<bool()> answered = [answer] { return answer->done; };
   for (double waited = 0; !answered() && waited < kNameAnswerSeconds; waited += 0.1)

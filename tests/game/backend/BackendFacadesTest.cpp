@@ -312,7 +312,7 @@ TEST_F(BackendFacades, CoinsAndPacksFollowTheBackend) {
   std::optional<std::string> refused;
   BackendInventory::PurchaseItem("legendary01", 5000, "GO", nullptr, [&](const std::string& m) { refused = m; });
   ASSERT_TRUE(PumpUntil([&] { return refused.has_value(); }));
-  EXPECT_EQ(*refused, "Insufficient funds");
+  EXPECT_EQ(*refused, "Moedas insuficientes.") << "the player reads the code's sentence, not the service's";
 
   bool fetched = false;
   BackendInventory::RetrieveInventory([&] { fetched = true; });
