@@ -28,7 +28,7 @@ IdentityProviderDialog* IdentityProviderDialog::Spawn() {
   Object* p = UiBuilder::Panel(back, "Panel", {1300, 860})->gameObject();
   engine::Text* heading = UiBuilder::Label(p, "Title", "", 46, {1200, 80}, UiColors::Gold(), true);
   heading->gameObject()->rectTransform().anchoredPosition = {0, 360};
-  UiBuilder::Label(p, "Hint", "Pick your account, or type a name to make one.", 32, {1200, 60})
+  UiBuilder::Label(p, "Hint", "Escolha sua conta ou digite um nome para criar uma.", 32, {1200, 60})
       ->gameObject()->rectTransform().anchoredPosition = {0, 290};
   Object* list = Object::Create("Accounts", p);
   UiBuilder::Place(list, {0.5f, 0.5f}, {0, 90}, {1200, 320});
@@ -42,15 +42,15 @@ IdentityProviderDialog* IdentityProviderDialog::Spawn() {
   engine::Text* typed = UiBuilder::Label(fieldObject, "Text", "", 38, {660, 80}, engine::Color::Rgb8(30, 30, 30));
   typed->alignment = engine::TextAnchor::MiddleLeft;
   field->textComponent = typed;
-  engine::Text* hint = UiBuilder::Label(fieldObject, "Placeholder", "New account name", 34, {660, 80},
+  engine::Text* hint = UiBuilder::Label(fieldObject, "Placeholder", "Nome da nova conta", 34, {660, 80},
                                         engine::Color::Rgb8(140, 140, 140));
   hint->alignment = engine::TextAnchor::MiddleLeft;
   field->placeholder = hint;
-  engine::Button* create = UiBuilder::MakeButton(p, "Create", "Create", UiColors::Green(), {320, 90});
+  engine::Button* create = UiBuilder::MakeButton(p, "Create", "Criar", UiColors::Green(), {320, 90});
   create->gameObject()->rectTransform().anchoredPosition = {380, -140};
   engine::Text* statusText = UiBuilder::Label(p, "Status", "", 30, {1200, 50}, UiColors::Red());
   statusText->gameObject()->rectTransform().anchoredPosition = {0, -225};
-  engine::Button* cancel = UiBuilder::MakeButton(p, "Cancel", "Cancel", UiColors::Gray(), {320, 90});
+  engine::Button* cancel = UiBuilder::MakeButton(p, "Cancel", "Cancelar", UiColors::Gray(), {320, 90});
   cancel->gameObject()->rectTransform().anchoredPosition = {0, -330};
 
   layer->SetActive(false);
@@ -64,7 +64,9 @@ IdentityProviderDialog* IdentityProviderDialog::Spawn() {
     const std::string name = d->nameField ? d->nameField->text() : "";
     const std::string why = social::AccountName::Check(name);
     if (!why.empty()) {
-      if (d->status) d->status->text = why;
+      // The provider's reason is for its logs; the player reads the rule.
+      if (d->status)
+        d->status->text = "Um nome tem de 3 a 25 letras ou algarismos, com um só espaço entre as palavras.";
       return;
     }
     d->Choose(name, true);
@@ -92,8 +94,11 @@ void IdentityProviderDialog::Ask(const social::AccountQuestion& question, social
   }
   answer_ = std::move(answer);
   const std::string service = question.provider == "facebook" ? "Facebook" : "Google";
-  const std::string issuer = question.issuer.empty() ? social::IdentityProvider::kName : question.issuer;
-  if (title) title->text = "Sign in to " + service + " at " + issuer;
+  // Written in Portuguese like every text, so the tables put it in the player's language.
+  if (title)
+    title->text = question.issuer.empty() || question.issuer == social::IdentityProvider::kName
+                      ? "Entrar no " + service + " pelo provedor de identidade local"
+                      : "Entrar no " + service + " em " + question.issuer;
   if (status) status->text.clear();
   if (nameField) nameField->SetTextWithoutNotify("");
   if (accountList) {

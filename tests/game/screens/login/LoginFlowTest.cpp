@@ -10,6 +10,8 @@
 #include <set>
 
 #include "game/backend/AnalyticsManager.h"
+#include "game/i18n/LocalizationManager.h"
+#include "game/i18n/LocalizationTable.h"
 #include "game/backend/BackendCurrency.h"
 #include "game/backend/BackendManager.h"
 #include "game/backend/BackendMatchRewards.h"
@@ -507,6 +509,9 @@ TEST_F(LoginFlow, FirstScreenWaitsLocksSocialTapsAndAsksBeforeQuitting) {
   ASSERT_TRUE(StepUntil([&] { return h.IsShown("IdentityProviderDialog/background"); }, 10));
   EXPECT_EQ(h.log().Count("FacebookManager: Init activated"), 1u);
   EXPECT_EQ(h.TextOf("IdentityProviderDialog/background/Panel/Title"),
+            "Entrar no Facebook pelo provedor de identidade local");
+  EXPECT_EQ(LocalizationManager::TableFor(SystemLanguage::English)
+                .Translate("Entrar no Facebook pelo provedor de identidade local"),
             "Sign in to Facebook at the local identity provider");
   EXPECT_FALSE(h.Screenshot("login-identity-provider.png").empty());
   ASSERT_TRUE(h.Press("IdentityProviderDialog/background/Panel/Cancel"));
