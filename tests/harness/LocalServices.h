@@ -1,7 +1,7 @@
 #pragma once
-// The game backend of one machine on a loopback port, as truco-server runs
-// it, over a fresh database in a scratch directory: what the screen tests
-// point the game at. The operator's routes are read straight from the
+// The game services of one machine on a loopback port, as truco-server runs
+// them (the backend and the identity provider), over a fresh database in a
+// scratch directory: what the screen tests point the game at. The operator's routes are read straight from the
 // service (no socket); a stopped server leaves the game with nobody to answer.
 
 #include <boost/json.hpp>
@@ -12,11 +12,19 @@
 #include "platform/cloud/server/BackendService.h"
 #include "platform/net/HttpServer.h"
 
+namespace engine {
+class Engine;
+}
+namespace social {
+class IdentityProvider;
+}
+
 namespace truco {
 
 class LocalServices {
  public:
   static constexpr const char* kOperatorKey = "local-services-operator";
+  static constexpr const char* kIdentitySecret = "local-services-identity";
 
   explicit LocalServices(const std::function<void(cloud::BackendOptions&)>& configure = {});
   ~LocalServices();
@@ -30,9 +38,18 @@ class LocalServices {
   // The port stops answering.
   void StopServer();
 
+  // Points the game of `engine` at these services as the client does: the
+  // backend, the social sign-ins (their state in `storeDirectory`), the
+  // device's identifier and, when given, the provider's account to pick.
+  void ConnectGame(engine::Engine& engine, const std::string& storeDirectory, const std::string& deviceId,
+                   const std::string& idpUser = "");
+  // Undoes ConnectGame (before the engine goes).
+  static void DisconnectGame();
+
  private:
   std::string dir_, url_;
   std::unique_ptr<cloud::BackendService> backend_;
+  std::unique_ptr<social::IdentityProvider> provider_;
   net::HttpServer server_;
   bool serving_ = false;
 };

@@ -11,6 +11,7 @@
 #include "game/screens/UiBuilder.h"
 #include "game/screens/UiSprites.h"
 #include "game/screens/menu/OfflineGameController.h"
+#include "game/screens/menu/PlayerPerfil.h"
 #include "game/state/Prefs.h"
 #include "game/util/FormatterUtils.h"
 #include "platform/engine/core/Object.h"
@@ -87,16 +88,12 @@ void BuildChooser(Object* canvas, OfflineGameController* c) {
   view->viewport = viewport;
   view->horizontal = false;
 
-  engine::Button* photo = UiBuilder::MakeButton(panel, "PhotoAvatar", "Usar minha foto", UiColors::Blue(), {400, 96},
-                                                [c] { c->OnButtonPhotoAvatar(); });
-  photo->gameObject()->rectTransform().anchoredPosition = {-250, -385};
   engine::Button* close = UiBuilder::MakeButton(panel, "Close", "Fechar", UiColors::Gray(), {300, 96},
                                                 [c] { c->OnButtonClosePerfil(); });
-  close->gameObject()->rectTransform().anchoredPosition = {250, -385};
+  close->gameObject()->rectTransform().anchoredPosition = {0, -385};
 
   c->panelPerfil = back;
   c->chooserContent = content;
-  c->photoAvatarButton = photo->gameObject();
   back->SetActive(false);
 }
 
@@ -158,19 +155,39 @@ void GameMenuScreen::CheckStoreDefaults() {
 }
 
 engine::Object* GameMenuScreen::ChooserCard(Object* parent, int partnerId, bool chosen) {
-  const int index = partnerId - 1;
-  engine::Button* card = UiBuilder::MakeButton(parent, "perfil_" + std::to_string(partnerId), "",
-                                               chosen ? UiColors::Gold() : Color::Rgb8(70, 90, 110), {180, 230});
+  const bool photo = partnerId == 0;
+  const int index = photo ? PlayerPerfil::kPhoto : partnerId - 1;
+  engine::Button* card =
+      UiBuilder::MakeButton(parent, photo ? "perfil_photo" : "perfil_" + std::to_string(partnerId), "",
+                            chosen ? UiColors::Gold() : Color::Rgb8(70, 90, 110), {180, 230});
+  auto* perfil = card->gameObject()->AddComponent<PlayerPerfil>();
+  perfil->idPerfil = index;
+  perfil->imgCard = card->gameObject()->GetComponent<engine::Image>();
   engine::Image* portrait = UiBuilder::Picture(card->gameObject(), "Portrait", {150, 150});
-  portrait->sprite = OfflineGameController::PartnerPortrait(index);
+  portrait->sprite = photo ? OfflineGameController::ProfilePhoto() : OfflineGameController::PartnerPortrait(index);
   portrait->gameObject()->rectTransform().anchoredPosition = {0, 22};
+  perfil->imgPerfil = portrait;
   if (Object* label = card->gameObject()->Find("Text")) {
     auto* text = label->GetComponent<engine::Text>();
-    text->text = Itens::GetPcoDefinition(partnerId).name;
+    text->text = photo ? Prefs::GetNickname() : Itens::GetPcoDefinition(partnerId).name;
+    text->translate = !photo;  // a name in every language
     text->fontSize = 22;
     label->rectTransform().sizeDelta = {170, 40};
     label->rectTransform().anchoredPosition = {0, -88};
+    perfil->txtName = text;
   }
+  // The rarity in stars across the portrait's top; the photo has none.
+  for (int i = 0; i < 5; ++i) {
+    engine::Text* star = UiBuilder::Label(card->gameObject(), "Star" + std::to_string(i + 1), "\u2605", 32,
+                                          {34, 34}, UiColors::Gold());
+    star->translate = false;
+    star->raycastTarget = false;
+    star->gameObject()->rectTransform().anchoredPosition = {-64 + 32.f * i, 98};
+    star->gameObject()->SetActive(false);
+    perfil->imgStars[i] = star->gameObject();
+  }
+  perfil->havePco = photo;
+  if (!photo) perfil->SetLevel(Itens::GetPcoDefinition(partnerId).rarity);
   return card->gameObject();
 }
 

@@ -201,6 +201,9 @@ MenuMainController* MenuMainScreen::Build() {
     LeaderboardPanel::DownloadLeaderboardData();
     if (LeaderboardWinnersPanel* winners = LeaderboardWinnersPanel::instance()) winners->Check();
   };
+  // A new avatar or the photo shows at once in the top bar and the profile.
+  if (auto* offline = engine::FindObjectOfType<OfflineGameController>(true))
+    offline->onProfileChanged = [] { ProfileBlock::Refresh(); };
   ProfileBlock::refreshed = [] {
     if (StatsController* s = StatsController::instance()) s->LoadPerfilImage();
     if (MenuMainController* m = MenuMainController::instance())

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/audio/SoundController.h"
+#include "game/backend/BackendPrefs.h"
+#include "game/backend/ImageDownloader.h"
 #include "game/economy/ImagesParceiros.h"
 #include "game/economy/Itens.h"
 #include "game/match/BotLevel.h"
@@ -10,6 +12,7 @@
 #include "game/match/rules/MatchConfig.h"
 #include "game/art/ArtLibrary.h"
 #include "game/screens/menu/MenuEntryPoints.h"
+#include "game/screens/menu/PlayerPerfil.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/ComponentExtensions.h"
 #include "platform/engine/core/Debug.h"
@@ -122,7 +125,8 @@ void OfflineGameController::LoadPerfilImage() {
   for (int slot = 1; slot <= 3; ++slot) {
     const int avatar = Prefs::GetAvatarById(slot);
     if (engine::Image* img = imgPcos[slot - 1]) {
-      img->sprite = PartnerPortrait(avatar);
+      engine::SpritePtr photo = slot == 1 && Prefs::GetUsePhotoAvatar() ? ProfilePhoto() : nullptr;
+      img->sprite = photo ? photo : PartnerPortrait(avatar);
       // Slots the team does not use are shown dimmed.
       img->color = DesafiosController::qntPlayers >= slot ? engine::Color::White() : engine::Color{0.45f, 0.45f, 0.45f, 1};
     }
@@ -166,27 +170,49 @@ void OfflineGameController::OnButtonChangePco(int idPco) {
   auxIdPco = idPco;
   SoundController::Play(GameSounds::clickNormal);
   BuildChooser();
-  if (photoAvatarButton) photoAvatarButton->SetActive(idPco == 1 && !Prefs::GetUsePhotoAvatar());
-  if (panelPerfil) panelPerfil->SetActive(true);
+  if (panelPerfil) {
+    // Over the menu's bars, which were made after it.
+    panelPerfil->SetAsLastSibling();
+    panelPerfil->SetActive(true);
+  }
 }
 
 void OfflineGameController::BuildChooser() {
   if (!chooserContent) return;
   engine::DestroyChildren(chooserContent, true);
-  const int chosen = Prefs::GetAvatarById(auxIdPco);
-  for (int id : OwnedPartners()) {
-    const int index = id - 1;
-    Object* card = nullptr;
-    if (makeChooserCard) {
-      card = makeChooserCard(chooserContent, id, index == chosen);
-    } else {
-      card = Object::Create("perfil_" + std::to_string(id), chooserContent);
-      card->AddComponent<engine::Image>()->sprite = PartnerPortrait(index);
+  photoAvatarButton = nullptr;
+  auto make = [this](int id, bool chosen, const engine::SpritePtr& picture) {
+    if (makeChooserCard) return makeChooserCard(chooserContent, id, chosen);
+    Object* card = Object::Create(id == 0 ? "perfil_photo" : "perfil_" + std::to_string(id), chooserContent);
+    card->AddComponent<engine::Image>()->sprite = picture;
+    return card;
+  };
+  // The photo leads for the player's own slot, once it has come and while
+  // it is not the picture already.
+  if (engine::SpritePtr photo = ProfilePhoto(); photo && auxIdPco == 1 && !Prefs::GetUsePhotoAvatar()) {
+    if (Object* card = make(0, false, photo)) {
+      card->GetOrAddComponent<engine::Button>()->AddListener([this] { OnButtonPhotoAvatar(); });
+      photoAvatarButton = card;
     }
+  }
+  // Every partner is shown; those not owned are dimmed and refused.
+  const int chosen = Prefs::GetAvatarById(auxIdPco);
+  for (int id = 1; id <= Itens::kCount; ++id) {
+    const int index = id - 1;
+    Object* card = make(id, index == chosen, PartnerPortrait(index));
     if (!card) continue;
+    if (auto* perfil = card->GetComponent<PlayerPerfil>()) {
+      const engine::Color on = perfil->imgCard ? perfil->imgCard->color : engine::Color::White();
+      perfil->SetUnlocked(Prefs::HasUnlockedAvatar(id), Itens::GetPcoDefinition(id).rarity, on, clrOff);
+    }
     auto* button = card->GetOrAddComponent<engine::Button>();
     button->AddListener([this, index] { OnChoosePartner(index); });
   }
+}
+
+engine::SpritePtr OfflineGameController::ProfilePhoto() {
+  const std::string url = Prefs::GetAvatarUrl();
+  return url.empty() ? nullptr : ImageDownloader::GetPicCached(url);
 }
 
 bool OfflineGameController::CanChange(int slot, int x) {
@@ -203,9 +229,14 @@ void OfflineGameController::OnChoosePartner(int idPerfil) {
     return;
   }
   SoundController::Play(GameSounds::pointWin);
-  if (auxIdPco == 1) Prefs::SetUsePhotoAvatar(false);
+  if (auxIdPco == 1) {
+    Prefs::SetUsePhotoAvatar(false);
+    // The account shows this partner to others (the boards, the tables).
+    BackendPrefs::UploadPrefs("customAvatar", idPerfil);
+  }
   Prefs::SetAvatarById(auxIdPco, idPerfil);
   LoadPerfilImage();
+  if (onProfileChanged) onProfileChanged();
   if (panelPerfil) panelPerfil->SetActive(false);
 }
 
@@ -213,6 +244,7 @@ void OfflineGameController::OnButtonPhotoAvatar() {
   SoundController::Play(GameSounds::pointWin);
   Prefs::SetUsePhotoAvatar(true);
   LoadPerfilImage();
+  if (onProfileChanged) onProfileChanged();
   OnButtonClosePerfil();
 }
 

@@ -34,9 +34,12 @@ class OfflineGameController : public engine::Component {
   // Opens a screen through the loading screen; unset, loads it directly.
   std::function<void(const std::string&)> loadScreen;
   // Makes the card of one partner in the chooser: a pressable object named
-  // "perfil_<id>"; unset, a plain picture button.
+  // "perfil_<id>" (id 0: the photo card, "perfil_photo"), with a PlayerPerfil
+  // to tint it; unset, a plain picture button.
   using CardFactory = std::function<engine::Object*(engine::Object* parent, int partnerId, bool chosen)>;
   CardFactory makeChooserCard;
+  // After the player's pictures changed (the menu's profile follows).
+  std::function<void()> onProfileChanged;
 
   std::array<engine::Image*, 3> imgQntPlayers{};
   std::array<engine::Image*, 3> imgQntRounds{};
@@ -47,9 +50,10 @@ class OfflineGameController : public engine::Component {
   std::array<engine::Text*, 3> txtPcos{};      // partner names under them
   engine::Color clrOn = engine::Color::Rgb8(236, 196, 96);
   engine::Color apagado{0.38431373f, 0.18431373f, 0.06666667f, 1};
+  engine::Color clrOff = engine::Color::Rgb8(40, 46, 54);  // a chooser card not owned
   engine::Object* panelPerfil = nullptr;   // the chooser (its backdrop)
   engine::Object* chooserContent = nullptr;  // where the partner cards go
-  engine::Object* photoAvatarButton = nullptr;
+  engine::Object* photoAvatarButton = nullptr;  // the photo card, while offered
   int auxIdPco = 1;
 
   void OnEnable() override;
@@ -83,6 +87,8 @@ class OfflineGameController : public engine::Component {
   static int StoredDificuldade();
   // The portrait of a partner index (a drawn face when there is no picture).
   static engine::SpritePtr PartnerPortrait(int index);
+  // The player's downloaded photo, or null.
+  static engine::SpritePtr ProfilePhoto();
   // Owned partner ids, in id order.
   static std::vector<int> OwnedPartners();
 

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "game/economy/Itens.h"
 #include "game/match/DesafiosController.h"
+#include "game/screens/menu/PlayerPerfil.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/store/KeyValueStore.h"
@@ -121,8 +123,8 @@ TEST_F(OfflineSetupTest, PartnerSlotBeyondTheTeamIsDenied) {
   ASSERT_TRUE(h.Press(kPanel + "Players/Option2"));
   ASSERT_TRUE(h.Press(kPanel + "Team/Slot2"));
   EXPECT_TRUE(h.IsShown("MenuCanvas/PanelPerfil"));
-  // The photo entry is only for the player's own slot.
-  EXPECT_FALSE(h.IsShown("MenuCanvas/PanelPerfil/Panel/PhotoAvatar"));
+  // The photo card is only for the player's own slot.
+  EXPECT_EQ(h.Find("MenuCanvas/PanelPerfil/Panel/Scroll/Viewport/Content/perfil_photo"), nullptr);
   h.PressKey(engine::Key::Escape);
   EXPECT_FALSE(h.IsShown("MenuCanvas/PanelPerfil"));
 }
@@ -135,9 +137,24 @@ TEST_F(OfflineSetupTest, ChooserOffersOwnedPartnersAndSwapsSlots) {
   ASSERT_TRUE(h.Press(kPanel + "Team/Slot1"));
   h.Step(2);
   const std::string content = "MenuCanvas/PanelPerfil/Panel/Scroll/Viewport/Content/";
-  EXPECT_TRUE(h.IsShown("MenuCanvas/PanelPerfil/Panel/PhotoAvatar"));
-  for (int id : {1, 2, 3, 40}) EXPECT_TRUE(h.IsShown(content + "perfil_" + std::to_string(id))) << id;
-  EXPECT_EQ(h.Find(content + "perfil_4"), nullptr) << "a partner not owned is offered";
+  EXPECT_EQ(h.Find(content + "perfil_photo"), nullptr) << "no photo has come";
+  // Every partner is shown: owned ones with their rarity plus one in stars,
+  // the others dimmed, starless and refused.
+  auto card = [&](int id) { return h.Find(content + "perfil_" + std::to_string(id))->GetComponent<PlayerPerfil>(); };
+  for (int id : {1, 2, 3, 40}) {
+    ASSERT_TRUE(h.IsShown(content + "perfil_" + std::to_string(id))) << id;
+    EXPECT_TRUE(card(id)->havePco) << id;
+    EXPECT_EQ(card(id)->StarsShown(), Itens::GetPcoDefinition(id).rarity + 1) << id;
+  }
+  ASSERT_TRUE(h.IsShown(content + "perfil_130"));
+  EXPECT_FALSE(card(4)->havePco);
+  EXPECT_EQ(card(4)->StarsShown(), 0);
+  const int before = Prefs::GetAvatarById(1);
+  h.ClearSounds();
+  ASSERT_TRUE(h.Press(content + "perfil_4"));
+  EXPECT_EQ(h.Sounds(), std::vector<std::string>{"pointLose"});
+  EXPECT_EQ(Prefs::GetAvatarById(1), before);
+  EXPECT_TRUE(h.IsShown("MenuCanvas/PanelPerfil")) << "a refused card leaves the chooser open";
 
   // Slot 3 holds partner index 2; taking it for slot 1 swaps the two.
   const int slot1 = Prefs::GetAvatarById(1), slot3 = Prefs::GetAvatarById(3);
@@ -149,7 +166,12 @@ TEST_F(OfflineSetupTest, ChooserOffersOwnedPartnersAndSwapsSlots) {
 
   ASSERT_TRUE(h.Press(kPanel + "Team/Slot2"));
   h.Step(2);
-  ASSERT_TRUE(h.Press(content + "perfil_40"));
+  // Scrolled down to the card, as a finger would.
+  engine::Object* far = h.Find(content + "perfil_40");
+  h.Find(content.substr(0, content.size() - 1))->rectTransform().anchoredPosition.y =
+      -far->rectTransform().anchoredPosition.y - 320;
+  h.Step();
+  ASSERT_TRUE(h.Press(far));
   EXPECT_EQ(Prefs::GetAvatarById(2), 39);
 }
 

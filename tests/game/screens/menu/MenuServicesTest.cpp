@@ -1,0 +1,175 @@
+// The menu's panels against the game services on a loopback port: what
+// they send arrives, and what the account keeps comes back on another device.
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "game/backend/BackendManager.h"
+#include "game/backend/ImageDownloader.h"
+#include "game/screens/MessageManager.h"
+#include "game/screens/economy/Diaria.h"
+#include "game/screens/economy/PrizePopup.h"
+#include "game/screens/login/LoginRun.h"
+#include "game/screens/menu/OfflineGameController.h"
+#include "game/screens/menu/PanelContato.h"
+#include "game/screens/menu/PlayerPerfil.h"
+#include "game/state/Prefs.h"
+#include "platform/cloud/client/BackendClient.h"
+#include "platform/engine/core/Dispatcher.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Text.h"
+#include "tests/harness/LocalServices.h"
+#include "tests/harness/ScreenHarness.h"
+
+namespace truco {
+namespace {
+
+namespace json = boost::json;
+
+const std::string kChooser = "MenuCanvas/PanelPerfil/Panel/Scroll/Viewport/Content/";
+
+class MenuServices : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Stop();
+    std::error_code ec;
+    for (const std::string& dir : stores_) std::filesystem::remove_all(dir, ec);
+  }
+  // The game started on a device of its own (its store, its identifier).
+  ScreenHarness& Start(const std::string& device, const std::string& idpUser = "") {
+    Stop();
+    if (!storeOf_.count(device)) storeOf_[device] = ScreenHarness::NewStoreDirectory();
+    const std::string store = storeOf_[device];
+    stores_.insert(store);
+    ScreenHarnessOptions o;
+    o.storeDirectory = store;
+    h_ = std::make_unique<ScreenHarness>(o);
+    services_.ConnectGame(h_->engine(), store, device, idpUser);
+    return *h_;
+  }
+  void Stop() {
+    if (!h_) return;
+    Settle();
+    LocalServices::DisconnectGame();
+    h_.reset();
+  }
+  LoginRunResult SignIn(LoginMode mode) {
+    LoginRunOptions o;
+    o.mode = mode;
+    return LoginRun::SignIn(h_->engine(), o);
+  }
+  // Frames until `done`; the virtual clock waits for answers on their way.
+  bool StepUntil(const std::function<bool()>& done, double seconds = 30) {
+    return LoginRun::StepUntil(h_->engine(), done, seconds, 1.0 / 60);
+  }
+  // Until no call to the backend is on its way.
+  void Settle() {
+    StepUntil([] { return !BackendManager::Client() || BackendManager::Client()->CallsInFlight() == 0; });
+  }
+  // What greets a signed-in player: the welcome, the daily reward (collected)
+  // and its coins.
+  void ClearGreetings() {
+    for (int i = 0; i < 20; ++i) {
+      StepUntil([] { return false; }, 0.5);
+      bool any = false;
+      if (MessageManager::IsShowing()) any = true, MessageManager::Hide();
+      if (h_->IsShown("GuestPanel/Welcome")) any = true, h_->Press("GuestPanel/Welcome/Panel/Continue");
+      if (Diaria* d = Diaria::instance; d && d->interfaceUI && d->interfaceUI->activeInHierarchy() && !d->claiming)
+        any = true, d->btClick();
+      if (PrizePopup* p = PrizePopup::instance; p && p->Showing()) any = true, p->Hide();
+      if (!any && i > 2) return;
+    }
+  }
+  // Pictures come in real time, bounded by the downloader's time-out.
+  bool WaitReal(const std::function<bool()>& done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+      h_->Step();
+      h_->engine().dispatcher().WaitForPost(std::chrono::milliseconds(25));
+    }
+    return done();
+  }
+
+  LocalServices services_;
+  std::unique_ptr<ScreenHarness> h_;
+  std::map<std::string, std::string> storeOf_;
+  std::set<std::string> stores_;
+};
+
+TEST_F(MenuServices, TheChooserOffersTheAccountsPhotoAndTheChosenAvatarFollowsTheAccount) {
+  ScreenHarness& h = Start("phone", "Ana Souza");
+  ASSERT_TRUE(SignIn(LoginMode::Facebook).signedIn);
+  ASSERT_TRUE(WaitReal([] { return OfflineGameController::ProfilePhoto() != nullptr; })) << "the photo came";
+  ASSERT_TRUE(Prefs::GetUsePhotoAvatar());
+  ClearGreetings();
+
+  // While the photo is the picture it is not offered again.
+  ASSERT_TRUE(h.Press("MenuCanvas/PanelOffline/Team/Slot1"));
+  h.Step(2);
+  EXPECT_EQ(h.Find(kChooser + "perfil_photo"), nullptr);
+  ASSERT_TRUE(h.Press(kChooser + "perfil_3"));
+  EXPECT_FALSE(Prefs::GetUsePhotoAvatar());
+  EXPECT_EQ(Prefs::GetAvatar(), 2);
+
+  // Now it leads the cards, with the player's name and no stars.
+  ASSERT_TRUE(h.Press("MenuCanvas/PanelOffline/Team/Slot1"));
+  h.Step(2);
+  engine::Object* photoCard = h.Find(kChooser + "perfil_photo");
+  ASSERT_NE(photoCard, nullptr);
+  EXPECT_EQ(photoCard->GetSiblingIndex(), 0);
+  auto* perfil = photoCard->GetComponent<PlayerPerfil>();
+  EXPECT_EQ(perfil->idPerfil, PlayerPerfil::kPhoto);
+  EXPECT_EQ(perfil->txtName->text, "Ana Souza");
+  EXPECT_EQ(perfil->StarsShown(), 0);
+  EXPECT_EQ(perfil->imgPerfil->sprite, OfflineGameController::ProfilePhoto());
+  EXPECT_FALSE(h.Screenshot("menu-avatar-chooser.png").empty());
+  ASSERT_TRUE(h.Press(photoCard));
+  EXPECT_TRUE(Prefs::GetUsePhotoAvatar());
+  EXPECT_EQ(Prefs::GetAvatar(), 2) << "the photo stores no avatar";
+  EXPECT_FALSE(h.IsShown("MenuCanvas/PanelPerfil"));
+  EXPECT_EQ(h.FindComponent<OfflineGameController>()->imgPcos[0]->sprite, OfflineGameController::ProfilePhoto())
+      << "the team's first slot shows the photo";
+
+  // The partner chosen last is the account's, on the next device too.
+  ASSERT_TRUE(h.Press("MenuCanvas/PanelOffline/Team/Slot1"));
+  h.Step(2);
+  ASSERT_TRUE(h.Press(kChooser + "perfil_2"));
+  EXPECT_EQ(Prefs::GetAvatar(), 1);
+  Settle();
+
+  Start("tablet", "Ana Souza");
+  ASSERT_TRUE(SignIn(LoginMode::Facebook).signedIn);
+  EXPECT_EQ(Prefs::GetAvatar(), 1);
+}
+
+TEST_F(MenuServices, AMenuContactMessageReachesTheOperatorWithItsReport) {
+  ScreenHarness& h = Start("phone");
+  ASSERT_TRUE(SignIn(LoginMode::Guest).signedIn);
+  ClearGreetings();
+  PanelContato* form = PanelContato::Open();
+  form->inputName->SetTextWithoutNotify("Ana");
+  form->inputEmail->SetTextWithoutNotify("ana@example.org");
+  form->inputText->SetTextWithoutNotify("O ranking não atualizou.");
+  ASSERT_TRUE(h.Press("PanelContato/background/Panel/Send"));
+  ASSERT_TRUE(StepUntil([&] { return !form->sending(); }));
+  EXPECT_EQ(form->txtHead->text, "Sucesso!");
+
+  json::value answer = services_.Operator("GET", "/v1/operator/support-messages");
+  const json::array& messages = answer.at("messages").as_array();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(std::string(messages[0].at("playerId").as_string()), BackendManager::loginData.backendId) << "the signed-in account, not a name";
+  const json::object& fields = messages[0].at("fields").as_object();
+  EXPECT_EQ(fields.at("name"), "Ana");
+  EXPECT_EQ(fields.at("email"), "ana@example.org");
+  const std::string message(fields.at("message").as_string());
+  EXPECT_EQ(message.rfind("O ranking não atualizou.\n\n-- Relatório de usuário --\n", 0), 0u) << message;
+  EXPECT_NE(message.find("-- Historico de Jogadas --"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace truco
