@@ -121,7 +121,7 @@ void BackendManager::SignIn(Login login, const std::string& credential, const ch
   if (!client) {
     lastSignInError = cloud::ServiceError{cloud::ErrorCode::NetworkError, 1600, "NetworkError", "Backend not connected", 0};
     Logg::LogError(Tag, std::string(failureLine) + "backend not connected");
-    if (onerror) onerror(ServiceErrorText::Of(cloud::ErrorCode::NetworkError));
+    if (onerror) onerror("Backend not connected");
     return;
   }
   (client->*login)(
@@ -133,7 +133,7 @@ void BackendManager::SignIn(Login login, const std::string& credential, const ch
       [failureLine, fullReport, onerror](const cloud::ServiceError& error) {
         lastSignInError = error;
         Logg::LogError(Tag, std::string(failureLine) + (fullReport ? error.Report() : error.message));
-        if (onerror) onerror(ServiceErrorText::Of(error));
+        if (onerror) onerror(error.message);
       });
 }
 

@@ -6,6 +6,7 @@
 #include "game/backend/BackendInventory.h"
 #include "game/backend/BackendLeaderboard.h"
 #include "game/backend/BackendManager.h"
+#include "game/backend/ServiceErrorText.h"
 #include "game/backend/BackendPrefs.h"
 #include "game/screens/FadeGroup.h"
 #include "game/screens/LoadSpinManager.h"
@@ -128,7 +129,10 @@ void LoginManager::SocialFailed(const std::string& message) {
 }
 
 void LoginManager::BackendFailed(const std::string& message) {
-  OnFailedLogin(message, BackendManager::IsAuthoritativeRefusal(BackendManager::lastSignInError));
+  // The player reads the code's sentence; the service's words go to the log.
+  Logg::LogWarn(Tag, "sign-in refused by the backend error=" + message);
+  const cloud::ServiceError& error = BackendManager::lastSignInError;
+  OnFailedLogin(ServiceErrorText::Of(error), BackendManager::IsAuthoritativeRefusal(error));
 }
 
 engine::Task LoginManager::FacebookTask() {
