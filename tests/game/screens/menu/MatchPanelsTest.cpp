@@ -16,6 +16,7 @@
 #include "game/screens/LoadSpinManager.h"
 #include "game/screens/LoadingCurtain.h"
 #include "game/screens/PanelBoxNotification.h"
+#include "game/screens/login/LoginRun.h"
 #include "game/screens/menu/PanelContatoGame.h"
 #include "game/screens/menu/RateUsPanel.h"
 #include "game/screens/menu/ReviewAppManager.h"
@@ -131,7 +132,8 @@ class MatchContact : public ::testing::Test {
     PanelContatoGame* form = PanelContatoGame::Current();
     form->inputText->SetTextWithoutNotify(message);
     EXPECT_TRUE(h->Press("PanelContatoGame/background/Panel/Send"));
-    h->StepUntil([&] { return !form->sending(); }, 30);
+    // The virtual clock waits for the answer on its way, as a window's frames would.
+    LoginRun::StepUntil(h->engine(), [&] { return !form->sending(); }, 30, 1.0 / 60);
     h->Step();
     return form->panelBoxNotification.get();
   }
