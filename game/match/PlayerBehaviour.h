@@ -1,47 +1,28 @@
 #pragma once
-// One seat at the table as the screen shows it: the local player (seat 1)
-// or a bot. Holds the seat's card backs and balloon (the view makes them
-// and talks through them) and carries a test's script for a bot seat; what
-// the seat holds and decides is in the controller's state, and the bots'
-// choices come from BotSeatSource. Main thread only.
+// One seat at the table as the controller drives it: the local player
+// (seat 1) or a bot, its team, its voice and the name used in logs, and a
+// test's script for a bot seat. What the seat holds and decides is in the
+// controller's state, the bots' choices come from BotSeatSource, and what
+// the seat shows belongs to the screen's view (SeatView). Main thread only.
 
 #include <array>
 #include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "game/audio/PlayerInterface.h"
 #include "game/match/rules/Card.h"
 #include "platform/engine/core/Component.h"
-#include "platform/engine/core/Ref.h"
-#include "platform/engine/core/Task.h"
-
-namespace engine {
-class Object;
-class Image;
-class Text;
-}  // namespace engine
 
 namespace truco {
 
 class SearchBot;
 class TrucoController;
-class BalloonController;
 
 class PlayerBehaviour : public engine::Component {
  public:
   int idPlayer = 0;
   int idTeam = 0;
-  engine::Object* playerTurn = nullptr;
-  engine::Text* txtPlayerName = nullptr;
-  engine::Image* imgPatente = nullptr;
-  engine::Image* imgPlayer = nullptr;
-  engine::Image* imgMoldura = nullptr;
-  engine::Object* rectCheatCards = nullptr;
-  engine::Object* rectCardsHand = nullptr;
-  std::vector<engine::Ref<engine::Object>> listCardsOnHandObjs;
-  BalloonController* ballonController = nullptr;
   PlayerInterface pi;
 
   TrucoController* trucoController = nullptr;
@@ -57,24 +38,12 @@ class PlayerBehaviour : public engine::Component {
 
   void Awake() override;
 
-  // --- the hand as the seat shows it ------------------------------------------
+  // --- the seat's hand in the state ---------------------------------------------
   int GetOtherTeam() const { return idTeam == 1 ? 2 : 1; }
   // The seat's cards in the state, in dealt order ("" past the hand's end).
   std::array<std::string, 3> GetCards() const;
   std::string GetCardsStr() const;
   bool IsLocal() const { return idPlayer == 1; }
-
-  // --- seat display ------------------------------------------------------
-  void UpdatePlayerUI(int idAvatar, const std::string& nickname, int level, const std::string& urlAvatar,
-                      bool moldura);
-  void UpdatePlayerUIPredefined(int idAvatar, const std::string& nicknameToUse, int idAvatarBot, bool moldura);
-  void UpdateMoldura(bool moldura);
-  const std::string& shownName() const { return shownName_; }
-  int avatarId() const { return avatarId_; }
-
- private:
-  std::string shownName_;
-  int avatarId_ = 0;
 };
 
 }  // namespace truco

@@ -16,6 +16,7 @@
 #include "game/screens/match/MatchScreenView.h"
 #include "game/screens/match/MatchStyle.h"
 #include "game/screens/match/MatchView.h"
+#include "game/screens/match/SeatView.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Utf8.h"
 #include "platform/engine/ui/Button.h"
@@ -358,7 +359,7 @@ void MatchScreenView::UpdatePanels() {
       if (row->gameObject()->activeSelf()) rows.push_back(row->gameObject());
     // A member is named on the panel as at the seat (the player by nickname).
     for (size_t i = 0; i < ui.maosDeOnze.size(); ++i)
-      if (PlayerBehaviour* member = tc.Seat(int(i) * 2 + 1); member && ui.maosDeOnze[i]->gameObject()->activeSelf())
+      if (SeatView* member = SeatView::Of(tc.Seat(int(i) * 2 + 1)); member && ui.maosDeOnze[i]->gameObject()->activeSelf())
         ui.maosDeOnze[i]->txtName->text = member->shownName();
     const float mid = (int(rows.size()) - 1) / 2.f;
     for (int i = 0; i < int(rows.size()); ++i) rows[i]->rectTransform().anchoredPosition = {-120, (mid - i) * 168 + 20};

@@ -12,6 +12,7 @@
 #include "game/screens/match/PanelMaoOnze.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/screens/match/ScenarioController.h"
+#include "game/screens/match/SeatView.h"
 #include "game/match/TrucoController.h"
 #include "game/match/rules/CardStrength.h"
 #include "game/match/rules/MatchRules.h"
@@ -28,6 +29,14 @@ using engine::Debug;
 
 namespace {
 
+// What a seat shows; a seat seated without one gets an empty look.
+SeatView* LookOf(PlayerBehaviour* seat) {
+  if (SeatView* look = SeatView::Of(seat)) return look;
+  auto* look = seat->gameObject()->AddComponent<SeatView>();
+  look->SetSeat(seat);
+  return look;
+}
+
 // Stand-in pictures until the screen gives its art (headless runs): named
 // like the real ones, so every lookup behaves the same.
 std::vector<engine::SpritePtr> PlaceholderCardPictures() {
@@ -39,7 +48,7 @@ std::vector<engine::SpritePtr> PlaceholderCardPictures() {
 }
 
 void Signal(PlayerBehaviour& seat, int signal) {
-  if (seat.ballonController) seat.ballonController->SendSinalBalloon(signal, 3);
+  if (LookOf(&seat)->ballonController) LookOf(&seat)->ballonController->SendSinalBalloon(signal, 3);
 }
 
 // A bot partner signals the manilhas it was dealt, strongest first.
@@ -61,7 +70,7 @@ engine::Task SignalManilhas(PlayerBehaviour* seat, TrucoController* tc) {
 }  // namespace
 
 void MatchView::Say(PlayerBehaviour& seat, const std::string& text, float seconds) {
-  if (seat.ballonController) seat.ballonController->SendMesssageBalloon(text, seconds);
+  if (LookOf(&seat)->ballonController) LookOf(&seat)->ballonController->SendMesssageBalloon(text, seconds);
 }
 
 void MatchView::PlayVoice(PlayerBehaviour& seat, int voice) {
@@ -116,9 +125,9 @@ void MatchView::Notify(const std::string& message) {
 void MatchView::ClearForDeal() {
   TrucoController& tc = *scene.trucoController;
   for (PlayerBehaviour* seat : tc.players) {
-    for (auto& picture : seat->listCardsOnHandObjs)
+    for (auto& picture : LookOf(seat)->listCardsOnHandObjs)
       if (auto* p = picture.get()) engine::Object::Destroy(p);
-    seat->listCardsOnHandObjs.clear();
+    LookOf(seat)->listCardsOnHandObjs.clear();
   }
   shownWinning_ = Card{};
   shownTable_.clear();
@@ -157,11 +166,11 @@ engine::Task MatchView::ShowDeal() {
       co_await engine::WaitForSeconds(0.1);
       PlayerBehaviour* seat = tc.players[p];
       PlaySound(GameSounds::cardPlace);
-      engine::Object* hand = seat->rectCardsHand ? seat->rectCardsHand : seat->gameObject();
+      engine::Object* hand = LookOf(seat)->rectCardsHand ? LookOf(seat)->rectCardsHand : seat->gameObject();
       engine::Object* picture = MakeCardPicture(hand, "HandCard", nullptr);
       picture->rectTransform().SetPosition(DeckPosition());
       picture->rectTransform().localEulerAngles.z = tc.animationRandom().Range(8.f, 14.f);
-      seat->listCardsOnHandObjs.emplace_back(picture);
+      LookOf(seat)->listCardsOnHandObjs.emplace_back(picture);
       StartTask(MoveToHand(picture, seat));
     }
   }
@@ -208,7 +217,7 @@ void MatchView::CreateLocalHandCards() {
 
 void MatchView::HideTurns() {
   for (PlayerBehaviour* seat : scene.trucoController->players)
-    if (seat->playerTurn) seat->playerTurn->SetActive(false);
+    if (LookOf(seat)->playerTurn) LookOf(seat)->playerTurn->SetActive(false);
 }
 
 void MatchView::ShowTurn(int seatNumber) {
@@ -217,7 +226,7 @@ void MatchView::ShowTurn(int seatNumber) {
     // The run button exists only online, for the last seat of a third trick.
     scene.interfaceController->btnCorrer->gameObject()->SetActive(false);
   }
-  if (PlayerBehaviour* seat = Seat(seatNumber); seat && seat->playerTurn) seat->playerTurn->SetActive(true);
+  if (PlayerBehaviour* seat = Seat(seatNumber); seat && LookOf(seat)->playerTurn) LookOf(seat)->playerTurn->SetActive(true);
 }
 
 void MatchView::RemoveCardPictures(PlayerBehaviour& seat, const Card& card) {
@@ -232,9 +241,9 @@ void MatchView::RemoveCardPictures(PlayerBehaviour& seat, const Card& card) {
       }
     }
   }
-  if (!seat.listCardsOnHandObjs.empty()) {
-    if (auto* o = seat.listCardsOnHandObjs.back().get()) engine::Object::Destroy(o);
-    seat.listCardsOnHandObjs.pop_back();
+  if (!LookOf(&seat)->listCardsOnHandObjs.empty()) {
+    if (auto* o = LookOf(&seat)->listCardsOnHandObjs.back().get()) engine::Object::Destroy(o);
+    LookOf(&seat)->listCardsOnHandObjs.pop_back();
   }
 }
 
@@ -310,13 +319,13 @@ engine::Task MatchView::ClearTable(bool handOver) {
   auto& players = scene.trucoController->players;
   PlaySound(GameSounds::cardSliding);
   for (PlayerBehaviour* seat : players)
-    for (auto& picture : seat->listCardsOnHandObjs)
+    for (auto& picture : LookOf(seat)->listCardsOnHandObjs)
       if (picture) StartTask(MoveTrash(picture));
   co_await engine::WaitForSeconds(0.5);
   for (PlayerBehaviour* seat : players) {
-    for (auto& picture : seat->listCardsOnHandObjs)
+    for (auto& picture : LookOf(seat)->listCardsOnHandObjs)
       if (auto* p = picture.get()) engine::Object::Destroy(p);
-    seat->listCardsOnHandObjs.clear();
+    LookOf(seat)->listCardsOnHandObjs.clear();
   }
 }
 
@@ -400,7 +409,7 @@ void MatchView::ShowCovering() {
 
 void MatchView::CloseBalloons(float time) {
   for (PlayerBehaviour* seat : scene.trucoController->players) {
-    BalloonController* b = seat->ballonController;
+    BalloonController* b = LookOf(seat)->ballonController;
     if (!b) continue;
     b->ballonTime = time;
     if (time <= 0) b->Hide();
@@ -660,7 +669,7 @@ engine::Task MatchView::MovePicture(engine::Ref<engine::Object> picture, engine:
 }
 
 engine::Task MatchView::MoveToHand(engine::Ref<engine::Object> picture, PlayerBehaviour* seat) {
-  engine::Object* hand = seat->rectCardsHand ? seat->rectCardsHand : seat->gameObject();
+  engine::Object* hand = LookOf(seat)->rectCardsHand ? LookOf(seat)->rectCardsHand : seat->gameObject();
   co_await MovePicture(picture, hand->rectTransform().position(), 0, 4, 99);
   if (auto* p = picture.get()) {
     p->rectTransform().anchoredPosition = {0, 0};

@@ -10,6 +10,7 @@
 #include "game/screens/match/BalloonController.h"
 #include "game/screens/match/MatchView.h"
 #include "game/screens/match/ScenarioController.h"
+#include "game/screens/match/SeatView.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
@@ -97,6 +98,7 @@ PlayerBehaviour* MatchView::InstantiatePlayers(const std::string& playerObj, int
   o->rectTransform().localScale = {1, 1, 1};
   o->rectTransform().localEulerAngles = {};
   auto* seat = o->GetComponent<PlayerBehaviour>();
+  SeatView* look = SeatView::Of(seat);
   seat->trucoController = &tc;
   seat->idPlayer = position;
   seat->idTeam = position % 2 == 1 ? 1 : 2;
@@ -104,15 +106,15 @@ PlayerBehaviour* MatchView::InstantiatePlayers(const std::string& playerObj, int
   o->SetName(partner.name);
   seat->pi.gender = partner.gender;
   if (predefinedAvatar) {
-    seat->UpdatePlayerUIPredefined(idAvatar, "", -1, false);
+    look->UpdatePlayerUIPredefined(idAvatar, "", -1, false);
     if (avatarIdBot != -1 && botFemale.has_value()) {
       Debug::Log(std::string("BotFemale Flag=") + (*botFemale ? "true" : "false"));
       seat->pi.gender = *botFemale ? 2 : 1;
     }
   } else {
-    seat->UpdatePlayerUI(idAvatar, nickname, level, urlAvatar, true);
+    look->UpdatePlayerUI(idAvatar, nickname, level, urlAvatar, true);
   }
-  seat->UpdateMoldura(!predefinedAvatar);
+  look->UpdateMoldura(!predefinedAvatar);
   // Voices come with the application frame; a bare table (tests, tools) stays mute.
   if (TextController::HasInstance()) TextController::instance()->AddSoundToPlayer(seat->pi);
   tc.players.push_back(seat);
@@ -128,20 +130,22 @@ void MatchView::RegisterSeatTemplates() {
       engine::Object* o = engine::Object::Create(name, parent);
       o->rectTransform().sizeDelta = {260, 260};
       auto* seat = o->AddComponent<PlayerBehaviour>();
-      seat->playerTurn = engine::Object::Create("playerTurn", o);
-      seat->playerTurn->AddComponent<engine::Image>()->type = engine::ImageType::Filled;
-      seat->playerTurn->SetActive(false);
-      seat->txtPlayerName = engine::Object::Create("txtPlayerName", o)->AddComponent<engine::Text>();
-      seat->imgPatente = engine::Object::Create("imgPatente", o)->AddComponent<engine::Image>();
-      seat->imgPlayer = engine::Object::Create("imgPlayer", o)->AddComponent<engine::Image>();
-      seat->imgMoldura = engine::Object::Create("imgMoldura", o)->AddComponent<engine::Image>();
-      seat->rectCheatCards = engine::Object::Create("rectCheatCards", o);
-      seat->rectCardsHand = engine::Object::Create("rectCardsHand", o);
+      auto* look = o->AddComponent<SeatView>();
+      look->SetSeat(seat);
+      look->playerTurn = engine::Object::Create("playerTurn", o);
+      look->playerTurn->AddComponent<engine::Image>()->type = engine::ImageType::Filled;
+      look->playerTurn->SetActive(false);
+      look->txtPlayerName = engine::Object::Create("txtPlayerName", o)->AddComponent<engine::Text>();
+      look->imgPatente = engine::Object::Create("imgPatente", o)->AddComponent<engine::Image>();
+      look->imgPlayer = engine::Object::Create("imgPlayer", o)->AddComponent<engine::Image>();
+      look->imgMoldura = engine::Object::Create("imgMoldura", o)->AddComponent<engine::Image>();
+      look->rectCheatCards = engine::Object::Create("rectCheatCards", o);
+      look->rectCardsHand = engine::Object::Create("rectCardsHand", o);
       engine::Object* balloon = engine::Object::Create("ballonController", o);
-      seat->ballonController = balloon->AddComponent<BalloonController>();
-      seat->ballonController->txtConversa =
+      look->ballonController = balloon->AddComponent<BalloonController>();
+      look->ballonController->txtConversa =
           engine::Object::Create("txtConversa", balloon)->AddComponent<engine::Text>();
-      seat->ballonController->imgSinal = engine::Object::Create("imgSinal", balloon)->AddComponent<engine::Image>();
+      look->ballonController->imgSinal = engine::Object::Create("imgSinal", balloon)->AddComponent<engine::Image>();
       balloon->SetActive(false);
       return o;
     });

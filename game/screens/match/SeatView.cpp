@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/economy/Itens.h"
 #include "game/screens/match/BalloonController.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
@@ -39,11 +40,46 @@ bool Landed(const Object& card) {
 
 }  // namespace
 
+SeatView* SeatView::Of(const PlayerBehaviour* seat) { return seat ? seat->gameObject()->GetComponent<SeatView>() : nullptr; }
+
 SeatView* SeatView::Attach(PlayerBehaviour* seat, Object* overlay) {
-  auto* view = seat->gameObject()->AddComponent<SeatView>();
+  SeatView* view = Of(seat);
+  if (!view) view = seat->gameObject()->AddComponent<SeatView>();
   view->seat_ = seat;
-  view->Layout(overlay);
+  if (!view->dressed_) view->Layout(overlay);
+  view->dressed_ = true;
   return view;
+}
+
+// --- what the seat shows before it is dressed ----------------------------------------------
+
+void SeatView::UpdatePlayerUIPredefined(int idAvatar, const std::string& nicknameToUse, int idAvatarBot,
+                                        bool moldura) {
+  avatarId_ = idAvatar;
+  shownName_ = nicknameToUse.empty() ? Itens::GetPcoDefinition(idAvatar + 1).name : nicknameToUse;
+  if (seat_) seat_->internalName = shownName_;
+  if (txtPlayerName) txtPlayerName->text = shownName_;
+  (void)idAvatarBot;  // the picture list of human-looking bots comes with the art
+  UpdateMoldura(moldura);
+}
+
+void SeatView::UpdatePlayerUI(int idAvatar, const std::string& nickname, int level, const std::string& urlAvatar,
+                              bool moldura) {
+  avatarId_ = idAvatar;
+  if (seat_) seat_->internalName = Itens::GetPcoDefinition(idAvatar + 1).name;
+  shownName_ = nickname;
+  if (txtPlayerName) txtPlayerName->text = nickname;
+  UpdateMoldura(moldura);
+  (void)level;
+  (void)urlAvatar;  // downloaded by the avatar loader when the screen has one
+}
+
+void SeatView::UpdateMoldura(bool moldura) {
+  if (!imgMoldura) return;
+  const int team = seat_ ? seat_->idTeam : 0;
+  imgMoldura->color = moldura ? engine::Color::Yellow()
+                      : team == 1 ? engine::Color::Rgb8(40, 110, 230)
+                                  : engine::Color::Rgb8(220, 40, 40);
 }
 
 void SeatView::Layout(Object* overlay) {
@@ -59,54 +95,54 @@ void SeatView::Layout(Object* overlay) {
   const bool end = !local && std::abs(at.y - 540) < 100;
 
   // The face-down hand lies beside the portrait, on the side of the table.
-  if (s.rectCardsHand) {
-    s.rectCardsHand->SetSiblingIndex(0);
+  if (rectCardsHand) {
+    rectCardsHand->SetSiblingIndex(0);
     const Vec2 fan = local ? Vec2{0, 0} : end ? Vec2{0, 150} : Vec2{side * 150, top ? -10.f : 0.f};
-    MatchStyle::Place(s.rectCardsHand, fan, kFanCard);
+    MatchStyle::Place(rectCardsHand, fan, kFanCard);
     fanDirection_ = {side, 0};
   }
-  if (s.rectCheatCards) MatchStyle::Place(s.rectCheatCards, portrait, kPortraitSize);
+  if (rectCheatCards) MatchStyle::Place(rectCheatCards, portrait, kPortraitSize);
 
-  if (s.playerTurn) {
-    MatchStyle::Place(s.playerTurn, portrait, {206, 206});
-    auto* ring = s.playerTurn->GetComponent<engine::Image>();
+  if (playerTurn) {
+    MatchStyle::Place(playerTurn, portrait, {206, 206});
+    auto* ring = playerTurn->GetComponent<engine::Image>();
     ring->sprite = MatchArt::Ring();
     ring->type = engine::ImageType::Filled;
     ring->fillMethod = engine::FillMethod::Radial360;
     ring->fillOrigin = 0;
     ring->color = MatchColors::Gold();
     ring->raycastTarget = false;
-    glow_ = MatchStyle::Picture(s.playerTurn, "glow", {0, 0}, {300, 300});
+    glow_ = MatchStyle::Picture(playerTurn, "glow", {0, 0}, {300, 300});
     glow_->sprite = MatchArt::Glow();
     glow_->color = MatchColors::Gold().WithAlpha(0.45f);
     glow_->gameObject()->SetSiblingIndex(0);
     if (local) {
       // The turn said in words as well, over the portrait's ring.
       engine::Text* words =
-          MatchStyle::Label(s.playerTurn, kTurnWords, "Sua vez", 40, {0, 138}, {250, 56}, MatchColors::Gold(), true);
+          MatchStyle::Label(playerTurn, kTurnWords, "Sua vez", 40, {0, 138}, {250, 56}, MatchColors::Gold(), true);
       words->outlineColor = engine::Color{0, 0, 0, 0.7f};
     }
   }
-  if (s.imgPlayer) {
-    MatchStyle::Place(s.imgPlayer->gameObject(), portrait, kPortraitSize);
-    s.imgPlayer->sprite = MatchArt::Portrait(s.avatarId() + 1);
-    s.imgPlayer->raycastTarget = false;
+  if (imgPlayer) {
+    MatchStyle::Place(imgPlayer->gameObject(), portrait, kPortraitSize);
+    imgPlayer->sprite = MatchArt::Portrait(avatarId_ + 1);
+    imgPlayer->raycastTarget = false;
   }
-  if (s.imgMoldura) {
-    MatchStyle::Place(s.imgMoldura->gameObject(), portrait, {190, 190});
-    s.imgMoldura->raycastTarget = false;
+  if (imgMoldura) {
+    MatchStyle::Place(imgMoldura->gameObject(), portrait, {190, 190});
+    imgMoldura->raycastTarget = false;
     UpdateFrame();
   }
-  if (s.imgPatente) {
-    MatchStyle::Place(s.imgPatente->gameObject(), portrait + Vec2{70, -58}, {64, 64});
-    s.imgPatente->raycastTarget = false;
+  if (imgPatente) {
+    MatchStyle::Place(imgPatente->gameObject(), portrait + Vec2{70, -58}, {64, 64});
+    imgPatente->raycastTarget = false;
     // Only a person's level is known; computer seats carry no badge.
     const bool known = local;
-    s.imgPatente->gameObject()->SetActive(known);
-    if (known) s.imgPatente->sprite = MatchArt::Badge(seat_->trucoController->settings().localProfile.level);
-    s.imgPatente->gameObject()->SetAsLastSibling();
+    imgPatente->gameObject()->SetActive(known);
+    if (known) imgPatente->sprite = MatchArt::Badge(seat_->trucoController->settings().localProfile.level);
+    imgPatente->gameObject()->SetAsLastSibling();
   }
-  if (s.txtPlayerName) {
+  if (txtPlayerName) {
     Object* plate = Object::Create("namePlate", o);
     MatchStyle::Place(plate, portrait + Vec2{0, -96}, {220, 42});
     auto* pill = plate->AddComponent<engine::Image>();
@@ -114,19 +150,19 @@ void SeatView::Layout(Object* overlay) {
     pill->type = engine::ImageType::Sliced;
     pill->color = s.idTeam == 1 ? engine::Color::Rgb8(150, 190, 255) : engine::Color::Rgb8(255, 160, 150);
     pill->raycastTarget = false;
-    Object* name = s.txtPlayerName->gameObject();
+    Object* name = txtPlayerName->gameObject();
     name->SetParent(plate);
     name->rectTransform().Stretch();
     // Clear of the pill's round ends: a long name shrinks instead.
     name->rectTransform().sizeDelta = {-36, -4};
-    MatchStyle::StyleText(s.txtPlayerName, 24, MatchColors::Cream());
+    MatchStyle::StyleText(txtPlayerName, 24, MatchColors::Cream());
     // Shrunk a little, then cut with an ellipsis: a name stays on its plate.
-    s.txtPlayerName->wrap = false;
-    s.txtPlayerName->ellipsis = true;
-    s.txtPlayerName->minFontSize = 18;
+    txtPlayerName->wrap = false;
+    txtPlayerName->ellipsis = true;
+    txtPlayerName->minFontSize = 18;
   }
 
-  if (BalloonController* b = s.ballonController) {
+  if (BalloonController* b = ballonController) {
     Object* balloon = b->gameObject();
     // Beside the portrait or above it, never over a face (its own included).
     Vec2 where = at + portrait + (top ? Vec2{-190, -40} : end ? Vec2{side * 175, 172} : Vec2{side * 150, 172});
@@ -152,7 +188,7 @@ void SeatView::Layout(Object* overlay) {
 }
 
 void SeatView::UpdateFrame() {
-  engine::Image* frame = seat_->imgMoldura;
+  engine::Image* frame = imgMoldura;
   if (!frame || frame->color == engine::Color::White()) return;
   // The seat tells its frame by tint: gold for a person's own, else the team's.
   const FrameKind kind = frame->color == engine::Color::Yellow() ? FrameKind::Special
@@ -163,7 +199,7 @@ void SeatView::UpdateFrame() {
 }
 
 void SeatView::LateUpdate() {
-  if (!seat_) return;
+  if (!seat_ || !dressed_) return;
   UpdateFrame();
   UpdateTurn();
   UpdateHand();
@@ -171,7 +207,7 @@ void SeatView::LateUpdate() {
 }
 
 void SeatView::UpdateTurn() {
-  Object* marker = seat_->playerTurn;
+  Object* marker = playerTurn;
   if (!marker) return;
   const bool shown = marker->activeSelf();
   const float now = engine::Time::time();
@@ -186,7 +222,7 @@ void SeatView::UpdateTurn() {
 }
 
 void SeatView::UpdateHand() {
-  Object* hand = seat_->rectCardsHand;
+  Object* hand = rectCardsHand;
   if (!hand) return;
   std::vector<Object*> settled;
   bool changed = false;
@@ -222,14 +258,14 @@ void SeatView::UpdateHand() {
 
 SeatView::DealtCards SeatView::CountDealt() const {
   DealtCards count;
-  if (!seat_ || !seat_->rectCardsHand) return count;
-  for (const Object* card : seat_->rectCardsHand->children())
+  if (!rectCardsHand) return count;
+  for (const Object* card : rectCardsHand->children())
     if (!card->IsDestroyed()) ++(Landed(*card) ? count.landed : count.flying);
   return count;
 }
 
 void SeatView::UpdateBalloon() {
-  BalloonController* b = seat_->ballonController;
+  BalloonController* b = ballonController;
   if (!b || !balloonPicture_ || !b->IsShown()) return;
   balloonPicture_->sprite = MatchArt::Signal(b->sinalShown);
   if (b->txtConversa) b->txtConversa->gameObject()->SetActive(b->sinalShown == 0);

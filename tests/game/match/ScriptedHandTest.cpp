@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/match/BalloonController.h"
+#include "game/screens/match/SeatView.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/game/match/MatchHarness.h"
 
@@ -148,9 +149,9 @@ TEST(ScriptedHands, PartnerLeavesTheAnswerToThePersonAndProposesCalls) {
   ASSERT_TRUE(m.RunUntil([&] { return ui.panelTrucarPco->activeSelf(); }));
   EXPECT_TRUE(log.Contains("bot answer truco=0 player=" + m.tc().players[2]->internalName));
   EXPECT_EQ(m.tc().state().tentoPartida, 3);
-  EXPECT_EQ(m.tc().players[2]->ballonController->text(), "Vamos Trucar?");
+  EXPECT_EQ(SeatView::Of(m.tc().players[2])->ballonController->text(), "Vamos Trucar?");
   ui.btnNegarTrucoPco->Press();
-  EXPECT_EQ(m.tc().players[0]->ballonController->text(), "Vamos com calma...");
+  EXPECT_EQ(SeatView::Of(m.tc().players[0])->ballonController->text(), "Vamos com calma...");
   ASSERT_TRUE(m.RunUntil([&] { return m.recorder.plays.size() >= 3; }));
   EXPECT_EQ(m.recorder.plays[1], "SETE-COPAS");
   EXPECT_EQ(m.tc().state().trucoTeam, 2);

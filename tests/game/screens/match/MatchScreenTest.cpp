@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/screens/match/SeatView.h"
+
 #include "game/screens/match/BalloonController.h"
 #include "game/screens/match/PanelMaoOnze.h"
 #include "game/screens/match/TrucoDebug.h"
@@ -45,7 +47,7 @@ TEST(MatchScreen, RivalCallsTrucoAndThePlayerAcceptsOnThePanel) {
   f->Frames(1);
   EXPECT_EQ(f->view->txtTrucoTitle->text, "TRUCO!");
   f->Screenshot("match-2x2-truco-panel.png");
-  EXPECT_EQ(f->tc().Seat(2)->ballonController->text(), "Truco");
+  EXPECT_EQ(SeatView::Of(f->tc().Seat(2))->ballonController->text(), "Truco");
   EXPECT_TRUE(ui.btnAumentarTento->gameObject()->activeInHierarchy());
   EXPECT_EQ(ui.btnAumentarTento->gameObject()->Find("Text")->GetComponent<engine::Text>()->text, "Pedir Seis");
   // The table under the panel takes no taps meanwhile.
@@ -53,7 +55,7 @@ TEST(MatchScreen, RivalCallsTrucoAndThePlayerAcceptsOnThePanel) {
 
   EXPECT_EQ(f->Tap(ui.btnAceitarTruco), ui.btnAceitarTruco->gameObject());
   EXPECT_FALSE(ui.panelTrucar->activeSelf());
-  EXPECT_EQ(f->tc().Seat(1)->ballonController->text(), "Desce marreco!");
+  EXPECT_EQ(SeatView::Of(f->tc().Seat(1))->ballonController->text(), "Desce marreco!");
   ASSERT_TRUE(f->RunUntil([&] { return f->tc().state().tentoPartida == 3; }));
   f->Frames(1);
   EXPECT_EQ(f->view->txtHandValue->text, "Mão vale 3");
@@ -153,7 +155,7 @@ TEST(MatchScreen, HandOfElevenPanelShowsThePartnersCards) {
   EXPECT_FALSE(ui.maosDeOnze[2]->gameObject()->activeSelf());
   PlayerBehaviour* partner = f->tc().Seat(3);
   EXPECT_EQ(ui.maosDeOnze[0]->txtName->text, "Jogador");
-  EXPECT_EQ(ui.maosDeOnze[1]->txtName->text, partner->shownName());
+  EXPECT_EQ(ui.maosDeOnze[1]->txtName->text, SeatView::Of(partner)->shownName());
   for (int k = 0; k < 3; ++k) {
     const Card& c = f->tc().state().seats[2].pCards[k];
     EXPECT_EQ(ui.maosDeOnze[1]->imgCards[k]->sprite, MatchArt::CardFace(c.Number, c.Suit)) << k;
@@ -163,7 +165,7 @@ TEST(MatchScreen, HandOfElevenPanelShowsThePartnersCards) {
 
   EXPECT_EQ(f->Tap(ui.panelOnzeButton01), ui.panelOnzeButton01->gameObject());
   EXPECT_FALSE(ui.panelOnze->activeSelf());
-  EXPECT_EQ(f->tc().Seat(1)->ballonController->text(), "Vamos jogar!");
+  EXPECT_EQ(SeatView::Of(f->tc().Seat(1))->ballonController->text(), "Vamos jogar!");
 }
 
 TEST(MatchScreen, SignalsAndExitPanels) {
@@ -175,7 +177,7 @@ TEST(MatchScreen, SignalsAndExitPanels) {
   f->Screenshot("match-2x2-signals.png");
   f->Tap(ui.sinaisButtons[1]);
   EXPECT_FALSE(ui.panelSinais->activeSelf());
-  BalloonController* mine = f->tc().Seat(1)->ballonController;
+  BalloonController* mine = SeatView::Of(f->tc().Seat(1))->ballonController;
   EXPECT_TRUE(mine->IsShown());
   EXPECT_EQ(mine->sinalShown, 2);
   f->Frames(1);
@@ -201,7 +203,7 @@ TEST(MatchScreen, TheHandCardsArriveWithTheDeal) {
   MatchScreenFixture f({.qntPlayers = 1});
   auto flying = [&] {
     int n = 0;
-    for (engine::Object* o : f.tc().Seat(1)->rectCardsHand->children()) n += !o->IsDestroyed() && o->activeSelf();
+    for (engine::Object* o : SeatView::Of(f.tc().Seat(1))->rectCardsHand->children()) n += !o->IsDestroyed() && o->activeSelf();
     return n;
   };
   auto shown = [&](engine::Object* card) { return card->GetComponent<engine::Image>()->enabled(); };

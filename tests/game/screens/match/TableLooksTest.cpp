@@ -75,7 +75,7 @@ TEST_P(TableLooks, TheTurnedCardStandsUprightBesideThePile) {
 TEST_P(TableLooks, TheTurnIsSaidInWordsOnlyOnThePlayersTurn) {
   MatchScreenFixture f({.qntPlayers = GetParam(), .seed = 2});
   ASSERT_TRUE(f.RunUntil([&] { return f.TableReady() && !f.LocalTurn() && f.tc().state().phase == TrucoPhase::Play; }));
-  engine::Object* words = f.tc().Seat(1)->playerTurn->Find(SeatView::kTurnWords);
+  engine::Object* words = SeatView::Of(f.tc().Seat(1))->playerTurn->Find(SeatView::kTurnWords);
   ASSERT_NE(words, nullptr);
   f.Frames(1);
   EXPECT_FALSE(words->activeInHierarchy());
@@ -84,7 +84,7 @@ TEST_P(TableLooks, TheTurnIsSaidInWordsOnlyOnThePlayersTurn) {
   EXPECT_TRUE(words->activeInHierarchy());
   EXPECT_EQ(words->GetComponent<engine::Text>()->text, "Sua vez");
   // Beside the glow, covering neither the portrait nor the hand.
-  EXPECT_FALSE(WorldBox(words).Overlaps(WorldBox(f.tc().Seat(1)->imgPlayer->gameObject())));
+  EXPECT_FALSE(WorldBox(words).Overlaps(WorldBox(SeatView::Of(f.tc().Seat(1))->imgPlayer->gameObject())));
   for (engine::Object* card : f.HandCards()) EXPECT_FALSE(WorldBox(words).Overlaps(WorldBox(card)));
 }
 
@@ -117,10 +117,11 @@ TEST_P(TableLooks, BalloonsCoverNoFaceAndNoButton) {
   f.Frames(2);
   std::vector<std::pair<std::string, Box>> keepClear;
   for (PlayerBehaviour* seat : f.tc().players)
-    if (seat->imgPlayer) keepClear.emplace_back(PathOf(seat->imgPlayer->gameObject()), WorldBox(seat->imgPlayer->gameObject()));
+    if (engine::Image* face = SeatView::Of(seat)->imgPlayer)
+      keepClear.emplace_back(PathOf(face->gameObject()), WorldBox(face->gameObject()));
   std::vector<engine::Object*> balloons;
   for (PlayerBehaviour* seat : f.tc().players)
-    if (seat->ballonController) balloons.push_back(seat->ballonController->gameObject());
+    if (BalloonController* b = SeatView::Of(seat)->ballonController) balloons.push_back(b->gameObject());
   ASSERT_EQ(balloons.size(), f.tc().players.size());
   // Drawing order: a tree is drawn depth first, so what comes before a
   // balloon lies under it.
