@@ -9,6 +9,7 @@
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/store/DataDirectory.h"
+#include "platform/engine/store/KeyValueStore.h"
 #include "platform/review/ReviewService.h"
 
 namespace truco {
@@ -17,11 +18,24 @@ ClientStartup::ClientStartup(const ClientStartupOptions& options) {
   if (!options.logPath.empty()) OpenLog(options.logPath);
   engine::Audio::Open({.headless = options.headless});
   SoundSettings::Apply();
+  if (options.headless) TellDamageUnattended();
   // Each review asked for is recorded beside the store; only a window opens the page.
   review::ReviewOptions reviews;
   reviews.recordPath = engine::DataDirectory::Path() + "/reviews.jsonl";
   reviews.openBrowser = !options.headless;
   review::ReviewService::Install(std::make_unique<review::ReviewService>(reviews));
+}
+
+void ClientStartup::TellDamageUnattended() {
+  // Nobody is there to answer the recovery question, and an unanswered
+  // question would hold the run: say it here and go on with the fresh store.
+  auto& store = engine::KeyValueStore::Default();
+  if (store.quarantinedPath().empty()) return;
+  std::cerr << "the saved data was damaged and was set aside as " << store.quarantinedPath()
+            << "; this run starts afresh";
+  if (store.backupOffered()) std::cerr << " (the last good copy is " << store.backupPath() << ")";
+  std::cerr << "\n";
+  store.AcknowledgeDamage();
 }
 
 ClientStartup::~ClientStartup() {

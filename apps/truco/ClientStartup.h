@@ -13,7 +13,7 @@ namespace truco {
 
 struct ClientStartupOptions {
   std::string logPath;  // empty: the log goes to stderr only
-  bool headless = true;  // the silent output, never a device
+  bool headless = true;  // the silent output, never a device; nobody to ask questions
 };
 
 class ClientStartup {
@@ -34,6 +34,10 @@ class ClientStartup {
   // Appends the engine's debug log to `path`. False, with a line on stderr,
   // when the file cannot be opened; the client runs on without it.
   static bool OpenLog(const std::string& path);
+
+ private:
+  // A store found damaged is said on stderr instead of asked about.
+  static void TellDamageUnattended();
 };
 
 }  // namespace truco

@@ -28,6 +28,16 @@ set -e
 [[ "$("$server" --help)" == *"port INT=8080"* ]] || fail "the server's --help shows no default port"
 [[ "$("$sim" --help)" == *"matches INT="* ]] || fail "truco-sim's --help shows no default"
 
+# A damaged store in a headless run is said on stderr; nobody is there to
+# answer the recovery question, so the match still plays to its end.
+mkdir -p "$work/damaged"
+"$truco" --headless --autoplay --data-dir "$work/damaged" --seed 3 >/dev/null 2>&1 || fail "a first headless match"
+echo '{broken' >"$work/damaged/store.json"
+"$truco" --headless --autoplay --data-dir "$work/damaged" --seed 3 >"$work/out" 2>"$work/err" ||
+  fail "a headless match on a damaged store: $(tail -3 "$work/out")"
+grep -q "set aside as .*store.json.damaged-1.*last good copy" "$work/err" || fail "the damage was not said: $(cat "$work/err")"
+[[ "$(tail -1 "$work/out")" == result=* ]] || fail "no result line after a damaged store"
+
 # The data directory: $XDG_DATA_HOME/truco-server, else ~/.local/share, or
 # systemd's state directory; never the current directory.
 mkdir -p "$work/cwd" "$work/home" "$work/xdg" "$work/state"

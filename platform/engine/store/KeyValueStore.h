@@ -69,6 +69,9 @@ class KeyValueStore {
   bool RestoreBackup();
   // Keeps the fresh store; the copy follows the next saves again.
   void DeclineBackup();
+  // The damage was told by other means (a run with nobody to ask): nothing
+  // is asked at start, and the copy stays as it is on disk for this run.
+  void AcknowledgeDamage() { quarantined_.clear(); }
   std::string backupPath() const;
 
  private:
