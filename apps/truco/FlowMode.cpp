@@ -9,8 +9,11 @@
 #include "apps/truco/ClientStartup.h"
 #include "game/backend/BackendInventory.h"
 #include "game/backend/BackendManager.h"
+#include "game/cup/CupBracket.h"
 #include "game/economy/PurchaseManager.h"
+#include "game/match/InterfaceController.h"
 #include "game/screens/GameScreens.h"
+#include "game/screens/cup/WorldCupController.h"
 #include "game/screens/economy/AdsManager.h"
 #include "game/screens/economy/Diaria.h"
 #include "game/screens/economy/EconomyPanels.h"
@@ -19,14 +22,18 @@
 #include "game/screens/economy/RechargeFreeCoin.h"
 #include "game/screens/login/GuestPanel.h"
 #include "game/screens/login/LoginRun.h"
+#include "game/state/Prefs.h"
 #include "platform/ads/client/AdClipOverlay.h"
 #include "platform/ads/client/StandInAds.h"
 #include "platform/cloud/client/BackendClient.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/core/Ref.h"
+#include "platform/engine/core/SceneManager.h"
 #include "platform/engine/store/KeyValueStore.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/Text.h"
 
 namespace truco {
 namespace {
@@ -47,10 +54,12 @@ class Flow {
   }
 
   // A person waits for what covers the button (a welcome panel fading out) to go.
-  bool Press(const std::string& path) {
+  bool Press(const std::string& path) { return PressFound(path, [&] { return engine::FindByPath(path); }); }
+
+  bool PressFound(const std::string& path, const std::function<engine::Object*()>& find) {
     engine::Object* took = nullptr;
     for (int frame = 0; frame < 180; ++frame) {
-      engine::Object* target = engine::FindByPath(path);
+      engine::Object* target = find();
       if (!target || target->IsDestroyed() || !target->activeInHierarchy()) return Fail("not on screen: " + path);
       took = engine::EventSystem::instance()->ClickObject(target);
       for (engine::Object* o = took; o; o = o->parent()) {
@@ -192,9 +201,79 @@ class Flow {
     return true;
   }
 
+  // A whole cup through the cup panel: each match played on the match screen
+  // by the automatic player, the menu's cup button pressed again after it,
+  // and at the end the prize taken (a won cup) or a new cup started (a lost one).
+  bool Cup(GameScreens& screens) {
+    screens.matchOptions.autoPlayer = true;
+    if (!OpenCup()) return false;
+    if (Prefs::GetRound() == 0) {
+      if (!Press("MenuCanvas/Cup/Start/StartCup") || !Press("MenuCanvas/Cup/Settings/Confirm")) return false;
+      if (!Step([] { return !BackendManager::Client()->CallsInFlight(); })) return Fail("the cup's start did not answer");
+    }
+    while (Prefs::GetRound() >= 1 && Prefs::GetRound() <= 4) {
+      const int round = Prefs::GetRound();
+      if (!Press("MenuCanvas/Cup/League/StartGame")) return false;
+      bool won = false;
+      if (!PlayMatch(won)) return false;
+      if (!OpenCup()) return false;
+      std::cout << "cup round=" << round << " result=" << (won ? "win" : "lose") << std::endl;
+    }
+    WorldCupController* cup = WorldCupController::instance;
+    if (CupBracket::PlayerWon()) {
+      if (!Press("MenuCanvas/Cup/League/Reward") || !Press("MenuCanvas/Cup/Reward/Get")) return false;
+      if (!Step([&] { return !cup->rewardPending; })) return Fail("the cup's prize did not answer");
+      if (!cup->lastError.empty()) std::cout << "cup refused error=" << cup->lastError << std::endl;
+      std::cout << "cup won" << std::endl;
+    } else {
+      const int winner = CupBracket::Slots(CupBracket::kOver)[0];
+      if (!Press("MenuCanvas/Cup/League/Reset")) return false;
+      std::cout << "cup lost winner=" << winner << std::endl;
+    }
+    return true;
+  }
+
   std::string error;
 
  private:
+  bool OnScreen(const char* name) {
+    auto* s = engine_.scenes().GetActiveScene();
+    return s && s->name() == name;
+  }
+
+  // The cup panel, once the menu and its panels are up.
+  bool OpenCup() {
+    if (!Step([&] { return OnScreen("GameMenu") && WorldCupController::instance &&
+                               engine::FindByPath("MenuCanvas/BottomMain/Buttons/Button1"); }, 60)) {
+      return Fail("the menu did not come back");
+    }
+    engine_.Step(kFrame);
+    if (WorldCupController::instance->gameObject()->activeSelf()) return true;
+    // A new guest's welcome covers the menu until it is read and gone.
+    if (GuestPanel* guest = GuestPanel::Instance(); guest && guest->welcome && guest->welcome->activeInHierarchy()) {
+      if (guest->continueWelcome) guest->continueWelcome->Press();
+      if (!Step([&] { return !guest->welcome->activeInHierarchy(); }, 10)) return Fail("the welcome did not close");
+    }
+    // The menu's cup button does this; the daily reward's panel may stand over it.
+    WorldCupController::instance->Open();
+    engine_.Step(kFrame);
+    return true;
+  }
+
+  bool PlayMatch(bool& won) {
+    if (!Step([&] { return OnScreen("GameScene") && engine::FindObjectOfType<InterfaceController>(true); }, 60)) {
+      return Fail("the match screen did not open");
+    }
+    InterfaceController* ui = engine::FindObjectOfType<InterfaceController>(true);
+    engine::Ref<InterfaceController> ref(ui);
+    auto shown = [](const engine::Object* o) { return o && !o->IsDestroyed() && o->activeInHierarchy(); };
+    if (!Step([&] { return !ref || shown(ui->panelEndGame); }, 6 * 3600) || !ref) return Fail("the cup match did not end");
+    engine_.StepFor(1.0, kFrame);  // the end panel settles, as a person reads it
+    won = shown(ui->txtEndGameWin->gameObject());
+    return PressFound("btnSairEndGame", [&] { return ref ? ui->panelEndGame->Find("btnSairEndGame") : nullptr; });
+  }
+
+
   engine::Engine& engine_;
 };
 
@@ -245,7 +324,7 @@ int FlowMode::Run(FlowModeOptions options) {
   else if (f == "video") ok = flow.Video();
   else if (f.rfind("buy:", 0) == 0) ok = flow.Buy(f.substr(4));
   else if (f.rfind("open:", 0) == 0) ok = flow.Open(f.substr(5));
-  else ok = flow.Fail("the cup flow is not available in this build");
+  else ok = flow.Cup(*screens);
   if (!ok) return failed(flow.error);
   flow.Step([] { return !BackendManager::Client()->CallsInFlight(); });
   if (!flow.Read(after)) return failed("cannot read the balance: " + flow.error);

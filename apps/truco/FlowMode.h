@@ -5,6 +5,9 @@
 // services, then prints, as its last line,
 //   coins_before=X coins_after=Y items=tradiciona01:N,especial01:N,...
 // with the balance and pack counts the server holds before and after.
+// The cup plays every match of a whole cup (the automatic player on the
+// match screen), printing "cup round=N result=win|lose" after each, then
+// takes the prize of a won cup or starts a new one after a lost cup.
 // Exits 1 with "flow_failed error=..." when the flow could not be run.
 
 #include <cstdint>

@@ -7,15 +7,19 @@ set -euo pipefail
 truco="$1" server="$2"
 work=$(mktemp -d)
 trap 'stop_server; rm -rf "$work"' EXIT
-start_server "$work/server.log" "$server" --no-client-grants --port 0 --data-dir "$work/server"
+# Headless matches take moments: the cup's prize is not held back for its
+# length, and of its match wins only the first is paid (one an hour).
+start_server "$work/server.log" "$server" --no-client-grants --min-cup-ms 0 --min-match-ms 3600000 \
+  --port 0 --data-dir "$work/server"
 url="http://127.0.0.1:$server_port"
+phone="$work/phone"
 flow() {  # the client's last line
-  "$truco" --headless --server "$url" --data-dir "$work/phone" --no-log-file --flow "$@" 2>>"$work/client.err" | tail -n1
+  "$truco" --headless --server "$url" --data-dir "$phone" --no-log-file --flow "$@" 2>>"$work/client.err" | tail -n1
 }
 line_re='^coins_before=[0-9]+ coins_after=[0-9]+ items=tradiciona01:[0-9]+,especial01:[0-9]+,ultimate01:[0-9]+,legendary01:[0-9]+,packworldcup:[0-9]+$'
 expect() {  # flow, expected last line
   local out
-  out=$(flow "$1")
+  out=$(flow $1)  # a flow and its options
   [[ "$out" =~ $line_re ]] || fail "$1: $out"
   [ "$out" = "$2" ] || fail "$1: $out (wanted $2)"
 }
@@ -29,6 +33,13 @@ expect buy:packworldcup "coins_before=600 coins_after=600 items=tradiciona01:1,e
 expect open:tradiciona01 "coins_before=600 coins_after=600 items=$none"
 expect open:1 "coins_before=600 coins_after=600 items=$none"
 expect video "coins_before=600 coins_after=625 items=$none"
+# Whole cups on new phones (new guests): seed 4 wins all four matches and
+# takes the one cup pack; seed 8 loses the first, the rest is played out at
+# once and nothing is granted.
+phone="$work/cup-won"
+expect "cup --seed 4" "coins_before=1000 coins_after=1050 items=tradiciona01:0,especial01:0,ultimate01:0,legendary01:0,packworldcup:1"
+phone="$work/cup-lost"
+expect "cup --seed 8" "coins_before=1000 coins_after=1000 items=$none"
 set +e
 out=$(flow nonsense 2>&1); status=$?
 set -e
