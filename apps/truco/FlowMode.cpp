@@ -134,7 +134,7 @@ class Flow {
     const auto shown = std::chrono::steady_clock::now();
     EconomyPanels::OpenShop();
     engine_.Step(kFrame);
-    if (!Press("MenuCanvas/Shop/Panel/Video")) return false;
+    if (!Press("MenuCanvas/Shop/Panel/Video") || !Press("MenuCanvas/ConfirmVideo/Panel/Confirm")) return false;
     ads::AdClipOverlay* clip = ads::AdClipOverlay::Current();
     if (!clip) return Fail("the advert did not show");
     if (!Step([&] { return clip->Ended(); }, 60)) return Fail("the advert did not end");
@@ -196,7 +196,12 @@ class Flow {
       std::cout << "open refused error=" << packs->lastError << std::endl;
       return true;
     }
-    if (!Press("MenuCanvas/Packs/Panel/Pack/Card1") || !Press("MenuCanvas/Packs/Panel/Pack/Card2")) return false;
+    // The cards take touches once they are out; each turns before the next is tapped.
+    if (!Step([&] { return packs->cardsReady; }, 10)) return Fail("the pack's cards did not come out");
+    for (int c = 0; c < 2; ++c) {
+      if (!Press("MenuCanvas/Packs/Panel/Pack/Card" + std::to_string(c + 1))) return false;
+      if (!Step([&] { return packs->cardOpened[static_cast<size_t>(c)]; }, 10)) return Fail("a card did not turn");
+    }
     std::cout << "opened partners=" << packs->drawn.at(0) << "," << packs->drawn.at(1) << std::endl;
     return true;
   }

@@ -15,6 +15,7 @@
 #include "game/screens/QMTools.h"
 #include "game/screens/UiBuilder.h"
 #include "game/screens/UiSprites.h"
+#include "game/screens/economy/AdsManager.h"
 #include "game/screens/economy/MenuEconomy.h"
 #include "game/screens/login/LoginScreen.h"
 #include "game/screens/login/SignInSteps.h"
@@ -123,6 +124,9 @@ std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes,
   const auto& fetches = SignInSteps::Fetches();
   if (std::none_of(fetches.begin(), fetches.end(), [](const SignInSteps::Named& s) { return s.name == "catalog"; }))
     SignInSteps::AddFetch("catalog", [] { PurchaseManager::RefreshIAPItems(); });
+  // So does the advert: it is served to the signed-in account, else the video button stays off.
+  if (std::none_of(fetches.begin(), fetches.end(), [](const SignInSteps::Named& s) { return s.name == "advert"; }))
+    SignInSteps::AddFetch("advert", [] { AdsManager::LoadRewardedAd(); });
   scenes.RegisterScene("LoadingScene", BuildLoadingScene);
   // The menu opens under the login layer; "GameLogin" is the same screen,
   // for whoever restarts at the sign-in.

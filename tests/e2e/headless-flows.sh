@@ -19,7 +19,7 @@ flow() {  # the client's last line
 line_re='^coins_before=[0-9]+ coins_after=[0-9]+ items=tradiciona01:[0-9]+,especial01:[0-9]+,ultimate01:[0-9]+,legendary01:[0-9]+,packworldcup:[0-9]+$'
 expect() {  # flow, expected last line
   local out
-  out=$(flow $1)  # a flow and its options
+  out=$(flow $1) || true  # a flow and its options; a failure is told below
   [[ "$out" =~ $line_re ]] || fail "$1: $out"
   [ "$out" = "$2" ] || fail "$1: $out (wanted $2)"
 }

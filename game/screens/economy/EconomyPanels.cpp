@@ -3,6 +3,7 @@
 #include "game/economy/PurchaseManager.h"
 #include "game/economy/RewardClaims.h"
 #include "game/screens/economy/AdsManager.h"
+#include "game/screens/economy/ConfirmVideoAd.h"
 #include "game/screens/economy/Diaria.h"
 #include "game/screens/economy/InappController.h"
 #include "game/screens/economy/PacksController.h"
@@ -16,11 +17,13 @@ void EconomyPanels::Build(engine::Object* canvas) {
   PacksController::Build(canvas);
   RechargeFreeCoin::Build(canvas);
   Diaria::Build(canvas);
+  ConfirmVideoAd::Build(canvas);
   PrizePopup::Build(canvas);  // last: over the others
   RewardClaims::onGainCoins = [](int amount) {
     if (PrizePopup::instance) PrizePopup::instance->ShowGainCoins(amount);
   };
-  shop->onVideoButton = [] { AdsManager::ShowRewardVideo(); };
+  // An advert is watched only after the player says yes to it.
+  shop->onVideoButton = [] { ConfirmVideoAd::Show(); };
   AdsManager::videoButton = shop->videoButton;
   PurchaseManager::RefreshIAPItems();
   AdsManager::LoadRewardedAd();

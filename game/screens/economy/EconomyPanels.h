@@ -1,6 +1,6 @@
 #pragma once
 // The economy's panels on a screen, built hidden: the shop, the packs, the
-// daily reward, the free coins and the reward popup. The menu opens them
+// daily reward, the free coins, the video's confirmation and the reward popup. The menu opens them
 // from its buttons through these entry points. Main thread only.
 
 namespace engine {

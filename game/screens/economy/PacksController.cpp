@@ -2,6 +2,9 @@
 
 #include "game/audio/SoundController.h"
 #include "game/backend/BackendInventory.h"
+#include "game/art/ArtLibrary.h"
+#include "game/art/IconArt.h"
+#include "game/economy/ImagesParceiros.h"
 #include "game/economy/Itens.h"
 #include "game/economy/RewardClaims.h"
 #include "game/screens/UiBuilder.h"
@@ -10,6 +13,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/tween/Tweens.h"
 #include "platform/engine/ui/Text.h"
 
 namespace truco {
@@ -18,6 +22,25 @@ namespace {
 constexpr const char* kNames[6] = {"Fechar", "Tradicional", "Especial", "Supremo", "Lendário", "Copa"};
 const engine::Color kOn = engine::Color::Rgb8(236, 196, 96);
 const engine::Color kOff = engine::Color::Rgb8(98, 47, 17);
+
+constexpr IconKind kPackArt[5] = {IconKind::PackTraditional, IconKind::PackSpecial, IconKind::PackUltimate,
+                                  IconKind::PackLegendary, IconKind::PackWorldCup};
+
+// The card's front by rarity: Amador, Profissional, Mestre, Lendário.
+engine::Color RarityColor(int rarity) {
+  switch (rarity) {
+    case 1: return engine::Color::Rgb8(52, 104, 168);
+    case 2: return engine::Color::Rgb8(122, 58, 156);
+    case 3: return engine::Color::Rgb8(196, 142, 28);
+    default: return engine::Color::Rgb8(92, 110, 96);
+  }
+}
+
+engine::SpritePtr Portrait(int partnerId) {
+  if (ImagesParceiros* images = ImagesParceiros::instance())
+    if (engine::SpritePtr sprite = images->GetImage(partnerId - 1)) return sprite;
+  return ArtLibrary::Shared().Portrait(partnerId);
+}
 
 int Count(int kind) {
   const auto& packs = BackendInventory::Packs();
@@ -57,13 +80,32 @@ PacksController* PacksController::Build(engine::Object* canvas) {
   self->openButton = UiBuilder::MakeButton(self->pack, "Open", "Abrir", UiColors::Green(), {420, 520},
                                            [self] { self->OnButtonOpenPack(); })->gameObject();
   for (int c = 0; c < 2; ++c) {
-    engine::Button* card = UiBuilder::MakeButton(self->pack, "Card" + std::to_string(c + 1), "?", UiColors::Blue(),
+    // Face down: the card's back; turned: the partner on the front of its rarity.
+    engine::Button* card = UiBuilder::MakeButton(self->pack, "Card" + std::to_string(c + 1), "", engine::Color::White(),
                                                  {340, 480}, [self, c] { self->OnButtonClickCard(c + 1); });
-    card->gameObject()->rectTransform().anchoredPosition = {c == 0 ? -230.f : 230.f, -20};
-    self->cards[static_cast<size_t>(c)] = card->gameObject();
-    self->cardNames[static_cast<size_t>(c)] = card->gameObject()->Find("Text")->GetComponent<engine::Text>();
-    self->cardRarity[static_cast<size_t>(c)] = UiBuilder::Label(card->gameObject(), "Rarity", "", 40, {300, 60}, kOn, true);
-    self->cardRarity[static_cast<size_t>(c)]->gameObject()->rectTransform().anchoredPosition = {0, -180};
+    engine::Object* co = card->gameObject();
+    co->rectTransform().anchoredPosition = {c == 0 ? -230.f : 230.f, -20};
+    co->GetComponent<engine::Image>()->sprite = ArtLibrary::Shared().CardBack();
+    if (engine::Object* label = co->Find("Text")) label->SetActive(false);
+    engine::Object* face = engine::Object::Create("Face", co);
+    face->rectTransform().Stretch();
+    self->cardFronts[static_cast<size_t>(c)] = face->AddComponent<engine::Image>();
+    self->cardFronts[static_cast<size_t>(c)]->raycastTarget = false;
+    engine::Image* portrait = UiBuilder::Picture(face, "Portrait", {280, 280});
+    portrait->gameObject()->rectTransform().anchoredPosition = {0, 60};
+    portrait->preserveAspect = true;
+    portrait->raycastTarget = false;
+    self->cardPortraits[static_cast<size_t>(c)] = portrait;
+    self->cardNames[static_cast<size_t>(c)] = UiBuilder::Label(face, "Name", "", 36, {320, 60}, engine::Color::White(), true);
+    self->cardNames[static_cast<size_t>(c)]->gameObject()->rectTransform().anchoredPosition = {0, -125};
+    engine::Object* marks = engine::Object::Create("Rarity", face);
+    marks->rectTransform().anchoredPosition = {0, -190};
+    for (int m = 0; m < 4; ++m) {
+      engine::Text* star = UiBuilder::Label(marks, "Mark" + std::to_string(m), "\u2605", 44, {56, 56}, kOn, true);
+      self->cardMarks[static_cast<size_t>(c)][static_cast<size_t>(m)] = star->gameObject();
+    }
+    face->SetActive(false);
+    self->cards[static_cast<size_t>(c)] = co;
   }
   self->btnClosePackOpened = UiBuilder::MakeButton(back, "ClosePack", "Fechar pacote", UiColors::Gray(), {380, 100},
                                                    [self] { self->OnButtonClosePack(); })->gameObject();
@@ -112,11 +154,16 @@ void PacksController::OnButtonClick(int value) {
     drawn.clear();
     cardOpened = {};
     packTitle->text = std::string("Pacote ") + kNames[value];
+    cardsReady = false;
     openButton->SetActive(true);
+    openButton->GetComponent<engine::Image>()->sprite = ArtLibrary::Shared().Icon(kPackArt[value - 1]);
+    openButton->rectTransform().localScale = {1, 1, 1};
     for (int c = 0; c < 2; ++c) {
-      cards[static_cast<size_t>(c)]->SetActive(false);
-      cardNames[static_cast<size_t>(c)]->text = "?";
-      cardRarity[static_cast<size_t>(c)]->text.clear();
+      engine::Object* card = cards[static_cast<size_t>(c)];
+      card->SetActive(false);
+      card->rectTransform().localScale = {1, 1, 1};
+      card->GetComponent<engine::Button>()->interactable = true;
+      card->Find("Face")->SetActive(false);
     }
     pack->SetActive(true);
     return;
@@ -139,9 +186,8 @@ void PacksController::OnButtonOpenPack() {
         opening = false;
         opened = true;
         drawn = partners;
-        openButton->SetActive(false);
-        for (engine::Object* card : cards) card->SetActive(true);
         OnOpenPanel(false);
+        StartTask(OpenAnimation());
       },
       [this](const std::string& error) {
         // Nothing was drawn: the pack stays closed.
@@ -151,14 +197,51 @@ void PacksController::OnButtonOpenPack() {
       });
 }
 
-void PacksController::OnButtonClickCard(int idCard) {
+engine::Task PacksController::OpenAnimation() {
+  // The pack swells and goes; the two cards come out face down.
+  engine::Tweens::Scale(openButton, {1.25f, 1.25f, 1}, 0.3f).SetEase(engine::Ease::InBack);
+  co_await engine::WaitForSeconds(0.3);
+  openButton->SetActive(false);
+  for (engine::Object* card : cards) {
+    card->SetActive(true);
+    engine::Tweens::Scale(card, {0.2f, 0.2f, 1}, {1, 1, 1}, 0.5f).SetEase(engine::Ease::OutBack);
+  }
+  co_await engine::WaitForSeconds(kCardsWait);
+  cardsReady = true;
+}
+
+engine::Task PacksController::FlipAnimation(int idCard) {
   const size_t c = static_cast<size_t>(idCard - 1);
-  if (idCard < 1 || idCard > 2 || !opened || cardOpened[c] || drawn.size() < 2) return;
+  engine::Object* card = cards[c];
+  // FlipStart: the card turns edge-on; FlipEnd: it opens again on its front.
+  engine::Tweens::Scale(card, {0, 1, 1}, kFlipSeconds / 2).SetEase(engine::Ease::InQuad);
+  co_await engine::WaitForSeconds(kFlipSeconds);
   cardOpened[c] = true;
   const ItemDef def = Itens::GetPcoDefinition(drawn[c]);
+  cardFronts[c]->color = RarityColor(def.rarity);
+  cardPortraits[c]->sprite = Portrait(drawn[c]);
   cardNames[c]->text = def.name;
-  cardRarity[c]->text = std::string(static_cast<size_t>(def.rarity + 1), '*');
+  for (int m = 0; m < 4; ++m) {
+    // The marks shown sit centred under the name.
+    engine::Object* mark = cardMarks[c][static_cast<size_t>(m)];
+    mark->SetActive(m <= def.rarity);
+    mark->rectTransform().anchoredPosition = {56.f * (static_cast<float>(m) - static_cast<float>(def.rarity) / 2), 0};
+  }
+  card->Find("Face")->SetActive(true);
+  card->GetComponent<engine::Image>()->sprite = nullptr;
+  card->GetComponent<engine::Image>()->color = RarityColor(def.rarity);
+  engine::Tweens::Scale(card, {1, 1, 1}, kFlipSeconds / 2).SetEase(engine::Ease::OutQuad);
   if (cardOpened[0] && cardOpened[1]) btnClosePackOpened->SetActive(true);
+}
+
+void PacksController::OnButtonClickCard(int idCard) {
+  const size_t c = static_cast<size_t>(idCard - 1);
+  if (idCard < 1 || idCard > 2 || !opened || !cardsReady || cardOpened[c] || drawn.size() < 2) return;
+  auto* button = cards[c]->GetComponent<engine::Button>();
+  if (!button->interactable) return;  // turning already
+  button->interactable = false;
+  SoundController::Play(clickNormal);
+  StartTask(FlipAnimation(idCard));
 }
 
 void PacksController::OnButtonClosePack() {

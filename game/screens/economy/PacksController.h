@@ -4,7 +4,10 @@
 // to the server consumes the pack and draws its two partners, which the two
 // face-down cards then reveal (name and rarity marks) as they are turned. A
 // failed opening draws and reveals nothing. "Sem pacotes para abrir." when
-// the kind has none. Main thread only.
+// the kind has none. The opening is animated: the pack swells and goes, the
+// cards come out face down and take touches after a second; a turned card
+// goes edge-on and opens again on its front (the partner's portrait, name
+// and one mark per rarity level). Main thread only.
 // Paths: "Packs/Panel/Tab0" (close) .. "Tab5", "Packs/Panel/Pack/Open",
 // "Packs/Panel/Pack/Card1", "../Card2", "Packs/Panel/ClosePack", "Packs/Panel/Message".
 
@@ -13,8 +16,10 @@
 #include <vector>
 
 #include "platform/engine/core/Component.h"
+#include "platform/engine/core/Task.h"
 
 namespace engine {
+class Image;
 class Object;
 class Text;
 }  // namespace engine
@@ -24,6 +29,10 @@ namespace truco {
 class PacksController : public engine::Component {
  public:
   static inline PacksController* instance = nullptr;
+  // From the opening until the face-down cards take touches.
+  static constexpr double kCardsWait = 1.0;
+  // From a tap on a card until its front shows.
+  static constexpr float kFlipSeconds = 0.8f;
   // Kinds 1..5 -> the backend item id.
   static const char* ItemOf(int kind);
 
@@ -45,17 +54,26 @@ class PacksController : public engine::Component {
   bool opening = false;
   std::vector<int> drawn;  // what the server drew for the pack on show
   std::array<bool, 2> cardOpened{};
+  bool cardsReady = false;
   std::string lastError;
 
   std::string txtPacksText() const;
   void OnDestroy() override;
+
+ private:
+  engine::Task OpenAnimation();
+  engine::Task FlipAnimation(int idCard);
+
+ public:
 
   engine::Object* panel = nullptr;
   engine::Object* pack = nullptr;
   engine::Object* openButton = nullptr;
   std::array<engine::Object*, 2> cards{};
   std::array<engine::Text*, 2> cardNames{};
-  std::array<engine::Text*, 2> cardRarity{};
+  std::array<engine::Image*, 2> cardFronts{};
+  std::array<engine::Image*, 2> cardPortraits{};
+  std::array<std::array<engine::Object*, 4>, 2> cardMarks{};
   std::array<engine::Text*, 5> badges{};
   std::array<engine::Object*, 6> tabs{};
   engine::Text* txtPacks = nullptr;

@@ -22,7 +22,7 @@ RechargeFreeCoin* RechargeFreeCoin::Build(engine::Object* canvas) {
   self->panel = back;
   UiBuilder::Label(back, "Title", "MOEDAS GRÁTIS", 60, {900, 100}, UiColors::Gold(), true)
       ->gameObject()->rectTransform().anchoredPosition = {0, 200};
-  self->timer = UiBuilder::Label(back, "Timer", "", 72, {600, 110});
+  self->timer = UiBuilder::Label(back, "Timer", "", 72, {1100, 160});
   self->collect = UiBuilder::MakeButton(back, "Collect", "Coletar 150", UiColors::Green(), {420, 120},
                                         [self] { self->OnClickCollect(); })->gameObject();
   self->collect->rectTransform().anchoredPosition = {0, -180};
@@ -51,10 +51,19 @@ void RechargeFreeCoin::Show() {
   gameObject()->SetActive(true);
   remainTime = -1;
   timer->text.clear();
-  RewardClaims::CheckFreeCoins([this](const cloud::FreeCoinsData& f) {
-    totalSeconds = totalSeconds > 0 ? totalSeconds : 14400;
-    remainTime = f.ready ? 0 : static_cast<double>(f.secondsLeft);
-  });
+  lastError.clear();
+  RewardClaims::CheckFreeCoins(
+      [this](const cloud::FreeCoinsData& f) {
+        totalSeconds = totalSeconds > 0 ? totalSeconds : 14400;
+        remainTime = f.ready ? 0 : static_cast<double>(f.secondsLeft);
+        timer->fontSize = 72;
+      },
+      // Signed out or the server away: said in words, not an empty countdown.
+      [this](const std::string& error) {
+        lastError = error;
+        timer->fontSize = 40;
+        timer->text = error;
+      });
 }
 
 void RechargeFreeCoin::Update() {
