@@ -19,6 +19,7 @@
 #include "game/screens/economy/EconomyPanels.h"
 #include "game/screens/economy/InappController.h"
 #include "game/screens/economy/PacksController.h"
+#include "game/screens/economy/PrizePopup.h"
 #include "game/screens/economy/RechargeFreeCoin.h"
 #include "game/screens/login/GuestPanel.h"
 #include "game/screens/login/LoginRun.h"
@@ -275,7 +276,23 @@ class Flow {
     if (!Step([&] { return !ref || shown(ui->panelEndGame); }, 6 * 3600) || !ref) return Fail("the cup match did not end");
     engine_.StepFor(1.0, kFrame);  // the end panel settles, as a person reads it
     won = shown(ui->txtEndGameWin->gameObject());
-    return PressFound("btnSairEndGame", [&] { return ref ? ui->panelEndGame->Find("btnSairEndGame") : nullptr; });
+    // A win's coins popup stands over the end panel until it is closed.
+    if (PrizePopup* popup = PrizePopup::instance; popup && popup->Showing()) {
+      if (!PressFound("Continue", [popup] { return popup->popup->Find("Panel/Continue"); })) return false;
+      if (!Step([popup] { return !popup->Showing(); }, 10)) return Fail("the coins popup did not close");
+    }
+    auto leave = [&] {
+      return PressFound("btnSairEndGame", [&] { return ref ? ui->panelEndGame->Find("btnSairEndGame") : nullptr; });
+    };
+    if (!leave()) return false;
+    // The rate-us question may come on leaving: not now, and leave again.
+    engine_.StepFor(0.5, kFrame);
+    if (engine::Object* no = engine::FindByPath("RateUsPanel/background/Panel/No"); no && no->activeInHierarchy()) {
+      if (!Press("RateUsPanel/background/Panel/No")) return false;
+      engine_.StepFor(0.5, kFrame);
+      if (ref && !leave()) return false;
+    }
+    return true;
   }
 
 

@@ -3,6 +3,7 @@
 # to one core, three times each, and prints the median rps and p99 of each.
 # Usage: bench/backend/run-bench.sh sqlite|postgres [build dir] [seconds] [clients]
 # PostgreSQL: a throwaway cluster in a temporary directory (pinned to its own core).
+# SERVER_FLAGS are added to the server's command line (e.g. --free-coins-ms 0).
 set -euo pipefail
 engine="${1:-sqlite}"
 build="${2:-build/release}"
@@ -37,7 +38,7 @@ if [ "$engine" = postgres ]; then
 fi
 
 taskset -c "$server_core" "$build/apps/truco-server/truco-server" --backend --port 0 \
-  --data-dir "$work/data" --log-level warning --threads "${SERVER_THREADS:-1}" ${database:+--database "$database"} >"$work/server.out" 2>&1 &
+  --data-dir "$work/data" --log-level warning --threads "${SERVER_THREADS:-1}" ${database:+--database "$database"} ${SERVER_FLAGS:-} >"$work/server.out" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do grep -q 'listening port=' "$work/server.out" 2>/dev/null && break; sleep 0.1; done
 port=$(sed -n 's/.*listening port=\([0-9]*\).*/\1/p' "$work/server.out")

@@ -1,6 +1,6 @@
 #pragma once
 // The popup that announces every coin gain and every item bought: a title,
-// a yellow description ("1.250 MOEDAS", "x1 "), a picture and a continue
+// a yellow description (the coins, or x and the quantity), a picture and a continue
 // button. Shown over every panel; the continue button hides it. Main thread only.
 
 #include <string>
