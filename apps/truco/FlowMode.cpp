@@ -11,7 +11,6 @@
 #include "game/backend/BackendManager.h"
 #include "game/cup/CupBracket.h"
 #include "game/economy/PurchaseManager.h"
-#include "game/match/InterfaceController.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/cup/WorldCupController.h"
 #include "game/screens/economy/AdsManager.h"
@@ -22,7 +21,9 @@
 #include "game/screens/economy/PrizePopup.h"
 #include "game/screens/economy/RechargeFreeCoin.h"
 #include "game/screens/login/GuestPanel.h"
+#include "game/screens/login/LoginManager.h"
 #include "game/screens/login/LoginRun.h"
+#include "game/screens/match/InterfaceController.h"
 #include "game/state/Prefs.h"
 #include "platform/ads/client/AdClipOverlay.h"
 #include "platform/ads/client/StandInAds.h"
@@ -71,7 +72,18 @@ class Flow {
       }
       engine_.Step(kFrame);
     }
-    return Fail("the press on " + path + " was taken by " + (took ? took->name() : std::string("nothing")));
+    return Fail("the press on " + path + " was taken by " + (took ? took->name() : "nothing usable, under " + HitAt(find())));
+  }
+
+  // What lies over the target's centre, by its path, when a press went wrong.
+  static std::string HitAt(engine::Object* target) {
+    if (!target) return "nothing";
+    engine::RectTransform& r = target->rectTransform();
+    engine::Object* hit =
+        engine::EventSystem::instance()->Raycast(r.LocalToWorld().Apply((r.rectMin() + r.rectMax()) * 0.5f));
+    std::string path;
+    for (engine::Object* o = hit; o; o = o->parent()) path = o->name() + (path.empty() ? "" : "/" + path);
+    return path.empty() ? "nothing" : path;
   }
 
   // The balance and the packs as the server holds them.
@@ -254,6 +266,8 @@ class Flow {
       return Fail("the menu did not come back");
     }
     engine_.Step(kFrame);
+    // Back from a match the menu signs in again under its login layer, which takes every touch until it fades.
+    if (!Step([] { return !LoginManager::IsShowing(); }, 60)) return Fail("the sign-in layer stayed over the menu");
     if (WorldCupController::instance->gameObject()->activeSelf()) return true;
     // A new guest's welcome covers the menu until it is read and gone.
     if (GuestPanel* guest = GuestPanel::Instance(); guest && guest->welcome && guest->welcome->activeInHierarchy()) {
