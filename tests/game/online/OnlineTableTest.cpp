@@ -110,6 +110,8 @@ class Room {
     return clients_[i].table->Restore(master.state().ToText(), master.StepElapsed(), master.SyncText());
   }
   int master() const { return master_; }
+  // Client i stops answering without the room noticing (a hung master).
+  void Silence(size_t i) { alive_[i] = false; }
   OnlineTable& table(size_t i) { return *clients_[i].table; }
   Client& client(size_t i) { return clients_[i]; }
   size_t size() const { return clients_.size(); }
@@ -302,6 +304,23 @@ TEST(OnlineTableTest, APersonWhoComesBackGetsTheSeatAndTheWholeTableBackFromTheM
     EXPECT_FALSE(room.table(0).IsBot(seat)) << "the seat is the person's again";
     EXPECT_GT(room.table(k.returner).botTurns(), 0);
   }
+}
+
+TEST(OnlineTableTest, AClientThatHearsNothingFromTheMasterFor15SecondsGivesUp) {
+  Room room(Config(PAULISTA_SUJO, 1), {1, 2});
+  double silentAt = -1;
+  EXPECT_FALSE(room.Play(3600, [&] {
+    // On this client's turn: the next decision's number never comes.
+    const TrucoState& s = room.table(1).state();
+    if (silentAt < 0 && s.handNumber == 2 && s.CurrentSeat() == 2) {
+      room.Silence(0);
+      silentAt = room.now();
+    }
+  }));
+  ASSERT_GE(silentAt, 0);
+  EXPECT_EQ(room.table(1).error().rfind("out of step", 0), 0u) << room.table(1).error();
+  EXPECT_NEAR(room.now() - silentAt, 15, 5.5) << "the wait for the master is bounded by 15 s, not the 90 s stall";
+  EXPECT_FALSE(room.client(1).notices.empty()) << "the player is told";
 }
 
 TEST(OnlineTableTest, TheSyncTextRoundTripsAndRefusesWhatIsNotATable) {
