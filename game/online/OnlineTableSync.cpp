@@ -16,6 +16,8 @@ namespace {
 constexpr const char* Tag = "OnlineTable";
 constexpr const char* kHeader = "onlinetable/1";
 constexpr size_t kMaxItems = 4096;  // of any list read back
+// The answer travels in one room message (16 KiB with the state's text).
+constexpr size_t kMaxChecksText = 9000;
 
 std::string Word(const std::string& s) { return s.empty() ? "~" : s; }
 std::string Unword(const std::string& s) { return s == "~" ? std::string() : s; }
@@ -68,14 +70,18 @@ std::string OnlineTable::SyncText() const {
     o << "\ncalls " << s << " " << queued_[size_t(s)].size();
     for (const OnlineCommand& c : queued_[size_t(s)]) o << " " << CallWord(c);
   }
-  o << "\nchecks " << checks_.size();
+  std::ostringstream checks;
+  checks << "\nchecks " << checks_.size();
   for (const auto& [name, streams] : checks_) {
-    o << "\n" << name << " " << streams.first.size();
-    for (const std::string& v : streams.first) o << " " << Word(v);
-    o << " " << streams.second.size();
-    for (const std::string& v : streams.second) o << " " << Word(v);
+    checks << "\n" << name << " " << streams.first.size();
+    for (const std::string& v : streams.first) checks << " " << Word(v);
+    checks << " " << streams.second.size();
+    for (const std::string& v : streams.second) checks << " " << Word(v);
   }
-  o << "\nend\n";
+  // The checks are keyed by their decision or hand, so a table without them
+  // only checks less; they are left out rather than pass the room's message size.
+  if (o.tellp() + checks.tellp() > std::streamoff(kMaxChecksText)) checks.str("\nchecks 0");
+  o << checks.str() << "\nend\n";
   return o.str();
 }
 

@@ -333,6 +333,10 @@ TEST(OnlineTableTest, TheSyncTextRoundTripsAndRefusesWhatIsNotATable) {
   ASSERT_TRUE(copy.Restore(master.state().ToText(), 3, master.SyncText()));
   EXPECT_EQ(copy.SyncText(), master.SyncText());
   EXPECT_TRUE(copy.state() == master.state());
+  // The answer is one room message of at most 16 KiB, the biggest table's too.
+  Room six(Config(PAULISTA_SUJO, 3, 5), {1, 2, 3, 4, 5, 6});
+  six.Play(900);
+  EXPECT_LT(six.table(0).state().ToText().size() + six.table(0).SyncText().size(), 14000u);
   for (const std::string& bad : {std::string(), std::string("onlinetable/1 step x"), master.SyncText().substr(0, 40)})
     EXPECT_FALSE(copy.Restore(master.state().ToText(), 0, bad)) << bad;
   EXPECT_FALSE(copy.Restore("not a state", 0, master.SyncText()));
