@@ -294,12 +294,14 @@ bool OnlineTable::Advance() {
   const int seat = state_.CurrentSeat();
   if (seat == kChanceSeat) {
     DeckOrdering deck;
-    if (options_.master) {
-      deck = OfflineTable::Shuffle(state_.config.DeckSize(), own_);
-      link_.Send(options_.mySeat, OnlineCommands::ShuffleDeck(deck), false);
-    } else if (!decks_.empty()) {
+    // An ordering the master sent comes first: a new master deals the one
+    // its predecessor sent before going, as every other client does.
+    if (!decks_.empty()) {
       deck = decks_.front();
       decks_.pop_front();
+    } else if (options_.master) {
+      deck = OfflineTable::Shuffle(state_.config.DeckSize(), own_);
+      link_.Send(options_.mySeat, OnlineCommands::ShuffleDeck(deck), false);
     } else {
       return WaitMaster();
     }

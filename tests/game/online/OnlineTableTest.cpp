@@ -45,6 +45,7 @@ class Room {
       clients_[i].table = std::make_unique<OnlineTable>(o, clients_[i]);
     }
     alive_.assign(clients_.size(), true);
+    pausedUntil_.assign(clients_.size(), 0);
   }
 
   void Post(int from, int seat, const OnlineCommand& c, bool toAll) {
@@ -65,15 +66,17 @@ class Room {
   }
   // Runs every client on one clock until all finished or one failed; `each`
   // runs before every tick.
-  bool Play(double limitSeconds = 4 * 3600, const std::function<void()>& each = {}) {
+  bool Play(double limitSeconds = 4 * 3600, const std::function<void()>& each = {},
+            const std::function<void(size_t)>& afterTick = {}) {
     for (; now_ < limitSeconds; now_ += 0.05) {
       if (each) each();
       bool done = true;
       for (size_t i = 0; i < clients_.size(); ++i) {
-        if (!alive_[i]) continue;
+        if (!alive_[i] || now_ < pausedUntil_[i]) continue;
         auto& c = clients_[i];
         c.table->Tick(now_);
         Deliver();
+        if (afterTick) afterTick(i);
         if (!c.table->error().empty()) return false;
         done = done && c.table->finished();
       }
@@ -112,6 +115,8 @@ class Room {
   int master() const { return master_; }
   // Client i stops answering without the room noticing (a hung master).
   void Silence(size_t i) { alive_[i] = false; }
+  // Client i falls behind: it hears everything but plays nothing for a while.
+  void Pause(size_t i, double seconds) { pausedUntil_[i] = now_ + seconds; }
   OnlineTable& table(size_t i) { return *clients_[i].table; }
   Client& client(size_t i) { return clients_[i]; }
   size_t size() const { return clients_.size(); }
@@ -123,6 +128,7 @@ class Room {
   static constexpr const char* kMasterNotice = "~master";
   std::vector<Client> clients_;
   std::vector<bool> alive_;
+  std::vector<double> pausedUntil_;
   int master_ = 0;
   std::deque<std::tuple<int, int, OnlineCommand, bool>> wire_;
   double now_ = 0;
@@ -273,6 +279,24 @@ TEST(OnlineTableTest, WhenTheMasterIsCutTheNextOneCarriesOnItsStreamsAndBots) {
     ExpectSameMatch(room, {1, 2});
     EXPECT_TRUE(room.table(1).TakenOver(1));
   }
+  // The master goes right after it dealt: its ordering reached the others,
+  // unplayed; the new master deals that one, not one of its own.
+  bool seen = false;
+  for (std::uint64_t seed = 1; seed < 40 && !seen; ++seed) {
+    Room room(Config(PAULISTA_SUJO, 2), {1, 2, 4}, seed);
+    bool cut = false;
+    ASSERT_TRUE(room.Play(4 * 3600, {}, [&](size_t i) {
+      if (!cut && i == 0 && room.table(0).state().handNumber == 3 && room.table(1).state().handNumber == 2) {
+        room.Cut(0);
+        cut = true;
+      }
+    })) << room.table(1).error();
+    if (!cut) continue;
+    seen = true;
+    ExpectSameMatch(room, {1, 2});
+    EXPECT_TRUE(room.table(1).TakenOver(1));
+  }
+  EXPECT_TRUE(seen) << "no seed left the others a hand behind";
 }
 
 TEST(OnlineTableTest, APersonWhoComesBackGetsTheSeatAndTheWholeTableBackFromTheMaster) {
