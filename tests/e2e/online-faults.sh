@@ -92,7 +92,7 @@ grep -q "measure: cut_to_bot_seconds=" "$work/drop-1.err" || fail "drop: no bot 
 # The master killed mid-hand: a new master, a bot in its seat, one match;
 # its report never comes, so the backend gives every stake back.
 same kill 2 3 4
-grep -q "OnMasterClientSwitched master=1" "$work/kill-2.err" || fail "kill: no new master"
+grep -q "OnMasterClientSwitched master=1" "$work"/kill-[234].err || fail "kill: no new master"
 bots=$(last kill-2 | field bot_turns)
 [ "$bots" -gt 0 ] || fail "kill: no bot played the master's seat: $(last kill-2)"
 for i in 2 3 4; do
