@@ -1,6 +1,9 @@
 #include "game/backend/AnalyticsManager.h"
 
+#include <algorithm>
+
 #include "game/backend/BackendManager.h"
+#include "game/state/ExperienceLevels.h"
 #include "game/util/Logg.h"
 
 namespace truco {
@@ -42,8 +45,7 @@ void AnalyticsManager::CheckOnReachCoins(int creditos, int ganho) {
 }
 
 int AnalyticsManager::LevelOfExperience(int experience) {
-  // Level L rises at 14L - 7 points.
-  return experience <= 0 ? 1 : (experience + 7) / 14 + 1;
+  return ExperienceLevels::LevelFor(1, std::max(0, experience));
 }
 
 void AnalyticsManager::CheckOnReachExperience(int experienceBefore, int experienceAfter) {

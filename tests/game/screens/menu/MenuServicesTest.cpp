@@ -15,6 +15,8 @@
 #include "game/screens/economy/Diaria.h"
 #include "game/screens/economy/PrizePopup.h"
 #include "game/screens/login/LoginRun.h"
+#include "game/screens/menu/ConfigController.h"
+#include "game/screens/menu/MenuMainController.h"
 #include "game/screens/menu/OfflineGameController.h"
 #include "game/screens/menu/PanelContato.h"
 #include "game/screens/menu/PlayerPerfil.h"
@@ -23,6 +25,7 @@
 #include "platform/engine/core/Dispatcher.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/harness/LocalServices.h"
 #include "tests/harness/ScreenHarness.h"
@@ -145,6 +148,25 @@ TEST_F(MenuServices, TheChooserOffersTheAccountsPhotoAndTheChosenAvatarFollowsTh
   Start("tablet", "Ana Souza");
   ASSERT_TRUE(SignIn(LoginMode::Facebook).signedIn);
   EXPECT_EQ(Prefs::GetAvatar(), 1);
+}
+
+TEST_F(MenuServices, SoundSettingsFollowTheAccountToAnotherDevice) {
+  ScreenHarness& h = Start("phone", "Bia Lima");
+  ASSERT_TRUE(SignIn(LoginMode::Facebook).signedIn);
+  ClearGreetings();
+  MenuMainController::instance()->UpdatePanels(6);
+  h.StepSeconds(0.6);
+  ASSERT_TRUE(h.IsShown("MenuCanvas/PanelSettings"));
+  ConfigController::instance()->sliderVolume->SetValue(0.3f);
+  ASSERT_TRUE(h.Press("MenuCanvas/PanelSettings/SoundOn"));
+  ASSERT_FALSE(Prefs::GetSoundOn());
+  Settle();
+
+  Start("tablet", "Bia Lima");
+  ASSERT_TRUE(Prefs::GetSoundOn()) << "a new device starts with the sound on";
+  ASSERT_TRUE(SignIn(LoginMode::Facebook).signedIn);
+  EXPECT_FALSE(Prefs::GetSoundOn());
+  EXPECT_FLOAT_EQ(Prefs::GetVolume(), 0.3f);
 }
 
 TEST_F(MenuServices, AMenuContactMessageReachesTheOperatorWithItsReport) {
