@@ -5,6 +5,8 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Mask.h"
+#include "platform/engine/ui/ScrollView.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Toggle.h"
@@ -158,6 +160,28 @@ engine::Slider* UiBuilder::GaugeSlider(Object* parent, const std::string& name, 
   auto* slider = bar->AddComponent<engine::Slider>();
   slider->fillRect = fill;
   return slider;
+}
+
+engine::Object* UiBuilder::VerticalScroll(engine::Object* parent, const std::string& name, engine::Vec2 at,
+                                          engine::Vec2 size) {
+  engine::Object* scroll = engine::Object::Create(name, parent);
+  Place(scroll, {0.5f, 0.5f}, at, size);
+  scroll->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0.25f};
+  auto* view = scroll->AddComponent<engine::ScrollView>();
+  engine::Object* viewport = engine::Object::Create("Viewport", scroll);
+  viewport->rectTransform().Stretch();
+  viewport->AddComponent<engine::Image>()->color = engine::Color::Clear();
+  viewport->AddComponent<engine::Mask>()->showMaskGraphic = false;
+  engine::Object* content = engine::Object::Create("Content", viewport);
+  auto& crt = content->rectTransform();
+  crt.anchorMin = {0, 1};
+  crt.anchorMax = {1, 1};
+  crt.pivot = {0.5f, 1};
+  crt.sizeDelta = {0, size.y};
+  view->content = content;
+  view->viewport = viewport;
+  view->horizontal = false;
+  return content;
 }
 
 }  // namespace truco

@@ -45,6 +45,11 @@ class UiBuilder {
   // A raised button with a centred label in child "Text".
   static engine::Button* MakeButton(engine::Object* parent, const std::string& name, const std::string& label,
                                     engine::Color color, engine::Vec2 size, std::function<void()> onClick = {});
+  // A list that scrolls up and down: `name` (a dim backdrop that takes the
+  // drag) holding "Viewport" (the mask) and its "Content", anchored at the top,
+  // which is returned for the caller's layout group.
+  static engine::Object* VerticalScroll(engine::Object* parent, const std::string& name, engine::Vec2 at,
+                                        engine::Vec2 size);
   // A check box with its label to the right; the label is child "Label".
   // A root layer (see Layer) on the menu background, in child "Background".
   static engine::Object* ScreenLayer(const std::string& name, int sortingOrder);

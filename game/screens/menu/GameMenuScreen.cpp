@@ -64,29 +64,12 @@ void BuildChooser(Object* canvas, OfflineGameController* c) {
   UiBuilder::Label(panel, "Title", "Escolha seu parceiro", 52, {1000, 90}, UiColors::Gold(), true)
       ->gameObject()->rectTransform().anchoredPosition = {0, 375};
 
-  Object* scroll = Object::Create("Scroll", panel);
-  UiBuilder::Place(scroll, {0.5f, 0.5f}, {0, -20}, {1380, 640});
-  auto* hit = scroll->AddComponent<engine::Image>();
-  hit->color = Color{0, 0, 0, 0.25f};
-  auto* view = scroll->AddComponent<engine::ScrollView>();
-  Object* viewport = Object::Create("Viewport", scroll);
-  viewport->rectTransform().Stretch();
-  viewport->AddComponent<engine::Image>()->color = Color::Clear();
-  viewport->AddComponent<engine::Mask>()->showMaskGraphic = false;
-  Object* content = Object::Create("Content", viewport);
-  auto& crt = content->rectTransform();
-  crt.anchorMin = {0, 1};
-  crt.anchorMax = {1, 1};
-  crt.pivot = {0.5f, 1};
-  crt.sizeDelta = {0, 640};
+  Object* content = UiBuilder::VerticalScroll(panel, "Scroll", {0, -20}, {1380, 640});
   auto* grid = content->AddComponent<engine::GridLayoutGroup>();
   grid->cellSize = {180, 230};
   grid->spacing = {16, 16};
   grid->padding = {18, 18, 18, 18};
   grid->fitHeight = true;
-  view->content = content;
-  view->viewport = viewport;
-  view->horizontal = false;
 
   engine::Button* close = UiBuilder::MakeButton(panel, "Close", "Fechar", UiColors::Gray(), {300, 96},
                                                 [c] { c->OnButtonClosePerfil(); });

@@ -60,27 +60,11 @@ LeaderboardPanel* LeaderboardPanel::Build() {
   podiumLayout->spacing = 8;
   for (int i = 1; i <= 3; ++i) UILeaderboardItem::Create(podium, "Top" + std::to_string(i));
 
-  Object* scroll = Object::Create("Scroll", p);
-  UiBuilder::Place(scroll, {0.5f, 0.5f}, {0, -145}, {1340, 470});
-  scroll->AddComponent<engine::Image>()->color = Color{0, 0, 0, 0.25f};
-  auto* view = scroll->AddComponent<engine::ScrollView>();
-  Object* viewport = Object::Create("Viewport", scroll);
-  viewport->rectTransform().Stretch();
-  viewport->AddComponent<engine::Image>()->color = Color::Clear();
-  viewport->AddComponent<engine::Mask>()->showMaskGraphic = false;
-  Object* content = Object::Create("Content", viewport);
-  auto& crt = content->rectTransform();
-  crt.anchorMin = {0, 1};
-  crt.anchorMax = {1, 1};
-  crt.pivot = {0.5f, 1};
-  crt.sizeDelta = {0, 470};
+  Object* content = UiBuilder::VerticalScroll(p, "Scroll", {0, -145}, {1340, 470});
   auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
   column->spacing = 8;
   column->padding = {20, 20, 10, 10};
   column->fitHeight = true;
-  view->content = content;
-  view->viewport = viewport;
-  view->horizontal = false;
 
   engine::Button* week = PanelButton(p, "LastWeek", "Semana Passada", UiColors::Blue(), {-420, -445});
   engine::Button* me = PanelButton(p, "FindMe", "Me encontrar", UiColors::Green(), {0, -445});
