@@ -163,7 +163,7 @@ engine::Slider* UiBuilder::GaugeSlider(Object* parent, const std::string& name, 
 }
 
 engine::Object* UiBuilder::VerticalScroll(engine::Object* parent, const std::string& name, engine::Vec2 at,
-                                          engine::Vec2 size) {
+                                          engine::Vec2 size, engine::ScrollView** scrollView) {
   engine::Object* scroll = engine::Object::Create(name, parent);
   Place(scroll, {0.5f, 0.5f}, at, size);
   scroll->AddComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0.25f};
@@ -181,6 +181,7 @@ engine::Object* UiBuilder::VerticalScroll(engine::Object* parent, const std::str
   view->content = content;
   view->viewport = viewport;
   view->horizontal = false;
+  if (scrollView) *scrollView = view;
   return content;
 }
 

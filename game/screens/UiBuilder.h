@@ -14,6 +14,7 @@ namespace engine {
 class Button;
 class Image;
 class Object;
+class ScrollView;
 class Slider;
 class Text;
 class Toggle;
@@ -47,9 +48,9 @@ class UiBuilder {
                                     engine::Color color, engine::Vec2 size, std::function<void()> onClick = {});
   // A list that scrolls up and down: `name` (a dim backdrop that takes the
   // drag) holding "Viewport" (the mask) and its "Content", anchored at the top,
-  // which is returned for the caller's layout group.
+  // which is returned for the caller's layout group (and the scroll view in *view).
   static engine::Object* VerticalScroll(engine::Object* parent, const std::string& name, engine::Vec2 at,
-                                        engine::Vec2 size);
+                                        engine::Vec2 size, engine::ScrollView** view = nullptr);
   // A check box with its label to the right; the label is child "Label".
   // A root layer (see Layer) on the menu background, in child "Background".
   static engine::Object* ScreenLayer(const std::string& name, int sortingOrder);

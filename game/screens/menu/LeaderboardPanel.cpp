@@ -60,7 +60,8 @@ LeaderboardPanel* LeaderboardPanel::Build() {
   podiumLayout->spacing = 8;
   for (int i = 1; i <= 3; ++i) UILeaderboardItem::Create(podium, "Top" + std::to_string(i));
 
-  Object* content = UiBuilder::VerticalScroll(p, "Scroll", {0, -145}, {1340, 470});
+  engine::ScrollView* view = nullptr;
+  Object* content = UiBuilder::VerticalScroll(p, "Scroll", {0, -145}, {1340, 470}, &view);
   auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
   column->spacing = 8;
   column->padding = {20, 20, 10, 10};
