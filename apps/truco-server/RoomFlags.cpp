@@ -33,6 +33,9 @@ void RoomFlags::Add(CLI::App& app) {
          "bytes charged to one account (its rooms' properties, its own, its objects)")->check(CLI::PositiveNumber);
   option("--rooms-max-total-bytes", limits_.maxTotalBytes, "bytes all rooms together may hold")
       ->check(CLI::PositiveNumber);
+  option("--rooms-seat-proof-seconds", limits_.seatProofSeconds,
+         "how long the proof of a seat, which the backend asks of a stake, holds after the member entered")
+      ->check(CLI::Range(std::int64_t{60}, std::int64_t{7} * 24 * 3600));
   option("--rooms-max-pings", pingsPerSecond_, "WebSocket pings per second per connection (bursts of twice that)")
       ->check(CLI::PositiveNumber);
   option("--rooms-max-backlog-bytes", backlogBytes_, "outgoing bytes a connection may leave unread before it is dropped")

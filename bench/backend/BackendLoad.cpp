@@ -20,6 +20,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/IoThread.h"
+#include "platform/rooms/protocol/SeatProof.h"
 
 namespace json = boost::json;
 using Clock = std::chrono::steady_clock;
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
   double seconds = 5;
   int ioThreads = 1;
   app.add_option("--url", url, "service address");
+  std::string roomsSecret;
+  app.add_option("--rooms-secret", roomsSecret, "settle: the server's --rooms-secret, to sign the players' seat proofs");
   app.add_option("--scenario", scenarioName, "signup|login|currency|purchase|lb-write|lb-read|settle|claim|open")
       ->check(CLI::IsMember({"signup", "login", "currency", "purchase", "lb-write", "lb-read", "settle", "claim", "open"}));
   app.add_option("--clients", clients, "concurrent clients")->check(CLI::Range(1, 4096));
@@ -157,6 +160,10 @@ int main(int argc, char** argv) {
                                     {"match", "m" + std::to_string(match)}};
                   if (step < 2) {
                     body["bestOf"] = 1;
+                    // The room service's word that the player sits at the room, as a room node gives it.
+                    body["seatProof"] = rooms::SeatProof::Issue(
+                        {std::string(body["room"].as_string()), step == 0 ? s.playerId : s.partnerId, 2, 4000000000},
+                        roomsSecret);
                   } else {
                     body["digest"] = "0123456789abcdef";
                     body["winners"] = json::array{json::string(match % 2 ? s.partnerId : s.playerId)};

@@ -38,7 +38,8 @@ if [ "$engine" = postgres ]; then
 fi
 
 taskset -c "$server_core" "$build/apps/truco-server/truco-server" --backend --port 0 \
-  --data-dir "$work/data" --log-level warning --threads "${SERVER_THREADS:-1}" ${database:+--database "$database"} ${SERVER_FLAGS:-} >"$work/server.out" 2>&1 &
+  --data-dir "$work/data" --log-level warning --threads "${SERVER_THREADS:-1}" ${database:+--database "$database"} --rooms-secret bench-rooms-secret ${SERVER_FLAGS:-} \
+  >"$work/server.out" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do grep -q 'listening port=' "$work/server.out" 2>/dev/null && break; sleep 0.1; done
 port=$(sed -n 's/.*listening port=\([0-9]*\).*/\1/p' "$work/server.out")
@@ -50,7 +51,7 @@ for scenario in ${SCENARIOS:-signup login currency purchase lb-write lb-read set
   rps=(); p99=(); p50=(); settled=()
   for run in 1 2 3; do
     line=$(taskset -c "$load_cores" "$build/bench/backend/backend-load" --url "http://127.0.0.1:$port" \
-      --scenario "$scenario" --clients "$clients" --seconds "$seconds" --io-threads 2 | tail -1)
+      --scenario "$scenario" --clients "$clients" --seconds "$seconds" --io-threads 2 --rooms-secret bench-rooms-secret | tail -1)
     rps+=("$(sed -n 's/.* rps=\([0-9.]*\).*/\1/p' <<<"$line")")
     p50+=("$(sed -n 's/.* p50_ms=\([0-9.]*\).*/\1/p' <<<"$line")")
     p99+=("$(sed -n 's/.* p99_ms=\([0-9.]*\).*/\1/p' <<<"$line")")

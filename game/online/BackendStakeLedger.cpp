@@ -61,9 +61,14 @@ void BackendStakeLedger::Balance(Done done) {
 }
 
 void BackendStakeLedger::Stake(const std::string& room, const std::string& match, std::int64_t amount, Done done) {
+  Stake(room, match, amount, "", std::move(done));
+}
+
+void BackendStakeLedger::Stake(const std::string& room, const std::string& match, std::int64_t amount,
+                               const std::string& seatProof, Done done) {
   cloud::BackendClient* c = Signed(done);
   if (!c) return;
-  c->StakeMatch(room, match, amount / 100, Ok(done), Refused(done));
+  c->StakeMatch(room, match, amount / 100, Ok(done), Refused(done), seatProof);
 }
 
 void BackendStakeLedger::Report(const std::string& room, const std::string& match, const std::string& digest,

@@ -385,13 +385,14 @@ void OnlineGameController::UpdateStaking() {
   if (!staked_ && !awaiting_) {
     awaiting_ = true;
     const std::string room = manager_.client().CurrentRoom()->name;
+    const std::string seatProof = manager_.client().CurrentRoom()->seatProof;
     const std::int64_t stake = Stake();
     Logg::LogInfo(Tag, "SpendingCoins bidAmount=" + std::to_string(stake));
-    ledger_.Balance([this, room, stake](const StakeAnswer& before) {
+    ledger_.Balance([this, room, seatProof, stake](const StakeAnswer& before) {
       if (over()) return;
       if (!before.ok) return Fail("Error: " + before.error);
       coinsBefore_ = before.balance;
-      ledger_.Stake(room, matchId_, stake, [this, stake](const StakeAnswer& a) {
+      ledger_.Stake(room, matchId_, stake, seatProof, [this, stake](const StakeAnswer& a) {
         awaiting_ = false;
         if (over()) return;
         if (a.insufficient)

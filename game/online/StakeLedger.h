@@ -29,6 +29,12 @@ class StakeLedger {
   virtual ~StakeLedger() = default;
   virtual void Balance(Done done) = 0;
   virtual void Stake(const std::string& room, const std::string& match, std::int64_t amount, Done done) = 0;
+  // seatProof: the room service's word that this account sits at the room,
+  // which a backend without the room service beside it asks for.
+  virtual void Stake(const std::string& room, const std::string& match, std::int64_t amount,
+                     const std::string& /*seatProof*/, Done done) {
+    Stake(room, match, amount, std::move(done));
+  }
   // winners: the account ids of the winning side's people (empty: the bots won).
   virtual void Report(const std::string& room, const std::string& match, const std::string& digest,
                       const std::vector<std::string>& winners, Done done) = 0;

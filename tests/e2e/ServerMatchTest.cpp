@@ -113,5 +113,87 @@ TEST(ServerMatch, StakesAtARealTableArePaidOnceWithClientGrantsOff) {
   std::filesystem::remove_all(dir);
 }
 
+// The backend and the room service as two processes, as on several nodes:
+// the backend cannot ask the room who sits there, so a stake carries the
+// seat proof the room service gave the player on entering, signed with the
+// secret the two share.
+TEST(ServerMatch, OnAnotherProcessTheRoomsSeatProofIsWhatLetsAPlayerStake) {
+  engine::Debug::SetThreshold(engine::LogSeverity::Error);
+  const char* tmp = std::getenv("TRUCO_TEST_TMP");
+  const std::string dir = (std::filesystem::path(tmp ? tmp : "/tmp") / "e2e-server-match-apart").string();
+  std::filesystem::remove_all(dir);
+  const char* source = std::getenv("TRUCO_SOURCE_DIR");
+  const std::string secret = "e2e-apart-rooms-secret";
+  ServerProcess backendServer, roomServer;
+  std::string log;
+  ASSERT_TRUE(backendServer.Start(TRUCO_SERVER_PROGRAM,
+                                  {"--backend", "--port", "0", "--data-dir", dir, "--no-client-grants", "--log-level",
+                                   "error", "--rooms-secret", secret, "--seed",
+                                   std::string(source ? source : ".") + "/assets/backend/seed.json"},
+                                  &log))
+      << log;
+  ASSERT_TRUE(roomServer.Start(TRUCO_SERVER_PROGRAM,
+                               {"--rooms", "--port", "0", "--rooms-secret", secret, "--log-level", "error"}, &log))
+      << log;
+  const std::string base = "http://127.0.0.1:" + std::to_string(backendServer.port());
+  const std::string roomsUrl = "ws://127.0.0.1:" + std::to_string(roomServer.port()) + "/rooms";
+
+  engine::Dispatcher dispatcher;
+  net::IoThread io;
+  io.Start();
+  net::HttpClient http(io, &dispatcher);
+  auto wait = [&](auto condition) { return engine::testing::PumpUntil(dispatcher, condition); };
+  struct Player {
+    std::unique_ptr<cloud::BackendClient> backend;
+    std::unique_ptr<rooms::RoomClient> rooms;
+  };
+  std::deque<Player> players;
+  auto join = [&](const std::string& device) -> Player& {
+    Player& p = players.emplace_back();
+    p.backend = std::make_unique<cloud::BackendClient>(http, base);
+    bool in = false;
+    p.backend->LoginWithAndroidDeviceId(device, true, {}, [&](const cloud::LoginResult&) { in = true; }, nullptr);
+    EXPECT_TRUE(wait([&] { return in; }));
+    std::string ticket;
+    p.backend->GetRoomTicket([&](const std::string& t) { ticket = t; }, nullptr);
+    EXPECT_TRUE(wait([&] { return !ticket.empty(); }));
+    p.rooms = std::make_unique<rooms::RoomClient>(dispatcher, io);
+    EXPECT_TRUE(p.rooms->Connect(roomsUrl, ticket, "x"));
+    EXPECT_TRUE(wait([&] { return p.rooms->IsConnectedAndReady(); }));
+    return p;
+  };
+  Player& ana = join("e2e_apart_ana");
+  Player& bia = join("e2e_apart_bia");
+  Player& stranger = join("e2e_apart_stranger");
+  rooms::RoomOptions table;
+  table.maxPlayers = 2;
+  ASSERT_TRUE(ana.rooms->CreateRoom("", table));
+  ASSERT_TRUE(wait([&] { return ana.rooms->InRoom(); }));
+  const std::string room = ana.rooms->CurrentRoom()->name;
+  ASSERT_TRUE(bia.rooms->JoinRoom(room));
+  ASSERT_TRUE(wait([&] { return bia.rooms->InRoom(); }));
+  ASSERT_FALSE(ana.rooms->CurrentRoom()->seatProof.empty());
+
+  std::optional<cloud::MatchState> a, b;
+  std::optional<cloud::ServiceError> bare, borrowed;
+  ana.backend->StakeMatch(room, "m1", 3, [&](const cloud::MatchState& m) { a = m; }, nullptr,
+                          ana.rooms->CurrentRoom()->seatProof);
+  bia.backend->StakeMatch(room, "m1", 3, [&](const cloud::MatchState& m) { b = m; }, nullptr,
+                          bia.rooms->CurrentRoom()->seatProof);
+  // Naming the room is not enough, nor is another member's proof.
+  stranger.backend->StakeMatch(room, "m1", 3, nullptr, [&](const cloud::ServiceError& e) { bare = e; });
+  stranger.backend->StakeMatch(room, "m1", 3, nullptr, [&](const cloud::ServiceError& e) { borrowed = e; },
+                               bia.rooms->CurrentRoom()->seatProof);
+  ASSERT_TRUE(wait([&] { return a && b && bare && borrowed; }));
+  EXPECT_EQ(bare->code, cloud::ErrorCode::NotPermitted);
+  EXPECT_EQ(borrowed->code, cloud::ErrorCode::NotPermitted);
+  EXPECT_EQ(b->players, 2);
+  EXPECT_EQ(b->balance, 700);
+
+  players.clear();
+  io.Stop();
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -547,9 +547,10 @@ void BackendClient::MatchCall(const std::string& path, const json::object& body,
 }
 
 void BackendClient::StakeMatch(const std::string& room, const std::string& match, I bestOf, On<MatchState> onSuccess,
-                               OnError onError) {
-  MatchCall("/v1/match/stake", json::object{{"room", room}, {"match", match}, {"bestOf", bestOf}},
-            std::move(onSuccess), std::move(onError));
+                               OnError onError, const std::string& seatProof) {
+  json::object body{{"room", room}, {"match", match}, {"bestOf", bestOf}};
+  if (!seatProof.empty()) body["seatProof"] = seatProof;
+  MatchCall("/v1/match/stake", std::move(body), std::move(onSuccess), std::move(onError));
 }
 
 void BackendClient::ReportMatch(const std::string& room, const std::string& match, const std::string& digest,

@@ -123,8 +123,9 @@ class BackendClient {
   // An online match's stake (best-of x 100 coins, taken by the backend once;
   // InsufficientFunds when the balance is short), its result with the state
   // digest and the winning side's account ids, and where it stands.
+  // seatProof: the room service's word that the player sits at the room.
   void StakeMatch(const std::string& room, const std::string& match, std::int64_t bestOf, On<MatchState> onSuccess,
-                  OnError onError);
+                  OnError onError, const std::string& seatProof = "");
   void ReportMatch(const std::string& room, const std::string& match, const std::string& digest,
                    const std::vector<std::string>& winners, On<MatchState> onSuccess, OnError onError);
   void MatchStatus(const std::string& room, const std::string& match, On<MatchState> onSuccess, OnError onError);

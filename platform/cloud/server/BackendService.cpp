@@ -102,7 +102,7 @@ bool BackendService::Start(std::string* error) {
   }
   routes_ = std::make_unique<BackendRoutes>(*store_, *seed_, options_, *options_.verifier);
   matches_ = std::make_unique<MatchStore>(*db_, options_.matches);
-  MatchRoutes::AddTo(*routes_, *matches_, options_.roomSeats);
+  MatchRoutes::AddTo(*routes_, *matches_, options_.roomSeats, options_.roomsSecret);
   rewards_ = std::make_unique<RewardStore>(*db_, *seed_, options_.rewards);
   RewardRoutes::AddTo(*routes_, *rewards_, options_.rewards);
   WeeklyPrizeRoutes::AddTo(*routes_, *store_, options_.leaderboard);

@@ -80,7 +80,8 @@ struct BackendOptions {
   // The room service beside the backend: the seats of a room the account is a
   // member of, or empty. Set, a stake needs the player at the table and a
   // match takes no more stakes than its seats; null (the backend alone, or
-  // rooms on several nodes) trusts the room the client names.
+  // rooms on several nodes), a stake needs the seat proof the room service
+  // gave the player (rooms::SeatProof, signed with roomsSecret).
   std::function<std::optional<int>(const std::string& room, const std::string& playerId)> roomSeats;
   // Unix milliseconds; null is the system clock. Tests inject their own.
   std::function<std::int64_t()> clock;

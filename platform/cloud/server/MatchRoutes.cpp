@@ -9,6 +9,7 @@
 #include "platform/cloud/server/MatchStore.h"
 #include "platform/cloud/server/RouteFields.h"
 #include "platform/engine/core/Utf8.h"
+#include "platform/rooms/protocol/SeatProof.h"
 
 namespace cloud {
 namespace json = boost::json;
@@ -17,6 +18,7 @@ using namespace fields;
 namespace {
 
 constexpr size_t kMaxRoomBytes = 128;
+constexpr size_t kMaxSeatProofBytes = 1024;
 constexpr size_t kMaxMatchBytes = 64;
 constexpr size_t kMaxDigestBytes = 128;
 
@@ -49,10 +51,10 @@ json::object StatusJson(const MatchState& m) {
 
 }  // namespace
 
-void MatchRoutes::AddTo(BackendRoutes& routes, MatchStore& store, RoomSeats roomSeats) {
+void MatchRoutes::AddTo(BackendRoutes& routes, MatchStore& store, RoomSeats roomSeats, std::string roomsSecret) {
   using Access = BackendRoutes::Access;
   using Call = BackendRoutes::Call;
-  routes.Add("POST", "/v1/match/stake", Access::Session, [&store, roomSeats](Call& c) {
+  routes.Add("POST", "/v1/match/stake", Access::Session, [&store, roomSeats, roomsSecret](Call& c) {
     const std::string room = RoomName(c.body);
     const std::string match = MatchId(c.body);
     const std::int64_t bestOf = Int(c.body, "bestOf", 1, 5);
@@ -64,6 +66,14 @@ void MatchRoutes::AddTo(BackendRoutes& routes, MatchStore& store, RoomSeats room
       const std::optional<int> found = roomSeats(room, c.playerId);
       if (!found) throw ApiError(ErrorCode::NotPermitted, "You are not at this table");
       seats = std::min<std::int64_t>(seats, *found);
+    } else {
+      // The room lives elsewhere: its service's signed word for this account and room.
+      const std::string proof = String(c.body, "seatProof", kMaxSeatProofBytes, false);
+      const std::optional<rooms::SeatClaim> claim = rooms::SeatProof::Check(proof, roomsSecret, c.now / 1000);
+      if (!claim || claim->room != room || claim->player != c.playerId) {
+        throw ApiError(ErrorCode::NotPermitted, "You are not at this table");
+      }
+      seats = std::min<std::int64_t>(seats, claim->seats);
     }
     return StatusJson(store.Stake(c.playerId, room, match, bestOf * store.Rules().stakePerGame, seats, c.now));
   });

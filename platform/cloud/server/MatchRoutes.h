@@ -17,7 +17,9 @@ class MatchRoutes {
  public:
   // roomSeats (may be null): the seats of a room the player is a member of.
   using RoomSeats = std::function<std::optional<int>(const std::string& room, const std::string& playerId)>;
-  static void AddTo(BackendRoutes& routes, MatchStore& store, RoomSeats roomSeats);
+  // roomSeats null: a stake needs the room service's seat proof, signed with
+  // roomsSecret (rooms on another process or node).
+  static void AddTo(BackendRoutes& routes, MatchStore& store, RoomSeats roomSeats, std::string roomsSecret);
 };
 
 }  // namespace cloud

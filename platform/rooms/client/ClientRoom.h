@@ -26,6 +26,8 @@ struct ClientRoom {
   std::vector<std::string> lobbyProperties;
   std::vector<std::string> masterKeys;  // room keys only the master may write
   int masterActor = 0;
+  // The room service's signed word that this account sits here (for a stake).
+  std::string seatProof;
   std::map<int, Player> players;       // by actor number
   std::vector<NetworkObject> objects;  // in creation order
 

@@ -477,6 +477,7 @@ void RoomClient::OnFrame(std::uint64_t generation, const std::string& text) {
 void RoomClient::HandleJoined(const json::object& o) {
   room_ = ClientRoom{};
   actor_ = IntField(o, "actor");
+  room_.seatProof = TextField(o, "seatProof");
   if (auto info = o.if_contains("room"); info && info->is_object()) {
     const auto& r = info->get_object();
     room_.name = TextField(r, "name");

@@ -1,11 +1,14 @@
 #include "platform/rooms/server/RoomManager.h"
 
+#include "platform/rooms/protocol/SeatProof.h"
+
 #include <algorithm>
 #include <boost/json.hpp>
 
 #include "platform/engine/core/Debug.h"
 #include "platform/net/SignedToken.h"
 #include "platform/rooms/protocol/ClientCodec.h"
+#include "platform/rooms/protocol/SeatProof.h"
 #include "platform/rooms/server/LocalRoomDirectory.h"
 
 namespace rooms {
@@ -514,7 +517,7 @@ void RoomManager::OnJoinRandom(Session& s, const ClientMessage& m, const Now& no
   Enter(s, *pick, now, false, m.rid, out);
 }
 
-void RoomManager::Enter(Session& s, Room& room, const Now& /*now*/, bool created, std::int64_t rid, Outbox& out) {
+void RoomManager::Enter(Session& s, Room& room, const Now& now, bool created, std::int64_t rid, Outbox& out) {
   if (s.inLobby) {
     lobby_.erase(s.id);
     s.inLobby = false;
@@ -593,6 +596,11 @@ void RoomManager::Enter(Session& s, Room& room, const Now& /*now*/, bool created
   joined["room"] = std::move(info);
   joined["players"] = std::move(players);
   joined["objects"] = std::move(objects);
+  // The member's proof, for the backend, that it sits at this room.
+  if (!options_.ticketSecret.empty()) {
+    joined["seatProof"] = SeatProof::Issue(
+        {room.name, s.userId, room.options.maxPlayers, now.unixSeconds + options_.limits.seatProofSeconds}, options_.ticketSecret);
+  }
   Send(out, s.id, Frame(joined));
 
   json::object entered;

@@ -55,6 +55,9 @@ struct RoomLimits {
   std::size_t maxTotalBytes = 256u << 20;
   // Rooms over every node sharing a room directory (0: only each node's cap).
   std::size_t maxRoomsTotal = 0;
+  // How long the seat proof a member gets on entering holds (SeatProof): the
+  // game backend takes the member's stake on the room with it until then.
+  std::int64_t seatProofSeconds = 3600;
 };
 
 struct RoomManagerOptions {

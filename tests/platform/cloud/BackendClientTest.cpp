@@ -11,6 +11,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpServer.h"
 #include "platform/net/IoThread.h"
+#include "platform/rooms/protocol/SeatProof.h"
 #include "tests/platform/engine/core/PumpUntil.h"
 
 namespace cloud {
@@ -135,15 +136,17 @@ TEST_F(BackendClientTest, TwoPlayersStakeReportAndArePaidThroughTheSdk) {
 
   std::optional<MatchState> staked, staked2;
   std::optional<ServiceError> shortOfCoins;
-  client_->StakeMatch("room-sdk", "m1", 3, [&](const MatchState& m) { staked = m; }, nullptr);
-  other.StakeMatch("room-sdk", "m1", 3, [&](const MatchState& m) { staked2 = m; }, nullptr);
+  // What the room service gives each of them on entering the table.
+  auto seat = [](const BackendClient& c) { return rooms::SeatProof::Issue({"room-sdk", c.PlayerId(), 2, 4000000000}, "rooms"); };
+  client_->StakeMatch("room-sdk", "m1", 3, [&](const MatchState& m) { staked = m; }, nullptr, seat(*client_));
+  other.StakeMatch("room-sdk", "m1", 3, [&](const MatchState& m) { staked2 = m; }, nullptr, seat(other));
   ASSERT_TRUE(PumpUntil([&] { return staked && staked2; }));
   EXPECT_EQ(staked->stake, 300);
   EXPECT_EQ(staked->balance, 700);
   // One after the other: sent together, either may reach the server first.
   other.StakeMatch("room-sdk", "m2", 5, [&](const MatchState&) {
-    other.StakeMatch("room-sdk", "m3", 5, nullptr, [&](const ServiceError& e) { shortOfCoins = e; });
-  }, nullptr);
+    other.StakeMatch("room-sdk", "m3", 5, nullptr, [&](const ServiceError& e) { shortOfCoins = e; }, seat(other));
+  }, nullptr, seat(other));
   ASSERT_TRUE(PumpUntil([&] { return shortOfCoins.has_value(); }));
   EXPECT_EQ(shortOfCoins->code, ErrorCode::InsufficientFunds);  // the client's not-enough-coins panel
 

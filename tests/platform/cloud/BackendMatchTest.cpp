@@ -9,6 +9,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/net/SignedToken.h"
+#include "platform/rooms/protocol/SeatProof.h"
 #include "tests/platform/cloud/BackendFixture.h"
 
 namespace cloud::testing {
@@ -34,8 +36,15 @@ class BackendMatches : public BackendFixture {
     p.token = Guest(device + "_Match", &p.id);
     return p;
   }
+  // The room service's word that the player sits at the room, as a room node
+  // on another process gives it on entering.
+  static std::string Seat(const Player& p, const std::string& room = "room-1", int seats = 6,
+                          std::int64_t expiresAt = 4000000000, const std::string& secret = kRoomsSecret) {
+    return rooms::SeatProof::Issue({room, p.id, seats, expiresAt}, secret);
+  }
   Reply Stake(const Player& p, const std::string& match, std::int64_t bestOf = 1, const std::string& room = "room-1") {
-    return Post("/v1/match/stake", {{"room", room}, {"match", match}, {"bestOf", bestOf}}, p.token);
+    return Post("/v1/match/stake", {{"room", room}, {"match", match}, {"bestOf", bestOf}, {"seatProof", Seat(p, room)}},
+                p.token);
   }
   Reply Report(const Player& p, const std::string& match, const std::vector<const Player*>& winners,
                const std::string& digest = "ab12") {
@@ -87,7 +96,9 @@ TEST_P(BackendMatches, AStakeIsTakenOnceAndRefusedInWords) {
       {"a room name with a control character", &bia, {{"room", "a\nb"}, {"match", "m2"}, {"bestOf", 1}}, "InvalidRequest"},
   };
   for (const Case& c : refused) {
-    Reply r = Post("/v1/match/stake", c.body, c.who->token);
+    json::object body = c.body;
+    body["seatProof"] = Seat(*c.who);
+    Reply r = Post("/v1/match/stake", body, c.who->token);
     EXPECT_EQ(r.ErrorCode(), c.code) << c.what;
     EXPECT_FALSE(r.ErrorMessage().empty()) << c.what;
   }
@@ -109,6 +120,40 @@ TEST_P(BackendMatches, AStakeIsTakenOnceAndRefusedInWords) {
   // Once a result is reported the table takes no more stakes.
   ASSERT_EQ(Report(ana, "m1", {&ana}).status, 200);
   EXPECT_EQ(Stake(Sign("late"), "m1", 3).ErrorCode(), "MatchClosed");
+}
+
+TEST_P(BackendMatches, WithoutTheRoomServiceBesideItAStakeNeedsTheRoomsSeatProof) {
+  Player ana = Sign("ana"), bia = Sign("bia"), caio = Sign("caio");
+  const std::int64_t now = now_ / 1000;
+  struct Case {
+    const char* what;
+    std::string proof;
+  };
+  const std::vector<Case> refused{
+      {"none", ""},
+      {"another player's", Seat(bia)},
+      {"another room's", Seat(ana, "room-2")},
+      {"expired", Seat(ana, "room-1", 6, now - 1)},
+      {"signed with another secret", Seat(ana, "room-1", 6, 4000000000, "not-the-rooms-secret")},
+      {"a room ticket", net::SignedToken::Sign(R"({"sub":")" + ana.id + R"(","exp":4000000000})", kRoomsSecret)},
+      {"garbage", "not.a.proof"},
+  };
+  for (const Case& c : refused) {
+    json::object body{{"room", "room-1"}, {"match", "m1"}, {"bestOf", 1}};
+    if (!c.proof.empty()) body["seatProof"] = c.proof;
+    Reply r = Post("/v1/match/stake", body, ana.token);
+    EXPECT_EQ(r.ErrorCode(), "NotPermitted") << c.what;
+    EXPECT_EQ(r.ErrorMessage(), "You are not at this table") << c.what;
+  }
+  EXPECT_EQ(Balance(ana), 1000);
+  // The proof's seats bound the match's stakes: a table of two takes two.
+  auto stake = [&](const Player& p) {
+    return Post("/v1/match/stake", {{"room", "room-1"}, {"match", "m1"}, {"bestOf", 1}, {"seatProof", Seat(p, "room-1", 2)}},
+                p.token);
+  };
+  EXPECT_EQ(stake(ana).status, 200);
+  EXPECT_EQ(stake(bia).status, 200);
+  EXPECT_EQ(stake(caio).ErrorCode(), "MatchClosed");
 }
 
 TEST_P(BackendMatches, StakesRacingOnSeveralThreadsAreTakenOnceEach) {
