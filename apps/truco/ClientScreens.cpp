@@ -6,7 +6,7 @@
 #include "game/screens/menu/MenuReviewScreens.h"
 #include "platform/engine/core/SceneManager.h"
 #ifdef TRUCO_HAVE_MATCH_VIEW
-#include "game/screens/match/MatchScreenView.h"
+#include "game/screens/match/MatchView.h"
 #endif
 
 namespace truco {
@@ -14,7 +14,7 @@ namespace truco {
 std::shared_ptr<GameScreens> ClientScreens::RegisterAll(engine::SceneManager& scenes) {
   MatchScreenLooks looks;
 #ifdef TRUCO_HAVE_MATCH_VIEW
-  looks = MatchScreenView::Looks();
+  looks = MatchView::Looks();
 #endif
   // A won match pays on the device and, signed in, on the account.
   auto screens = GameScreens::Register(scenes, std::move(looks), MatchRewards(BackendMatchRewards::Seams()));

@@ -19,7 +19,7 @@
 #include "game/match/TrucoController.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadingCurtain.h"
-#include "game/screens/match/MatchScreenView.h"
+#include "game/screens/match/MatchView.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/audio/Audio.h"
 #include "platform/engine/audio/SilentAudioBackend.h"
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   // The game's screens, loaded as the loading screen loads the match: its
   // pictures drawn one step per frame, then the screen under the loading
   // picture until its table is dressed.
-  auto screens = truco::GameScreens::Register(engine.scenes(), truco::MatchScreenView::Looks());
+  auto screens = truco::GameScreens::Register(engine.scenes(), truco::MatchView::Looks());
   screens->matchOptions.autoPlayer = true;
   // TRUCO_BENCH_LOADING=1 loads the menu and then the match as a window
   // does instead, and stops there: frames paced at 60 a second go on while

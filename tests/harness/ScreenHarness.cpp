@@ -11,7 +11,7 @@
 #include "game/i18n/LocalizationManager.h"
 #include "game/screens/GameScreens.h"
 #ifdef TRUCO_HAVE_MATCH_VIEW
-#include "game/screens/match/MatchScreenView.h"
+#include "game/screens/match/MatchView.h"
 #endif
 #include "game/screens/QMLoadingScene.h"
 #include "platform/engine/audio/Audio.h"
@@ -83,7 +83,7 @@ ScreenHarness::ScreenHarness(ScreenHarnessOptions options) : options_(std::move(
   else {
     MatchScreenLooks looks;
 #ifdef TRUCO_HAVE_MATCH_VIEW
-    looks = MatchScreenView::Looks();
+    looks = MatchView::Looks();
 #endif
     screens_ = GameScreens::Register(engine_->scenes(), std::move(looks));
   }

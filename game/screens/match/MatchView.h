@@ -1,14 +1,24 @@
 #pragma once
-// Everything the match screen shows of the match, made from the
-// controller's state and the events it hands over (MatchPresenter): the
-// table (a layout drawn from the engine's source, one seat per player in its
-// place with avatar, name, gender, team and frame, the computer opponents'
-// pictures, the card places), the deck pile, the cards dealt to each seat and flying to the table, their
-// colours as the trick goes, the local face-up cards to tap, the trick and
-// game markers, the notices and their sounds, the seats' voices and
-// balloons, the call, proposal and special-hand panels, and the end panel.
-// The rules and the controller touch no picture; MatchScreenView then puts
-// the art and the layout on what this makes. Main thread only.
+// The one view of the match screen: every object of it is made, animated
+// and styled here, from the controller's state and the events it hands over
+// (MatchPresenter): the table (a layout drawn from the engine's source, one
+// seat per player in its place with avatar, name, gender, team and frame,
+// the computer opponents' pictures, the card places), the deck pile, the
+// cards dealt to each seat and flying to the table, their colours as the
+// trick goes, the local face-up cards to tap, the trick and game markers,
+// the notices and their sounds, the seats' voices and balloons, the call,
+// proposal and special-hand panels, and the end panel. The rules and the
+// controller touch no picture.
+//
+// Bare (Attach: the simulator, tests) it keeps stand-in pictures and no
+// layout. Dressed (Dress: the screen) it also puts the generated art on
+// every element and lays them out at the 1920x1080 reference (score board,
+// markers, controls, every panel; MatchViewPanels.cpp), dresses the table
+// once it is set (MatchViewDress.cpp), keeps the cards' faces, backs, sizes
+// and tilts, styles the notifications, adds the exit button and the debug
+// overlay, and connects the buttons the controls leave to the screen. Its
+// only actions are the presses of its buttons, through the controls.
+// Main thread only.
 
 #include <array>
 #include <map>
@@ -17,22 +27,28 @@
 #include <vector>
 
 #include "game/match/MatchPresenter.h"
+#include "game/screens/MatchScreenLooks.h"
 #include "game/screens/match/MatchScene.h"
 #include "game/match/rules/Card.h"
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/core/Ref.h"
+#include "platform/engine/core/SceneManager.h"
 #include "platform/engine/ui/Sprite.h"
 
 namespace engine {
+class Button;
 class Object;
 class Image;
+class Text;
 }  // namespace engine
 
 namespace truco {
 
 class PlayerBehaviour;
 class ScenarioController;
+class SeatView;
+class TrucoDebug;
 struct TableLayout;
 
 class MatchView final : public engine::Component, public MatchPresenter {
@@ -43,6 +59,14 @@ class MatchView final : public engine::Component, public MatchPresenter {
 
   // The view of `scene`'s match, made on first use; the controller shows through it.
   static MatchView* Attach(MatchScene& scene);
+  // The same view dressed for the screen, right after MatchScene::Build.
+  static MatchView* Dress(MatchScene& scene);
+  // The game's match screens drawn by this view, its pictures drawn while
+  // the loading screen shows.
+  static MatchScreenLooks Looks();
+  // The pictures the screen needs, drawn a step at a time (a loading screen
+  // runs them one per frame); whatever is not drawn yet is drawn on first use.
+  static std::vector<engine::PreparationStep> PreparationSteps();
 
   MatchScene scene;
   // --- the table, built once the screen runs ---------------------------------
@@ -51,6 +75,20 @@ class MatchView final : public engine::Component, public MatchPresenter {
   std::vector<engine::Object*> cardsPositions;  // card places by seat number - 1
   bool tableReady = false;
   void Start() override;
+  void LateUpdate() override;
+
+  // --- the dressed screen ---------------------------------------------------------
+  TrucoDebug* trucoDebug = nullptr;
+  engine::Button* btnMenu = nullptr;
+  engine::Text* txtHandValue = nullptr;
+  engine::Text* txtTrucoTitle = nullptr;
+  engine::Text* txtTrucoLine = nullptr;
+  engine::Text* txtWaitingTruco = nullptr;
+  engine::Text* txtWaitingOnze = nullptr;
+  engine::Object* seatOverlay = nullptr;
+  std::vector<SeatView*> seatViews;
+  bool dressed() const { return dressed_; }
+  bool tableDressed() const { return tableDressed_; }
   int qntCardsOnTable = 10;
   std::vector<engine::Ref<engine::Object>> listDeckCardsObjs;
   std::vector<engine::Ref<engine::Object>> listCardsOnTableObjs;
@@ -92,6 +130,18 @@ class MatchView final : public engine::Component, public MatchPresenter {
   void ShowMatchEnd(const MatchRewardSink::Balances& reward, int goldBonus, int descBonus) override;
 
  private:
+  void BuildHud();
+  void BuildPanels();
+  void BuildTrucoPanels();
+  void BuildSpecialHandPanel();
+  void BuildEndPanels();
+  void BuildSignalPanel();
+  void DressTable();
+  void UpdateCards();
+  void UpdateHud();
+  void UpdatePanels();
+  void UpdateNotification();
+
   engine::Task BuildTable();
   void InstantiateBackground(const TableLayout& layout);
   void InstantiateOfflinePlayers();
@@ -132,6 +182,8 @@ class MatchView final : public engine::Component, public MatchPresenter {
   engine::SpritePtr lastFace_;
   std::array<std::string, 3> trickMarkers_;
   std::array<std::string, 5> gameMarkers_;
+  bool dressed_ = false;
+  bool tableDressed_ = false;
 };
 
 }  // namespace truco

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/art/TableLayout.h"
+#include "game/audio/SoundController.h"
 #include "game/audio/TextController.h"
 #include "game/economy/Itens.h"
 #include "game/match/PlayerBehaviour.h"
@@ -22,7 +23,10 @@ namespace truco {
 
 using engine::Debug;
 
-void MatchView::Start() { StartTask(BuildTable()); }
+void MatchView::Start() {
+  if (dressed_ && SoundController::HasInstance()) SoundController::instance()->StopMusic();
+  StartTask(BuildTable());
+}
 
 engine::Task MatchView::BuildTable() {
   co_await engine::WaitForSeconds(0.1);

@@ -1,4 +1,4 @@
-#include "game/screens/match/MatchScreenView.h"
+#include "game/screens/match/MatchView.h"
 
 #include <gtest/gtest.h>
 
@@ -78,12 +78,12 @@ bool PlayToTheEnd(ScreenHarness& h, TrucoController& tc, InterfaceController& ui
 }
 
 // Presses the setup panel's start button; true once the match screen is up.
-bool StartMatch(ScreenHarness& h, TrucoController*& tc, InterfaceController*& ui, MatchScreenView*& view) {
+bool StartMatch(ScreenHarness& h, TrucoController*& tc, InterfaceController*& ui, MatchView*& view) {
   if (!h.Press(kPanel + "StartGame") || !h.StepUntil([&] { return h.ActiveScreen() == "GameScene"; }, 60))
     return false;
   tc = h.FindComponent<TrucoController>();
   ui = h.FindComponent<InterfaceController>();
-  view = h.FindComponent<MatchScreenView>();
+  view = h.FindComponent<MatchView>();
   return tc && ui && view;
 }
 
@@ -97,7 +97,7 @@ TEST(MatchFromMenu, OneAgainstOneFromTheSetupPanelToTheRewards) {
   const int experienceBefore = Prefs::GetExperience();
   TrucoController* tc = nullptr;
   InterfaceController* ui = nullptr;
-  MatchScreenView* view = nullptr;
+  MatchView* view = nullptr;
   ASSERT_TRUE(StartMatch(h, tc, ui, view));
   ASSERT_TRUE(h.StepUntil([&] { return view->tableDressed() && tc->SeatCount() == 2; }, 10));
   EXPECT_EQ(DesafiosController::qntPlayers, 1);
@@ -139,7 +139,7 @@ TEST(MatchFromMenu, TheMatchIsSeenOnlyWithItsTableDressed) {
   h.Load("GameMenu");
   TrucoController* tc = nullptr;
   InterfaceController* ui = nullptr;
-  MatchScreenView* view = nullptr;
+  MatchView* view = nullptr;
   ASSERT_TRUE(StartMatch(h, tc, ui, view));
   // Until then the loading picture stays over it, at its full bar, and takes the touches.
   ASSERT_TRUE(LoadingCurtain::IsShowing());
@@ -149,7 +149,7 @@ TEST(MatchFromMenu, TheMatchIsSeenOnlyWithItsTableDressed) {
   ASSERT_TRUE(h.StepUntil([&] { return !LoadingCurtain::IsShowing(); }, LoadingCurtain::kMaxSeconds));
   EXPECT_TRUE(view->tableDressed());
   EXPECT_EQ(tc->SeatCount(), 2);
-  auto* felt = view->match->scenarioController->gameObject()->GetComponent<engine::Image>();
+  auto* felt = view->scenarioController->gameObject()->GetComponent<engine::Image>();
   ASSERT_NE(felt, nullptr);
   EXPECT_NE(felt->sprite, nullptr) << "the first frame seen shows the table";
   // Well before the deal ends: the cover costs the player no time at the table.

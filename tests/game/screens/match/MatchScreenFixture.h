@@ -19,7 +19,7 @@
 #include "game/screens/match/MatchScene.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
-#include "game/screens/match/MatchScreenView.h"
+#include "game/screens/match/MatchView.h"
 #include "game/screens/match/MatchView.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
@@ -53,7 +53,7 @@ class MatchScreenFixture {
     scenes.RegisterScene("GameMenu", [](engine::Scene&) { engine::Object::Create("MenuStandIn"); });
     scenes.RegisterScene("GameScene", [this](engine::Scene&) {
       scene = MatchScene::Build(options_);
-      view = MatchScreenView::Attach(scene);
+      view = MatchView::Dress(scene);
       ++matchScreensBuilt;
     });
     scenes.LoadScene("GameScene");
@@ -138,7 +138,7 @@ class MatchScreenFixture {
   }
 
   MatchScene scene;
-  MatchScreenView* view = nullptr;
+  MatchView* view = nullptr;
   int matchScreensBuilt = 0;
 
  private:

@@ -1,4 +1,4 @@
-#include "game/screens/match/MatchScreenView.h"
+#include "game/screens/match/MatchView.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +61,8 @@ TEST(MatchScreen, RivalCallsTrucoAndThePlayerAcceptsOnThePanel) {
   EXPECT_EQ(f->view->txtHandValue->text, "Mão vale 3");
   EXPECT_FALSE(ui.panelInvisible->activeSelf());
   // The rival goes on with its turn: its card lands at its place on the table.
-  ASSERT_TRUE(f->RunUntil([&] { return f->view->match->listCardsOnTableObjs.size() == 1; }));
-  engine::Object* card = f->view->match->listCardsOnTableObjs[0].get();
+  ASSERT_TRUE(f->RunUntil([&] { return f->view->listCardsOnTableObjs.size() == 1; }));
+  engine::Object* card = f->view->listCardsOnTableObjs[0].get();
   EXPECT_EQ(card->parent(), f->scene.view->cardsPositions[1]);
 }
 
@@ -93,8 +93,8 @@ TEST(MatchScreen, CoveringFromTheSecondTrick) {
   ASSERT_EQ(ui.txtCobrir->text, "Cobrindo");
   f->Tap(f->HandCard("AS-ESPADAS"));
   f->Frames(2);
-  ASSERT_EQ(f->view->match->listCardsOnTableObjs.size(), 1u);
-  auto* face = f->view->match->listCardsOnTableObjs[0]->GetComponent<engine::Image>();
+  ASSERT_EQ(f->view->listCardsOnTableObjs.size(), 1u);
+  auto* face = f->view->listCardsOnTableObjs[0]->GetComponent<engine::Image>();
   EXPECT_EQ(face->sprite, MatchArt::SmallCardBack());
   EXPECT_EQ(f->tc().state().listCardsOnTableCard[0].value, 0);
   // Once covered, the team's button goes for the rest of the trick.
@@ -116,9 +116,9 @@ TEST(MatchScreen, TrucoAfterPlayingLeavesTheScreenAsItWas) {
   EXPECT_EQ(f->Snapshot(), before);
   EXPECT_EQ(f->tc().state().trucoTeam, 0);
   // Nor does a card tap play a second card in the trick.
-  const size_t onTable = f->view->match->listCardsOnTableObjs.size();
+  const size_t onTable = f->view->listCardsOnTableObjs.size();
   f->Tap(f->HandCards()[0]);
-  EXPECT_EQ(f->view->match->listCardsOnTableObjs.size(), onTable);
+  EXPECT_EQ(f->view->listCardsOnTableObjs.size(), onTable);
   EXPECT_EQ(f->HandCards().size(), 2u);
 }
 
@@ -226,13 +226,13 @@ TEST(MatchScreen, TheHandCardsArriveWithTheDeal) {
     f.Frames(1);
   }
   EXPECT_TRUE(tappedMidDeal);
-  EXPECT_TRUE(f.view->match->listCardsOnTableObjs.empty());
+  EXPECT_TRUE(f.view->listCardsOnTableObjs.empty());
   f.Frames(1);
   for (engine::Object* card : f.HandCards()) EXPECT_TRUE(shown(card));
   ASSERT_TRUE(f.RunUntil([&] { return f.LocalTurn(); }));
   engine::Object* card = f.HandCards()[1];
   EXPECT_EQ(f.Tap(card), card);
-  EXPECT_EQ(f.view->match->listCardsOnTableObjs.size(), 1u);
+  EXPECT_EQ(f.view->listCardsOnTableObjs.size(), 1u);
 }
 
 TEST(MatchScreen, EveryNotificationGetsItsBanner) {

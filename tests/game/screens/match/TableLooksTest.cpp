@@ -57,7 +57,7 @@ TEST_P(TableLooks, TheTurnedCardStandsUprightBesideThePile) {
   f.Frames(2);
   engine::Object* vira = nullptr;
   std::vector<engine::Object*> pile;
-  for (auto& ref : f.view->match->listDeckCardsObjs)
+  for (auto& ref : f.view->listDeckCardsObjs)
     if (engine::Object* card = ref.get()) (card->name() == "Vira" ? vira : pile.emplace_back(card)) = card;
   ASSERT_NE(vira, nullptr);
   ASSERT_FALSE(pile.empty());

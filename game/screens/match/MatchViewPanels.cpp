@@ -1,4 +1,6 @@
-// MatchScreenView: the score board, the controls and every panel, placed on
+#include "game/screens/match/MatchView.h"
+
+// MatchView: the score board, the controls and every panel, placed on
 // the 1920x1080 reference; and what the panels show that changes.
 #include <algorithm>
 #include <string>
@@ -13,9 +15,7 @@
 #include "game/screens/match/TrucoDebug.h"
 #include "game/screens/match/HandView.h"
 #include "game/screens/match/MatchArt.h"
-#include "game/screens/match/MatchScreenView.h"
 #include "game/screens/match/MatchStyle.h"
-#include "game/screens/match/MatchView.h"
 #include "game/screens/match/SeatView.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Utf8.h"
@@ -87,7 +87,7 @@ void HideTimerOffline(Object* timer) {
 
 }  // namespace
 
-void MatchScreenView::BuildHud() {
+void MatchView::BuildHud() {
   InterfaceController& ui = *scene.interfaceController;
   TrucoController* tc = scene.trucoController;
   ButtonsController* controls = scene.buttonsController;
@@ -170,7 +170,7 @@ void MatchScreenView::BuildHud() {
   trucoDebug->lose->AddListener([d] { d->OnButtonLoseRodada(); });
 }
 
-void MatchScreenView::BuildPanels() {
+void MatchView::BuildPanels() {
   InterfaceController& ui = *scene.interfaceController;
   // The panels that only hold input back lie under every dialog, so the
   // answers and the special-hand choice stay pressable while they wait.
@@ -182,7 +182,7 @@ void MatchScreenView::BuildPanels() {
   BuildEndPanels();
 }
 
-void MatchScreenView::BuildTrucoPanels() {
+void MatchView::BuildTrucoPanels() {
   InterfaceController& ui = *scene.interfaceController;
 
   MatchStyle::DialogBox(ui.panelTrucar, {0, 0}, {880, 480});
@@ -210,7 +210,7 @@ void MatchScreenView::BuildTrucoPanels() {
   txtWaitingTruco = WaitingBanner(ui.panelWaitingTruco, "Aguardando a resposta...");
 }
 
-void MatchScreenView::BuildSpecialHandPanel() {
+void MatchView::BuildSpecialHandPanel() {
   InterfaceController& ui = *scene.interfaceController;
   MatchStyle::DialogBox(ui.panelOnze, {0, 0}, {1300, 820});
   ui.txtMaoDezOnze->gameObject()->SetSiblingIndex(1);
@@ -247,7 +247,7 @@ void MatchScreenView::BuildSpecialHandPanel() {
   txtWaitingOnze = WaitingBanner(ui.panelWaitingOnze, "Aguardando a decisão da mão de onze...");
 }
 
-void MatchScreenView::BuildSignalPanel() {
+void MatchView::BuildSignalPanel() {
   InterfaceController& ui = *scene.interfaceController;
   ButtonsController* controls = scene.buttonsController;
   if (auto* dim = ui.panelSinais->GetComponent<engine::Image>()) dim->color = engine::Color{0, 0, 0, 0.35f};
@@ -267,7 +267,7 @@ void MatchScreenView::BuildSignalPanel() {
   }
 }
 
-void MatchScreenView::BuildEndPanels() {
+void MatchView::BuildEndPanels() {
   InterfaceController& ui = *scene.interfaceController;
   ButtonsController* controls = scene.buttonsController;
 
@@ -320,7 +320,7 @@ void MatchScreenView::BuildEndPanels() {
   }
 }
 
-void MatchScreenView::UpdatePanels() {
+void MatchView::UpdatePanels() {
   TrucoController& tc = *scene.trucoController;
   InterfaceController& ui = *scene.interfaceController;
   const int modalidade = scene.trucoController->settings().modalidade;
@@ -340,7 +340,7 @@ void MatchScreenView::UpdatePanels() {
   const bool mineiro = modalidade == MINEIRO;
   // Filled while hidden, as the hand is dealt, so the frame it opens finds
   // its title, names and cards drawn.
-  if (!ui.panelOnze->activeSelf() && match->LocalTeamFacesSpecialHand()) {
+  if (!ui.panelOnze->activeSelf() && LocalTeamFacesSpecialHand()) {
     auto pictures = [&] {
       std::vector<const engine::Sprite*> shown{ui.imgOnzeVira->sprite.get()};
       for (PanelMaoOnze* row : ui.maosDeOnze)
@@ -348,12 +348,12 @@ void MatchScreenView::UpdatePanels() {
       return shown;
     };
     const auto before = pictures();
-    match->FillSpecialHandPanel();
+    FillSpecialHandPanel();
     if (pictures() != before) engine::UiTree::HiddenChanged();
   }
   txtWaitingOnze->gameObject()->parent()->SetActive(!ui.panelOnze->activeSelf() && !noticeShown);
   txtWaitingOnze->text = std::string("Aguardando a decisão da mão de ") + (mineiro ? "dez..." : "onze...");
-  if (ui.panelOnze->activeSelf() || match->LocalTeamFacesSpecialHand()) {
+  if (ui.panelOnze->activeSelf() || LocalTeamFacesSpecialHand()) {
     std::vector<Object*> rows;
     for (PanelMaoOnze* row : ui.maosDeOnze)
       if (row->gameObject()->activeSelf()) rows.push_back(row->gameObject());

@@ -1,4 +1,7 @@
-#include "game/screens/match/MatchScreenView.h"
+#include "game/screens/match/MatchView.h"
+
+// The match view dressed for the screen: art and layout on every element,
+// the table dressed once it is set, the cards kept in their sizes and tilts.
 
 #include <cmath>
 #include <string>
@@ -16,7 +19,6 @@
 #include "game/screens/match/TrucoDebug.h"
 #include "game/screens/match/MatchArt.h"
 #include "game/screens/match/MatchStyle.h"
-#include "game/screens/match/MatchView.h"
 #include "game/screens/match/SeatView.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/tween/Tween.h"
@@ -56,16 +58,14 @@ float RestingTilt(const std::string& name) {
 
 }  // namespace
 
-MatchScreenView* MatchScreenView::Attach(MatchScene& s) {
-  Object* o = Object::Create("MatchScreenView");
-  auto* view = o->AddComponent<MatchScreenView>();
-  view->scene = s;
-  TrucoController& tc = *s.trucoController;
+MatchView* MatchView::Dress(MatchScene& s) {
+  MatchView* view = Attach(s);
+  if (view->dressed_) return view;
+  view->dressed_ = true;
   InterfaceController& ui = *s.interfaceController;
 
   // The real faces replace the stand-ins the match view starts with.
-  view->match = MatchView::Attach(s);
-  view->match->SetCardFaces(MatchArt::AllCardFaces());
+  view->SetCardFaces(MatchArt::AllCardFaces());
 
   // Table tints are light, so a tinted card stays readable.
   ui.clrWhite = engine::Color::White();
@@ -80,24 +80,20 @@ MatchScreenView* MatchScreenView::Attach(MatchScene& s) {
   return view;
 }
 
-MatchScreenLooks MatchScreenView::Looks() {
-  return {[](MatchScene& s) { Attach(s); }, PreparationSteps()};
+MatchScreenLooks MatchView::Looks() {
+  return {[](MatchScene& s) { Dress(s); }, PreparationSteps()};
 }
 
-std::vector<engine::PreparationStep> MatchScreenView::PreparationSteps() {
+std::vector<engine::PreparationStep> MatchView::PreparationSteps() {
   auto steps = MatchArt::PreparationSteps();
   // A table takes a tenth of a second to draw: all of them on helper threads.
   steps.push_back([] { return ArtLibrary::Shared().MakeAhead(ArtLibrary::Set::Tables); });
   return steps;
 }
 
-void MatchScreenView::Start() {
-  if (SoundController::HasInstance()) SoundController::instance()->StopMusic();
-}
-
-void MatchScreenView::LateUpdate() {
-  if (!scene.trucoController) return;
-  if (!tableDressed_ && match->tableReady) DressTable();
+void MatchView::LateUpdate() {
+  if (!dressed_ || !scene.trucoController) return;
+  if (!tableDressed_ && tableReady) DressTable();
   if (tableDressed_) {
     // Seats may arrive after the table (online tables seat players as they come).
     auto& players = scene.trucoController->players;
@@ -111,12 +107,12 @@ void MatchScreenView::LateUpdate() {
   UpdatePanels();
 }
 
-void MatchScreenView::DressTable() {
-  ScenarioController* sc = match->scenarioController;
+void MatchView::DressTable() {
+  ScenarioController* sc = scenarioController;
   if (!sc) return;
   tableDressed_ = true;
   if (auto* felt = sc->gameObject()->GetComponent<engine::Image>()) {
-    felt->sprite = MatchArt::Table(match->levelBackgroundIndex);
+    felt->sprite = MatchArt::Table(levelBackgroundIndex);
     felt->color = engine::Color::White();
     felt->raycastTarget = false;
   }
@@ -127,9 +123,9 @@ void MatchScreenView::DressTable() {
   seatOverlay->SetAsLastSibling();
 }
 
-void MatchScreenView::UpdateCards() {
+void MatchView::UpdateCards() {
   int pile = 0;
-  for (auto& ref : match->listDeckCardsObjs) {
+  for (auto& ref : listDeckCardsObjs) {
     Object* card = ref.get();
     if (!card) continue;
     auto* image = card->GetComponent<engine::Image>();
@@ -146,7 +142,7 @@ void MatchScreenView::UpdateCards() {
     rt.anchoredPosition = {-pile * 0.6f, pile * 1.6f};
     ++pile;
   }
-  for (auto& ref : match->listCardsOnTableObjs) {
+  for (auto& ref : listCardsOnTableObjs) {
     Object* card = ref.get();
     if (!card || card->IsDestroyed()) continue;
     auto* image = card->GetComponent<engine::Image>();
@@ -169,11 +165,11 @@ void MatchScreenView::UpdateCards() {
   }
 }
 
-void MatchScreenView::UpdateHud() {
+void MatchView::UpdateHud() {
   TrucoController& tc = *scene.trucoController;
   InterfaceController& ui = *scene.interfaceController;
   for (int i = 0; i < 3; ++i)
-    if (ui.imgVencedorRodada[i]) ui.imgVencedorRodada[i]->color = MarkerColor(match->TrickMarker(i));
+    if (ui.imgVencedorRodada[i]) ui.imgVencedorRodada[i]->color = MarkerColor(TrickMarker(i));
   // Games are read from the results: the last game ends the match without a trick judged after it.
   for (int i = 0; i < 5; ++i) {
     if (!ui.imgJogos[i]) continue;
@@ -191,7 +187,7 @@ void MatchScreenView::UpdateHud() {
   }
 }
 
-void MatchScreenView::UpdateNotification() {
+void MatchView::UpdateNotification() {
   InterfaceController& ui = *scene.interfaceController;
   Object* note = ui.messageInstantiated.get();
   if (!note) return;
