@@ -52,9 +52,11 @@ void ProfileBlock::Refresh() {
   const bool guest = BackendManager::IsLoggedIn() && Prefs::CurrentLoginMode() == LoginMode::Guest &&
                      !BackendManager::loginData.linked;
   if (!link && guest) {
-    engine::Button* button = UiBuilder::MakeButton(profile, "LinkAccount", "Vincular conta", UiColors::Blue(), {260, 70},
+    // Inside the block, beside the level: to its right sits the settings button.
+    engine::Button* button = UiBuilder::MakeButton(profile, "LinkAccount", "Vincular conta", UiColors::Blue(), {220, 52},
                                                    [] { GuestPanel::Instance()->ShowGuestPanel(); });
-    button->gameObject()->rectTransform().anchoredPosition = {430, 0};
+    button->gameObject()->rectTransform().anchoredPosition = {150, -30};
+    if (engine::Object* t = button->gameObject()->Find("Text")) t->GetComponent<engine::Text>()->fontSize = 24;
     link = button->gameObject();
   }
   if (link) link->SetActive(guest);

@@ -193,5 +193,30 @@ TEST_F(MenuServices, AMenuContactMessageReachesTheOperatorWithItsReport) {
   EXPECT_NE(message.find("-- Historico de Jogadas --"), std::string::npos);
 }
 
+// The object's rect on the canvas.
+std::pair<engine::Vec2, engine::Vec2> CanvasRect(engine::Object* o) {
+  engine::RectTransform& rt = o->rectTransform();
+  const engine::Affine2 m = rt.LocalToWorld();
+  const engine::Vec2 a = m.Apply(rt.rectMin()), b = m.Apply(rt.rectMax());
+  return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+TEST_F(MenuServices, AGuestsLinkButtonSitsClearOfTheTopBarsButtons) {
+  ScreenHarness& h = Start("tablet");
+  ASSERT_TRUE(SignIn(LoginMode::Guest).signedIn);
+  ClearGreetings();
+  engine::Object* link = engine::FindByPath("MenuCanvas/Profile/LinkAccount");
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(h.IsShown("MenuCanvas/Profile/LinkAccount"));
+  const auto [lmin, lmax] = CanvasRect(link);
+  for (const char* other : {"MenuCanvas/TopSettings", "MenuCanvas/TopRanking", "MenuCanvas/Profile/txtPlayerName"}) {
+    engine::Object* o = engine::FindByPath(other);
+    ASSERT_NE(o, nullptr) << other;
+    const auto [omin, omax] = CanvasRect(o);
+    const bool overlaps = lmin.x < omax.x && omin.x < lmax.x && lmin.y < omax.y && omin.y < lmax.y;
+    EXPECT_FALSE(overlaps) << "the link button covers " << other;
+  }
+}
+
 }  // namespace
 }  // namespace truco
