@@ -4,6 +4,7 @@
 #include "game/backend/BackendMatchRewards.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/menu/MenuReviewScreens.h"
+#include "game/screens/online/OnlineLobbyScreen.h"
 #include "platform/engine/core/SceneManager.h"
 #ifdef TRUCO_HAVE_MATCH_VIEW
 #include "game/screens/match/MatchView.h"
@@ -21,6 +22,7 @@ std::shared_ptr<GameScreens> ClientScreens::RegisterAll(engine::SceneManager& sc
   // Review screens come after the game's, so the game's places stay as they are.
   scenes.RegisterScene(ArtGalleryScreen::Definition());
   MenuReviewScreens::Register(scenes);
+  OnlineLobbyScreen::RegisterReviewScreens(scenes);
   return screens;
 }
 

@@ -79,32 +79,58 @@ void OnlineGameController::Start(double now, double realNow) {
   OnlineManager::IsOnline = true;
   Go(Step::SigningIn, kConnecting);
   awaiting_ = true;
-  // A guest account bound to this device: going online signs in by itself.
+  // Someone signed in already plays as that account.
+  if (BackendManager::IsLoggedIn()) return ConnectRooms();
+  // Otherwise a guest account bound to this device: going online signs in by itself.
+  std::weak_ptr<int> alive = alive_;
   BackendManager::LoginGuest(
       options_.deviceId,
-      [this] {
-        cloud::BackendClient* backend = BackendManager::Client();
-        if (!backend) return Fail("Sem conexão com o servidor.");
-        backend->GetRoomTicket(
-            [this](const std::string& ticket) {
-              awaiting_ = false;
-              const std::string nick =
-                  BackendManager::loginData.nickname.empty() ? options_.nickname : BackendManager::loginData.nickname;
-              options_.nickname = nick;
-              Go(Step::Connecting, rejoining_ ? kRejoining : kConnecting);
-              if (!manager_.client().Connect(options_.roomsUrl, ticket, nick))
-                Fail("Não foi possível conectar ao servidor de salas.");
-            },
-            [this](const cloud::ServiceError& e) {
-              awaiting_ = false;
-              if (rejoining_) return Lose("Error: " + e.message);
-              Fail("Error: " + e.message);
-            });
+      [this, alive] {
+        if (alive.lock()) ConnectRooms();
       },
-      [this](const std::string& message) {
+      [this, alive](const std::string& message) {
+        if (!alive.lock()) return;
         awaiting_ = false;
         Fail("Não foi possível entrar como convidado: " + message);
       });
+}
+
+void OnlineGameController::ConnectRooms() {
+  cloud::BackendClient* backend = BackendManager::Client();
+  if (!backend) {
+    awaiting_ = false;
+    return Fail("Sem conexão com o servidor.");
+  }
+  if (!BackendManager::loginData.nickname.empty()) options_.nickname = BackendManager::loginData.nickname;
+  // Back from a refused table: the connection is still there.
+  const rooms::ClientState state = manager_.client().State();
+  if (manager_.client().IsConnectedAndReady() || state == rooms::ClientState::Leaving ||
+      state == rooms::ClientState::Joining || state == rooms::ClientState::Joined) {
+    awaiting_ = false;
+    if (manager_.client().InRoom()) manager_.client().LeaveRoom();
+    Go(Step::Lobby, kLobby);
+    return EnterLobby();
+  }
+  std::weak_ptr<int> alive = alive_;
+  backend->GetRoomTicket(
+      [this, alive](const std::string& ticket) {
+        if (!alive.lock()) return;
+        awaiting_ = false;
+        Go(Step::Connecting, rejoining_ ? kRejoining : kConnecting);
+        if (!manager_.client().Connect(options_.roomsUrl, ticket, options_.nickname))
+          Fail("Não foi possível conectar ao servidor de salas.");
+      },
+      [this, alive](const cloud::ServiceError& e) {
+        if (!alive.lock()) return;
+        awaiting_ = false;
+        if (rejoining_) return Lose("Error: " + e.message);
+        Fail("Error: " + e.message);
+      });
+}
+
+void OnlineGameController::EnterLobby() {
+  if (manager_.client().InLobby()) return OnJoinedLobby();
+  if (manager_.client().State() == rooms::ClientState::ConnectedToMaster) manager_.client().JoinLobby();
 }
 
 void OnlineGameController::OnConnectedToMaster() {
@@ -178,7 +204,15 @@ void OnlineGameController::Continue() {
 }
 
 void OnlineGameController::OnJoinedLobby() {
-  if (step_ != Step::Lobby) return;
+  if (step_ != Step::Lobby || lobbyJoined_) return;
+  lobbyJoined_ = true;
+  if (options_.browse) {
+    std::weak_ptr<int> alive = alive_;
+    ledger_.Balance([this, alive](const StakeAnswer& a) {
+      if (alive.lock() && a.ok) balance_ = a.balance;
+    });
+    return;
+  }
   if (options_.quick) return;  // waits for the first list
   Go(Step::Joining, kJoining);
   manager_.client().JoinRoom(options_.roomName);
@@ -190,10 +224,10 @@ void OnlineGameController::OnRoomListUpdate(const std::vector<rooms::RoomInfo>& 
   if (step_ == Step::Lobby && options_.quick) PickQuickRoom();
 }
 
-void OnlineGameController::PickQuickRoom() {
-  const std::int64_t coins = BackendManager::loginData.currency;
+std::vector<const rooms::RoomInfo*> OnlineGameController::QuickCandidates(const std::vector<rooms::RoomInfo>& rooms) const {
+  const std::int64_t coins = Coins();
   std::vector<const rooms::RoomInfo*> candidates;
-  for (const auto& r : rooms_) {
+  for (const auto& r : rooms) {
     auto prop = [&](const char* key) {
       auto it = r.customProperties.find(key);
       return it == r.customProperties.end() ? Value() : it->second;
@@ -208,8 +242,13 @@ void OnlineGameController::PickQuickRoom() {
     candidates.push_back(&r);
   }
   Logg::LogInfo(Tag, "fastgaame rooms avaiable=" + std::to_string(candidates.size()));
+  return candidates;
+}
+
+void OnlineGameController::PickQuickRoom() {
+  std::vector<const rooms::RoomInfo*> candidates = QuickCandidates(rooms_);
   if (candidates.empty()) {
-    if (coins < 200) return Fail("Para essa modalidade é necessário aposta mínima de 200 moedas.");
+    if (Coins() < 200) return Fail("Para essa modalidade é necessário aposta mínima de 200 moedas.");
     return CreateRoom("");
   }
   SharedRandom pick(options_.seed ^ 0xfa57ULL);
@@ -218,9 +257,118 @@ void OnlineGameController::PickQuickRoom() {
   manager_.client().JoinRoom(chosen->name);
 }
 
+std::int64_t OnlineGameController::Coins() const {
+  return balance_ >= 0 ? balance_ : std::int64_t(BackendManager::loginData.currency);
+}
+
+bool OnlineGameController::JoinTable(const std::string& name) {
+  if (!Browsing()) return false;
+  refusal_.clear();
+  refusedStake_ = 0;
+  const rooms::RoomInfo* room = nullptr;
+  for (const auto& r : manager_.client().RoomList())
+    if (r.name == name) room = &r;
+  if (!room) {
+    Logg::LogInfo(Tag, "No existent room=" + name);
+    refusal_ = "Esta mesa não existe mais.";
+    return false;
+  }
+  auto prop = [&](const char* key) {
+    auto it = room->customProperties.find(key);
+    return it == room->customProperties.end() ? Value() : it->second;
+  };
+  if (prop(kCurrentPlayers).AsInt(0) >= room->maxPlayers) {
+    Logg::LogInfo(Tag, "Jogo Cheio");
+    refusal_ = "Jogo Cheio";
+    return false;
+  }
+  const std::int64_t stake = std::int64_t(prop(kMelhorDe).AsInt(1)) * 100;
+  if (testNoFunds || stake > Coins()) {
+    NoFunds(stake);
+    return false;
+  }
+  Logg::LogInfo(Tag, "trying to join=" + name + " RoomNicknames=" + prop(kNicknames).AsText());
+  createTried_ = true;  // a table that is gone is not made again
+  Go(Step::Joining, kJoining);
+  manager_.client().JoinRoom(name);
+  return true;
+}
+
+bool OnlineGameController::CreateTable(const MatchConfig& config) {
+  if (!Browsing()) return false;
+  refusal_.clear();
+  refusedStake_ = 0;
+  if (!config.Valid()) {
+    refusal_ = config.Problem();
+    return false;
+  }
+  const std::int64_t stake = std::int64_t(config.melhorDe) * 100;
+  if (testNoFunds || stake > Coins()) {
+    NoFunds(stake);
+    return false;
+  }
+  options_.config = config;
+  CreateRoom("");
+  return step_ == Step::Joining;
+}
+
+OnlineGameController::QuickResult OnlineGameController::QuickGame() {
+  if (!Browsing()) return QuickResult::NotReady;
+  refusal_.clear();
+  refusedStake_ = 0;
+  std::vector<const rooms::RoomInfo*> candidates = testNoFunds ? std::vector<const rooms::RoomInfo*>{}
+                                                               : QuickCandidates(manager_.client().RoomList());
+  if (candidates.empty()) {
+    if (testNoFunds || Coins() < 200) {
+      NoFunds(200);
+      return QuickResult::NoFunds;
+    }
+    return QuickResult::NoTable;
+  }
+  SharedRandom pick(options_.seed ^ 0xfa57ULL ^ std::uint64_t(realNow_ * 1e3));
+  const rooms::RoomInfo* chosen = candidates[size_t(pick.Range(0, int(candidates.size())))];
+  auto creator = chosen->customProperties.find(kPlayer);
+  Logg::LogInfo(Tag, "choosen room of player=" +
+                         (creator == chosen->customProperties.end() ? std::string() : creator->second.AsText()));
+  createTried_ = true;
+  Go(Step::Joining, kJoining);
+  manager_.client().JoinRoom(chosen->name);
+  return QuickResult::Joining;
+}
+
+void OnlineGameController::LeaveTable() { Refuse(""); }
+
+void OnlineGameController::NoFunds(std::int64_t stake) {
+  Logg::LogInfo(Tag, "not enough funds stake=" + std::to_string(stake));
+  const std::string why = "Para essa modalidade é necessário aposta mínima de " + std::to_string(stake) + " moedas.";
+  refusedStake_ = stake;
+  if (Browsing()) refusal_ = why;
+  else Refuse(why);
+}
+
+void OnlineGameController::Refuse(const std::string& why) {
+  if (!options_.browse) return Fail(why);
+  if (over()) return;
+  refusal_ = why;
+  Logg::LogWarn(Tag, "back to the lobby: " + why);
+  manager_.AttachTable(nullptr);
+  table_.reset();
+  if (manager_.client().InRoom()) manager_.client().LeaveRoom();
+  createTried_ = false;
+  lobbyJoined_ = false;
+  botsPlanned_ = botsAdded_ = 0;
+  usedNames_.clear();
+  matchId_.clear();
+  seatedFor_ = -1;
+  staked_ = false;
+  awaiting_ = false;
+  Go(Step::Lobby, kLobby);
+  EnterLobby();
+}
+
 void OnlineGameController::CreateRoom(const std::string& name) {
   if (Stake() > BackendManager::loginData.currency)
-    return Fail("Para essa modalidade é necessário aposta mínima de " + std::to_string(Stake()) + " moedas.");
+    return NoFunds(Stake());
   createTried_ = true;
   Go(Step::Joining, kCreating);
   rooms::RoomOptions o;
@@ -253,9 +401,10 @@ void OnlineGameController::OnJoinRoomFailed(const std::string& code, const std::
   if (over()) return;
   if (rejoining_) return Fail("Não foi possível voltar à mesa: " + message);
   if (code == "room_not_found" && !createTried_) return CreateRoom(options_.roomName);
-  if (code == "room_full") return Fail("Jogo Cheio");
-  if (code == "room_closed") return Fail("A mesa já começou ou foi fechada.");
-  Fail("Não foi possível entrar na mesa: " + message);
+  if (code == "room_not_found") return Refuse("Esta mesa não existe mais.");
+  if (code == "room_full") return Refuse("Jogo Cheio");
+  if (code == "room_closed") return Refuse("A mesa já começou ou foi fechada.");
+  Refuse("Não foi possível entrar na mesa: " + message);
 }
 
 void OnlineGameController::OnCreateRoomFailed(const std::string& code, const std::string& message) {
@@ -267,7 +416,7 @@ void OnlineGameController::OnCreateRoomFailed(const std::string& code, const std
     manager_.client().JoinRoom(options_.roomName);
     return;
   }
-  Fail("Não foi possível criar a mesa: " + message);
+  Refuse("Não foi possível criar a mesa: " + message);
 }
 
 void OnlineGameController::OnJoinRandomFailed(const std::string& code, const std::string& message) {
@@ -285,24 +434,24 @@ void OnlineGameController::OnJoinedRoom() {
   if (manager_.HasRoomProp(kGameStarted)) {
     // Only the account a seat was made by may take it back.
     if (HoldsSeat()) return BeginRejoin();
-    return Fail("A partida desta mesa já começou.");
+    return Refuse("A partida desta mesa já começou.");
   }
   const int n = manager_.MaxPlayers();
-  if (n != 2 && n != 4 && n != 6) return Fail("Esta mesa não é de truco.");
+  if (n != 2 && n != 4 && n != 6) return Refuse("Esta mesa não é de truco.");
   // A table whose seating anyone may rewrite is not one to stake coins on.
   const auto& guarded = manager_.client().CurrentRoom()->masterKeys;
   for (const std::string& key : MasterKeys())
     if (std::find(guarded.begin(), guarded.end(), key) == guarded.end())
-      return Fail("Esta mesa não protege a partida; escolha outra.");
+      return Refuse("Esta mesa não protege a partida; escolha outra.");
   // Entry rule: a free seat, or a seat this account holds already.
-  if (manager_.SeatCount() + 1 > n) return Fail("Jogo Cheio");
+  if (manager_.SeatCount() + 1 > n) return Refuse("Jogo Cheio");
   SeatIdentity me;
   me.avatar = options_.avatar;
   me.level = options_.level;
   me.ownerNickname = options_.nickname;
   me.moldura = true;
   myView_ = manager_.GenerateOnlinePlayer(me);
-  if (myView_ == 0) return Fail("Não foi possível sentar à mesa.");
+  if (myView_ == 0) return Refuse("Não foi possível sentar à mesa.");
   panelOpened_ = now_;
   botsPlanned_ = n - std::max(1, int(manager_.client().PlayerList().size()));
   nextBotAt_ = panelOpened_ + options_.botScheduleSeconds;
@@ -327,7 +476,7 @@ int OnlineGameController::HumanCount() const { return int(manager_.GetOnlineHuma
 
 void OnlineGameController::UpdateWaiting() {
   const int n = manager_.MaxPlayers();
-  if (now_ - stepSince_ > options_.waitingLimitSeconds) return Fail("A mesa não encheu a tempo.");
+  if (now_ - stepSince_ > options_.waitingLimitSeconds) return Refuse("A mesa não encheu a tempo.");
   const bool seated = manager_.localPlayerBehaviourOnline() != nullptr;
   if (!seated) {
     if (realNow_ - realSince_ > options_.networkLimitSeconds) Fail("O servidor não confirmou o seu lugar.");
@@ -370,7 +519,7 @@ void OnlineGameController::UpdateWaiting() {
     }
   }
   if (manager_.EveryPositionAssigned() && manager_.HasRoomProp(kMatchId) && !awaiting_) {
-    if (manager_.GetPosServer() == 0) return Fail("Jogo Cheio");
+    if (manager_.GetPosServer() == 0) return Refuse("Jogo Cheio");
     matchId_ = manager_.GetRoomProp(kMatchId).AsText();
     Go(Step::Staking, kStaking);
   }
@@ -395,8 +544,11 @@ void OnlineGameController::UpdateStaking() {
       ledger_.Stake(room, matchId_, stake, seatProof, [this, stake](const StakeAnswer& a) {
         awaiting_ = false;
         if (over()) return;
-        if (a.insufficient)
-          return Fail("Moedas insuficientes: a aposta desta mesa é de " + std::to_string(stake) + " moedas.");
+        if (a.insufficient) {
+          balance_ = -1;
+          refusedStake_ = stake;
+          return Refuse("Moedas insuficientes: a aposta desta mesa é de " + std::to_string(stake) + " moedas.");
+        }
         if (!a.ok) return Fail("Error: " + a.error);
         staked_ = true;
         manager_.SetLocalPlayerProp(kStaked, matchId_);
@@ -691,6 +843,14 @@ void OnlineGameController::Update(double now, double realNow) {
       }
       break;
     case Step::Lobby:
+      if (options_.browse) {
+        // A join answered after the player gave up on it is left at once.
+        if (manager_.client().InRoom()) manager_.client().LeaveRoom();
+        // The player takes their time in the lobby; only getting there is bounded.
+        if (!lobbyJoined_) EnterLobby();
+        if (!lobbyJoined_ && realNow_ - realSince_ > options_.networkLimitSeconds) Fail("O servidor não respondeu a tempo.");
+        break;
+      }
       if (options_.quick && !listSeen_ && realNow_ - realSince_ > 2) PickQuickRoom();
       else if (realNow_ - realSince_ > options_.networkLimitSeconds) Fail("O servidor não respondeu a tempo.");
       break;

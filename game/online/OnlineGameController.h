@@ -61,6 +61,10 @@ struct OnlineGameOptions {
   int dropHand = 0, dropTrick = 1;
   bool continueAfterDrop = false;
   int quitHand = 0;
+  // The lobby screen: stay in the lobby until the player picks a table
+  // (JoinTable, CreateTable, QuickGame); a refusal to join brings the road
+  // back to the lobby with refusal() set instead of ending it.
+  bool browse = false;
 };
 
 class OnlineGameController : public rooms::RoomClientListener {
@@ -78,6 +82,26 @@ class OnlineGameController : public rooms::RoomClientListener {
   void Start(double now, double realNow);
   void Update(double now, double realNow);
   void Cancel();
+
+  // --- the lobby screen's choices (browse mode, in the lobby) --------------
+  enum class QuickResult { Joining, NoTable, NoFunds, NotReady };
+  bool JoinTable(const std::string& name);
+  bool CreateTable(const MatchConfig& config);
+  // Joins a random affordable open table; NoTable: none, so the player may
+  // create one; NoFunds: fewer than 200 coins.
+  QuickResult QuickGame();
+  // In the lobby, waiting for the player's choice.
+  bool Browsing() const { return step_ == Step::Lobby && lobbyJoined_; }
+  // The coins the backend holds (the sign-in's, refreshed in the lobby).
+  std::int64_t Coins() const;
+  // Why the last choice was refused (browse mode); cleared by the next.
+  const std::string& refusal() const { return refusal_; }
+  // The stake the balance did not cover in that refusal (0: another reason).
+  std::int64_t refusedStake() const { return refusedStake_; }
+  // Leaves the table being joined or waited at, back to the lobby (browse mode).
+  void LeaveTable();
+  // Every choice from the lobby is refused with this reason when set (a test's switch).
+  static inline bool testNoFunds = false;
 
   Step step() const { return step_; }
   bool over() const { return step_ == Step::Done || step_ == Step::Failed; }
@@ -98,6 +122,13 @@ class OnlineGameController : public rooms::RoomClientListener {
   // The continue button: the seat can still be taken back.
   bool CanContinue() const;
   void Continue();
+  // The settled match as the backend holds it (-1 / 0 until known).
+  std::int64_t coinsBefore() const { return coinsBefore_; }
+  std::int64_t coinsAfter() const { return coinsAfter_; }
+  std::int64_t pot() const { return pot_; }
+  // "paid" or "refunded" once settled.
+  const std::string& settleState() const { return settleState_; }
+  int mySeat() const { return mySeat_; }
 
   // --- room client callbacks -----------------------------------------------
   void OnConnectedToMaster() override;
@@ -115,6 +146,12 @@ class OnlineGameController : public rooms::RoomClientListener {
  private:
   void Go(Step step, const std::string& text);
   void Fail(const std::string& why);
+  // Browse mode: back to the lobby with the reason; otherwise Fail.
+  void Refuse(const std::string& why);
+  void ConnectRooms();
+  void NoFunds(std::int64_t stake);
+  std::vector<const rooms::RoomInfo*> QuickCandidates(const std::vector<rooms::RoomInfo>& rooms) const;
+  void EnterLobby();
   void CreateRoom(const std::string& name);
   void PickQuickRoom();
   void UpdateWaiting();
@@ -146,6 +183,12 @@ class OnlineGameController : public rooms::RoomClientListener {
   bool awaiting_ = false;  // a backend answer is on its way
   bool listSeen_ = false;
   bool createTried_ = false;
+  bool lobbyJoined_ = false;
+  std::int64_t balance_ = -1;
+  std::string refusal_;
+  std::int64_t refusedStake_ = 0;
+  // Answers that come back after this controller is gone find it expired.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::vector<rooms::RoomInfo> rooms_;
   int myView_ = 0;
   double panelOpened_ = 0;

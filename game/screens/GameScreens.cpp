@@ -23,6 +23,7 @@
 #include "game/screens/menu/MatchMenuPanels.h"
 #include "game/screens/menu/MenuMainScreen.h"
 #include "game/screens/menu/OfflineGameController.h"
+#include "game/screens/online/OnlineLobbyScreen.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
@@ -148,9 +149,7 @@ std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes,
   login.name = "GameLogin";
   scenes.RegisterScene(std::move(login));
   scenes.RegisterScene(std::move(menu));
-  scenes.RegisterScene("OnlineLobby", [](Scene&) {
-    BuildPlaceholder("OnlineLobby", "As mesas online ainda não estão abertas.");
-  });
+  OnlineLobbyScreen::Register(scenes);
 
   engine::SceneDefinition match;
   match.name = "GameScene";

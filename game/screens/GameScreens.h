@@ -6,7 +6,7 @@
 //   1 "GameLogin"      the menu under its login layer, for a restart at the sign-in
 //   2 "GameMenu"       the menu with the offline setup panel: the first
 //                      screen after the first load
-//   3 "OnlineLobby"    (placeholder)
+//   3 "OnlineLobby"    the lobby of online tables and the road to a match
 //   4 "GameScene"      the match screen
 //   5 "BadConnection"  (placeholder)
 //

@@ -1,0 +1,67 @@
+#pragma once
+// The windowed road of online matches, kept across screen loads: the room
+// service's connection (its I/O thread and the OnlineManager), the
+// backend's stake ledger and the OnlineGameController in browse mode,
+// stepped every frame on the game clock and the real one. The lobby opens
+// it; going back to the menu closes it. A road that ends (the player
+// cancelled, the connection fell) is replaced by Restart(), which keeps a
+// connection still alive. Main thread only.
+
+#include <functional>
+#include <memory>
+
+#include "game/online/BackendStakeLedger.h"
+#include "platform/engine/core/Singleton.h"
+
+namespace net {
+class IoThread;
+}
+
+namespace truco {
+
+class ExpiringStakeLedger;
+class OnlineGameController;
+class OnlineManager;
+
+class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
+ public:
+  // The session, opened (signing in and connecting) when there is none.
+  static OnlineSession* Open();
+  // Leaves the table and the room service; the session goes at the frame's end.
+  static void Close();
+  // The open session, or null (never searched for: safe while screens go).
+  static OnlineSession* Current() { return HasInstance() ? instance() : nullptr; }
+
+  OnlineGameController* controller() { return controller_.get(); }
+  OnlineManager* manager() { return manager_.get(); }
+  // A new road from the lobby.
+  void Restart();
+  // The match of this road began.
+  bool matchStarted() const { return matchStarted_; }
+
+  // Where a started match goes: the match screen for the joined table.
+  // Unset, the lobby follows the match itself and the automatic player
+  // plays the seat.
+  static inline std::function<void(OnlineSession&)> startMatch;
+  // The real clock the network waits are bounded on; unset, the steady clock.
+  static inline std::function<double()> realClock;
+
+  void Update() override;
+
+ protected:
+  void AwakeSingleton() override;
+  void OnDestroy() override;
+
+ private:
+  double RealNow() const;
+
+  std::unique_ptr<net::IoThread> io_;
+  std::unique_ptr<OnlineManager> manager_;
+  BackendStakeLedger backendLedger_;
+  std::unique_ptr<ExpiringStakeLedger> ledger_;
+  std::unique_ptr<OnlineGameController> controller_;
+  bool matchStarted_ = false;
+  double realStart_ = 0;
+};
+
+}  // namespace truco
