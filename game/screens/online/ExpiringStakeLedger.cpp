@@ -24,4 +24,8 @@ void ExpiringStakeLedger::Status(const std::string& room, const std::string& mat
   inner_.Status(room, match, Guard(std::move(done)));
 }
 
+void ExpiringStakeLedger::Forfeit(const std::string& room, const std::string& match, Done done) {
+  inner_.Forfeit(room, match, Guard(std::move(done)));
+}
+
 }  // namespace truco

@@ -19,6 +19,7 @@ class ExpiringStakeLedger final : public StakeLedger {
   void Report(const std::string& room, const std::string& match, const std::string& digest,
               const std::vector<std::string>& winners, Done done) override;
   void Status(const std::string& room, const std::string& match, Done done) override;
+  void Forfeit(const std::string& room, const std::string& match, Done done) override;
 
  private:
   Done Guard(Done done) const;

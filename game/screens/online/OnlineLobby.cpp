@@ -128,6 +128,8 @@ void OnlineLobby::FollowRoad() {
         if (OnlineSession* s = OnlineSession::Current()) waitingRoom->Refresh(*s->manager(), *c);
       }
       break;
+    case Step::Lost:
+    case Step::Rejoining:
     case Step::Reporting:
       if (waitingRoom) waitingRoom->Hide();
       if (connecting) connecting->Show(c->connectingText(), [this] { BackToMenu(); });
