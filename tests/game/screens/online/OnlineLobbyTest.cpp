@@ -142,15 +142,17 @@ class OnlineLobbyRoad : public ::testing::Test {
 TEST_F(OnlineLobbyRoad, JoinsAListedTableWaitsPlaysAndComesBackToTheLobby) {
   HeadlessClient peer({"--headless", "--online", "--autoplay", "--server", url_, "--data-dir", dir_ + "/peer",
                        "--no-log-file", "--room", "lobbytest", "--players", "1", "--best-of", "1", "--seed", "3",
-                       "--time-scale", "20"},
+                       // Slow enough that its waiting room's bot (20 s of its clock) comes after us.
+                       "--time-scale", "5"},
                       dir_ + "/peer.out");
   h_->Load("OnlineLobby");
   h_->Step();
   EXPECT_TRUE(h_->IsShown("LobbyCanvas/Connecting"));
-  ASSERT_TRUE(RunUntil([&] { return Browsing() && OnlineLobby::instance()->cachedRoomList.count("lobbytest"); }))
+  const std::string row = "LobbyCanvas/Rooms/Viewport/Content/lobbytest/";
+  // Listed once its creator sat down.
+  ASSERT_TRUE(RunUntil([&] { return Browsing() && h_->Find(row + "Players") && h_->TextOf(row + "Players") == "1/2"; }))
       << (Road() ? Road()->error() : "no road");
   EXPECT_FALSE(h_->IsShown("LobbyCanvas/Connecting"));
-  const std::string row = "LobbyCanvas/Rooms/Viewport/Content/lobbytest/";
   EXPECT_EQ(h_->TextOf(row + "Players"), "1/2");
   EXPECT_EQ(h_->TextOf(row + "Stake"), "100 moedas");
   ASSERT_TRUE(h_->Press("LobbyCanvas/Rooms/Viewport/Content/lobbytest"));
