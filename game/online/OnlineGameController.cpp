@@ -445,12 +445,7 @@ void OnlineGameController::OnJoinedRoom() {
       return Refuse("Esta mesa não protege a partida; escolha outra.");
   // Entry rule: a free seat, or a seat this account holds already.
   if (manager_.SeatCount() + 1 > n) return Refuse("Jogo Cheio");
-  SeatIdentity me;
-  me.avatar = options_.avatar;
-  me.level = options_.level;
-  me.ownerNickname = options_.nickname;
-  me.moldura = true;
-  myView_ = manager_.GenerateOnlinePlayer(me);
+  myView_ = manager_.GenerateOnlinePlayer(MySeatIdentity());
   if (myView_ == 0) return Refuse("Não foi possível sentar à mesa.");
   panelOpened_ = now_;
   botsPlanned_ = n - std::max(1, int(manager_.client().PlayerList().size()));
@@ -473,6 +468,15 @@ void OnlineGameController::OnPlayerLeftRoom(const rooms::Player& player) {
 }
 
 int OnlineGameController::HumanCount() const { return int(manager_.GetOnlineHumans().size()); }
+
+SeatIdentity OnlineGameController::MySeatIdentity() const {
+  SeatIdentity me;
+  me.avatar = options_.avatar;
+  me.level = options_.level;
+  me.ownerNickname = options_.nickname;
+  me.moldura = true;
+  return me;
+}
 
 void OnlineGameController::UpdateWaiting() {
   const int n = manager_.MaxPlayers();
@@ -678,12 +682,7 @@ void OnlineGameController::BeginRejoin() {
       p->botoverride = true;
       if (master && !master->isLocal) manager_.client().TransferOwnership(p->ViewId(), master->actorNumber);
     }
-  SeatIdentity me;
-  me.avatar = options_.avatar;
-  me.level = options_.level;
-  me.ownerNickname = options_.nickname;
-  me.moldura = true;
-  myView_ = manager_.GenerateOnlinePlayer(me);
+  myView_ = manager_.GenerateOnlinePlayer(MySeatIdentity());
   if (myView_ == 0) return Fail("Não foi possível sentar à mesa.");
   staked_ = true;
   matchId_ = manager_.GetRoomProp(kMatchId).AsText();

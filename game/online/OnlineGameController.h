@@ -173,6 +173,8 @@ class OnlineGameController : public rooms::RoomClientListener {
   bool HoldsSeat() const;
   std::int64_t Stake() const;
   int HumanCount() const;
+  // This client's seat as the table shows it (joining, or back after a cut).
+  SeatIdentity MySeatIdentity() const;
 
   OnlineManager& manager_;
   StakeLedger& ledger_;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "game/screens/FirstFrameOpener.h"
 #include "game/screens/QMTools.h"
 #include "game/screens/menu/GameMenuScreen.h"
 #include "game/screens/menu/LeaderboardPanel.h"
@@ -23,26 +24,13 @@ namespace truco {
 
 namespace {
 
-// Runs `open` on the screen's first frame, once the menu has started.
-class ReviewOpener : public engine::Component {
- public:
-  std::function<void()> open;
-  void Start() override { StartTask(Run()); }
-
- private:
-  engine::Task Run() {
-    co_await engine::NextFrame();
-    if (open) open();
-  }
-};
-
 void BuildMenu(int firstPanel, std::function<void()> open) {
   QMTools::Instance();
   GameMenuScreen::Build();
   MenuMainController* menu = MenuMainScreen::Build();
   if (menu) menu->firstPanel = firstPanel;
   engine::Object* o = engine::Object::Create("ReviewOpener");
-  o->AddComponent<ReviewOpener>()->open = std::move(open);
+  o->AddComponent<FirstFrameOpener>()->open = std::move(open);
 }
 
 }  // namespace

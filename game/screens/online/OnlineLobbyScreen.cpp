@@ -1,6 +1,7 @@
 #include "game/screens/online/OnlineLobbyScreen.h"
 
 #include "game/online/OnlineKeys.h"
+#include "game/screens/FirstFrameOpener.h"
 #include "game/screens/QMTools.h"
 #include "game/screens/UiBuilder.h"
 #include "game/screens/menu/MenuEntryPoints.h"
@@ -70,19 +71,6 @@ Object* RoomList(Object* canvas, OnlineLobby* lobby) {
   return scroll;
 }
 
-// A review screen's lobby, opened on its first frame.
-class ReviewOpener : public engine::Component {
- public:
-  std::function<void()> open;
-  void Start() override { StartTask(Run()); }
-
- private:
-  engine::Task Run() {
-    co_await engine::NextFrame();
-    if (open) open();
-  }
-};
-
 std::vector<rooms::RoomInfo> SampleRooms() {
   struct Sample {
     const char* creator;
@@ -109,7 +97,7 @@ void BuildReview(std::function<void(OnlineLobby*)> open) {
   QMTools::Instance();
   OnlineLobby* lobby = OnlineLobbyScreen::Build(true);
   Object* o = Object::Create("ReviewOpener");
-  o->AddComponent<ReviewOpener>()->open = [lobby, open] {
+  o->AddComponent<FirstFrameOpener>()->open = [lobby, open] {
     lobby->OnRoomListUpdate(SampleRooms());
     if (open) open(lobby);
   };
