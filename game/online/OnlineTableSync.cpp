@@ -171,7 +171,7 @@ bool OnlineTable::Restore(const std::string& stateText, double elapsed, const st
   if (!expect("end")) return false;
 
   state_ = *state;
-  // The text form does not carry whose seats are people's; this table knows it from the room.
+  // Whose seats are people's is the room's word, never a peer's text.
   state_.config.humanSeats = options_.config.humanSeats;
   step_ = step;
   // The clock of the decision under way goes on from the master's time at the next tick.

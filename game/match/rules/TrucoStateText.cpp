@@ -1,7 +1,9 @@
 // TrucoState: the text form, one line of key=value fields in a fixed order
-// ("truco-state/1 variant=1 players=2 ... seat1.cards=13.2.1.13.0.1,..."). A
-// card is written as rank.suit.idPlayer.value.idCard.teamWinning, so every
-// field survives the round trip. One list of fields serves both directions.
+// ("truco-state/2 variant=1 players=2 bestof=1 humans=2 phase=..."). A card is
+// written as rank.suit.idPlayer.value.idCard.teamWinning, so every field
+// survives the round trip. One list of fields serves both directions. The
+// first form had no `humans` (the people's seats); it still reads, as the
+// offline seating.
 #include <charconv>
 #include <sstream>
 
@@ -11,7 +13,8 @@ namespace truco {
 
 namespace {
 
-constexpr const char* kHeader = "truco-state/1";
+constexpr const char* kHeader = "truco-state/2";
+constexpr const char* kHeaderWithoutHumans = "truco-state/1";
 
 template <class F>
 void CardFields(Card& c, F&& f) {
@@ -28,10 +31,15 @@ void CardFields(Card& c, F&& f) {
 
 // Every field of the state, in order; `f(key, int&)` and `f(key, Card&)`.
 template <class F>
-void Fields(TrucoState& t, F&& f) {
+void Fields(TrucoState& t, F&& f, bool withHumans = true) {
   f("variant", t.config.modalidade);
   f("players", t.config.qntPlayers);
   f("bestof", t.config.melhorDe);
+  if (withHumans) {
+    int humans = int(t.config.humanSeats);
+    f("humans", humans);
+    t.config.humanSeats = unsigned(humans);
+  }
   int phase = int(t.phase);
   f("phase", phase);
   t.phase = TrucoPhase(phase);
@@ -148,9 +156,9 @@ std::optional<TrucoState> TrucoState::FromText(const std::string& text) {
   Reader r;
   r.in.str(text);
   std::string header;
-  if (!(r.in >> header) || header != kHeader) return std::nullopt;
+  if (!(r.in >> header) || (header != kHeader && header != kHeaderWithoutHumans)) return std::nullopt;
   TrucoState t;
-  Fields(t, r);
+  Fields(t, r, header == kHeader);
   std::string extra;
   if (!r.ok || (r.in >> extra)) return std::nullopt;
   // Only a shape the rules can play on is accepted.
