@@ -206,6 +206,33 @@ TEST(TrucoStateText, BadTextIsRefused) {
   std::string badVariant = good;
   badVariant.replace(badVariant.find("variant=1"), 9, "variant=7");
   EXPECT_FALSE(TrucoState::FromText(badVariant).has_value());
+  std::string badHumans = good;
+  badHumans.replace(badHumans.find("humans=2"), 8, "humans=8");  // seat 3 at a 1x1 table
+  EXPECT_FALSE(TrucoState::FromText(badHumans).has_value());
+}
+
+// An online table's state (two people's seats) comes back whole, and the
+// first form, without the people's seats, still reads as the offline seating.
+TEST(TrucoStateText, ThePeoplesSeatsRoundTripAndTheFirstFormStillReads) {
+  MatchConfig online = Config(1, 2, 3);
+  online.humanSeats = (1u << 2) | (1u << 3);
+  TrucoState s(online);
+  FixedSource r(3);
+  Do(s, TrucoAction::MakeDeal(OfflineTable::Shuffle(40, r)), r);
+  const auto back = TrucoState::FromText(s.ToText());
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(*back, s);
+  EXPECT_TRUE(back->config.IsHuman(3));
+  EXPECT_FALSE(back->config.IsHuman(1));
+
+  TrucoState offline(Config(2, 1, 1));
+  Do(offline, TrucoAction::MakeDeal(OfflineTable::Shuffle(24, r)), r);
+  std::string first = offline.ToText();
+  first.replace(first.find("truco-state/2"), 13, "truco-state/1");
+  first.erase(first.find(" humans=2"), 9);
+  const auto old = TrucoState::FromText(first);
+  ASSERT_TRUE(old.has_value());
+  EXPECT_EQ(*old, offline);
 }
 
 TEST(TrucoStateDeal, OrderingsThatDoNotFitTheDeckAreRefused) {
@@ -235,6 +262,12 @@ TEST(TrucoStateScripted, DecisionTableRows) {
   const HandCase cases[] = {
       {"1,2,tie", {"TRES-COPAS", "SETE-ESPADAS", "AS-ESPADAS"}, {"SEIS-OUROS", "REIS-PAUS", "AS-COPAS"},
        {"SEIS-OUROS", "TRES-COPAS", "SETE-ESPADAS", "REIS-PAUS", "AS-COPAS", "AS-ESPADAS"}, {1, 2, 0}, 1, true},
+      {"2,1,tie", {"SEIS-OUROS", "REIS-PAUS", "AS-COPAS"}, {"TRES-COPAS", "SETE-ESPADAS", "AS-ESPADAS"},
+       {"TRES-COPAS", "SEIS-OUROS", "SETE-ESPADAS", "REIS-PAUS", "AS-COPAS", "AS-ESPADAS"}, {2, 1, 0}, 2, true},
+      {"tie,tie,2", {"REIS-COPAS", "DAMA-COPAS", "SEIS-COPAS"}, {"REIS-OUROS", "DAMA-OUROS", "TRES-PAUS"},
+       {"REIS-OUROS", "REIS-COPAS", "DAMA-OUROS", "DAMA-COPAS", "TRES-PAUS", "SEIS-COPAS"}, {0, 0, 2}, 2, false},
+      {"1,1", {"TRES-COPAS", "DOIS-COPAS", "QUATRO-PAUS"}, {"SEIS-OUROS", "SETE-PAUS", "REIS-ESPADAS"},
+       {"SEIS-OUROS", "TRES-COPAS", "DOIS-COPAS", "SETE-PAUS"}, {1, 1}, 1, false},
       {"tie,1", {"REIS-COPAS", "TRES-OUROS", "SETE-COPAS"}, {"REIS-OUROS", "SEIS-PAUS", "SETE-PAUS"},
        {"REIS-OUROS", "REIS-COPAS", "SEIS-PAUS", "TRES-OUROS"}, {0, 1}, 1, false},
       {"tie,tie,tie", {"REIS-COPAS", "DAMA-COPAS", "AS-COPAS"}, {"REIS-OUROS", "DAMA-OUROS", "AS-OUROS"},
