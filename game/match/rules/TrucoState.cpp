@@ -245,7 +245,7 @@ void TrucoState::StartGame(TrucoEvents& events) {
   phase = TrucoPhase::Play;
 }
 
-void TrucoState::UpdateAggressiveness(TrucoEvents& events) {
+std::array<bool, kMaxSeats> TrucoState::AggressivenessNow() const {
   const int n = SeatCount();
   std::array<SeatCards, kMaxSeats> hands{};
   for (int i = 0; i < n; ++i) {
@@ -253,8 +253,12 @@ void TrucoState::UpdateAggressiveness(TrucoEvents& events) {
     for (int k = 0; k < seats[i].cardCount; ++k) hands[i].cards[k] = seats[i].pCards[k].value;
     hands[i].botAgressivo = seats[i].botAgressivo;
   }
-  const std::array<bool, kMaxSeats> flags =
-      BotRules::Aggressiveness(std::span<const SeatCards>(hands.data(), size_t(n)), jogadorComecou);
+  return BotRules::Aggressiveness(std::span<const SeatCards>(hands.data(), size_t(n)), jogadorComecou);
+}
+
+void TrucoState::UpdateAggressiveness(TrucoEvents& events) {
+  const int n = SeatCount();
+  const std::array<bool, kMaxSeats> flags = AggressivenessNow();
   TrucoEvent& e = events.Add(TrucoEvent::Aggressive);
   e.hand = std::int8_t(handNumber);
   e.trick = std::int8_t(FinishedTricks() + 1);

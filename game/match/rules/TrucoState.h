@@ -110,6 +110,10 @@ class TrucoState {
   // Seat 1 may play its card face down (second trick on, once per team and trick).
   bool CanCover(int seat) const;
 
+  // The bots' aggressiveness for the hands held now, by seat index (a seat
+  // may keep the flag it has); Apply sets it when a hand starts and at every trick.
+  std::array<bool, kMaxSeats> AggressivenessNow() const;
+
   // --- what a seat may know ----------------------------------------------------
   TrucoSeatView MakeSeatView(int seat) const;
   // The bot rules' snapshot for `seat`, through its view; `trucoRandom` is

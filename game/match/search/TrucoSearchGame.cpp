@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
-#include "game/match/rules/BotRules.h"
 #include "game/match/rules/CardStrength.h"
 #include "game/match/rules/MatchRules.h"
 #include "game/match/search/HiddenCards.h"
@@ -129,13 +127,9 @@ TrucoSearchGame TrucoSearchGame::Determinized(int viewer, engine::Random& rng) c
     }
   }
   // The bots' aggressiveness comes from their hands: worked out again from
-  // the sampled ones, so the real hands do not show through it.
-  std::array<SeatCards, kMaxSeats> cards{};
-  for (int i = 0; i < seats; ++i) {
-    cards[i].cardCount = s.seats[i].cardCount;
-    for (int k = 0; k < s.seats[i].cardCount; ++k) cards[i].cards[k] = s.seats[i].pCards[k].value;
-  }
-  const auto flags = BotRules::Aggressiveness(std::span<const SeatCards>(cards.data(), size_t(seats)), s.jogadorComecou);
+  // the sampled ones alone (no flag kept), so the real hands do not show through it.
+  for (int i = 0; i < seats; ++i) s.seats[i].botAgressivo = false;
+  const auto flags = s.AggressivenessNow();
   for (int i = 0; i < seats; ++i) s.seats[i].botAgressivo = flags[i];
   return world;
 }
