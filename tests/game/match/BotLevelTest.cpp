@@ -5,7 +5,7 @@
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
 #include "game/match/search/SearchBot.h"
-#include "tests/game/match/MatchHarness.h"
+#include "tests/game/screens/match/MatchHarness.h"
 
 namespace truco::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "game/screens/match/InterfaceController.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/SeatSource.h"
-#include "tests/game/match/MatchHarness.h"
+#include "tests/game/screens/match/MatchHarness.h"
 
 namespace truco::testing {
 namespace {

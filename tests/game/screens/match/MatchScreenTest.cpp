@@ -9,7 +9,7 @@
 #include "game/screens/match/TrucoDebug.h"
 #include "game/screens/match/MatchArt.h"
 #include "platform/engine/core/Debug.h"
-#include "tests/game/match/MatchHarness.h"
+#include "tests/game/screens/match/MatchHarness.h"
 #include "tests/game/screens/match/MatchScreenFixture.h"
 
 namespace truco::testing {

@@ -5,10 +5,14 @@
 #include "game/screens/match/BalloonController.h"
 #include "game/screens/match/SeatView.h"
 #include "platform/engine/ui/Text.h"
-#include "tests/game/match/MatchHarness.h"
+#include "tests/game/screens/match/MatchHarness.h"
 
 namespace truco::testing {
 namespace {
+
+// The scripted hands played on the match screen through taps and presses:
+// what the screen says and which controls it takes. The rules of the same
+// hands are tested on the state alone (TrucoStateTest).
 
 // One-against-one hands in Paulista with a QUATRO turned (CINCO are the
 // manilhas, none dealt). Seat 2 leads the first hand of a match.
@@ -21,7 +25,7 @@ struct HandCase {
   const char* message;
 };
 
-TEST(ScriptedHands, DecisionTableRows) {
+TEST(ScriptedHands, EachDecisionRowIsAnnounced) {
   const HandCase cases[] = {
       {"1,2,tie", {"TRES-COPAS", "SETE-ESPADAS", "AS-ESPADAS"}, {"SEIS-OUROS", "REIS-PAUS", "AS-COPAS"},
        {"TRES-COPAS", "SETE-ESPADAS", "AS-ESPADAS"}, {"SEIS-OUROS", "REIS-PAUS", "AS-COPAS"},
@@ -56,7 +60,6 @@ TEST(ScriptedHands, DecisionTableRows) {
     ASSERT_EQ(m.recorder.handWinners.size(), 1u);
     EXPECT_EQ(m.recorder.handWinners[0], c.winner);
     EXPECT_EQ(m.scene.interfaceController->notificationText(), c.message);
-    EXPECT_EQ(m.tc().state().time01Point + m.tc().state().time02Point, c.winner == 0 ? 0 : 1);
     EXPECT_EQ(engine::Debug::ErrorCount(), 0u);
   }
 }
@@ -76,7 +79,8 @@ TEST(ScriptedHands, CoveredCardLiesFaceDownAndCountsNothing) {
   EXPECT_EQ(m.recorder.plays[3], "QUATRO-PAUS");
 }
 
-// Each team calls on its own turn: Truco (bot), Seis (local), Nove/Dez (bot), Doze (local).
+// Each team calls on its own turn, the local seat with the truco button:
+// Truco (bot), Seis (local), Nove (bot), Doze (local).
 void RunTrucoLadder(int modalidade, std::vector<int> expected, std::vector<std::string> calls) {
   auto ordering = MatchHarness::OrderingFor(modalidade, "QUATRO-OUROS",
                                             {{"TRES-COPAS", "SEIS-COPAS", "AS-COPAS"},
@@ -94,10 +98,6 @@ void RunTrucoLadder(int modalidade, std::vector<int> expected, std::vector<std::
 
 TEST(ScriptedHands, TrucoLadderPaulista) {
   RunTrucoLadder(1, {3, 6, 9, 12}, {"Truco", "Seis", "Nove", "Doze"});
-}
-
-TEST(ScriptedHands, TrucoLadderMineiro) {
-  RunTrucoLadder(3, {4, 6, 10, 12}, {"Truco", "Seis", "Dez", "Doze"});
 }
 
 TEST(ScriptedHands, RunningFromSeisGivesThree) {
@@ -215,24 +215,6 @@ TEST(SpecialHand, BothTeamsAtElevenPlayANormalHandWithoutTruco) {
   engine::LogCapture log;
   m.scene.interfaceController->btnTrucar->Press();
   EXPECT_TRUE(log.Contains("Não pode trucar"));
-}
-
-TEST(MatchEnd, PassingTwelveCountsTheGameOnceAndResetsTheScore) {
-  auto ordering = MatchHarness::OrderingFor(1, "QUATRO-OUROS",
-                                            {{"TRES-COPAS", "SEIS-COPAS", "AS-COPAS"},
-                                             {"SEIS-OUROS", "REIS-PAUS", "QUATRO-ESPADAS"}});
-  MatchHarness m({1, 3, 1}, 3, false, true, {ordering});
-  m.ScriptBots({{"SEIS-OUROS", "REIS-PAUS", "QUATRO-ESPADAS"}}, {{1}});
-  ASSERT_TRUE(m.RunUntil([&] { return !m.tc().players.empty(); }));
-  m.tc().DebugScore(10, 0);
-  ASSERT_TRUE(m.PlayHands(1, {"TRUCO", "TRES-COPAS", "SEIS-COPAS", "AS-COPAS"}));
-  EXPECT_NE(std::find(m.recorder.events.begin(), m.recorder.events.end(), "hand winner=1 value=3 13x0"),
-            m.recorder.events.end());
-  ASSERT_TRUE(m.RunUntil([&] { return m.tc().handNumber() == 2; }));
-  EXPECT_EQ(m.tc().state().jogosCount, 1);
-  EXPECT_EQ(m.tc().state().vencedoresJogos[0], 1);
-  EXPECT_EQ(m.tc().state().time01Point, 0);
-  EXPECT_FALSE(m.tc().matchOver());
 }
 
 TEST(MatchEnd, InvalidSettingsAreRefusedBeforeTheMatch) {
