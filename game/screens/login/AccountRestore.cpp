@@ -7,8 +7,9 @@
 #include "game/backend/BackendManager.h"
 #include "game/backend/BackendPrefs.h"
 #include "game/state/Prefs.h"
+#include "game/util/ArrayExtensions.h"
+#include "game/util/DictionaryReader.h"
 #include "game/util/Logg.h"
-#include "game/util/TextParse.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Random.h"
 #include "platform/social/FacebookManager.h"
@@ -25,15 +26,9 @@ std::string AccountRestore::LanguageCode() {
 }
 
 void AccountRestore::ApplyUnlocked(const std::string& list) {
-  std::set<int> ids;
-  size_t start = 0;
-  while (start < list.size()) {
-    size_t end = list.find('_', start);
-    if (end == std::string::npos) end = list.size();
-    const std::string part = list.substr(start, end - start);
-    if (std::optional<int> id = TextParse::Int(part)) ids.insert(*id);
-    start = end + 1;
-  }
+  // A piece that is not a number is logged and reads as 0, which no avatar has.
+  const std::vector<int> listed = ArrayExtensions::ToArrayInt(list, "_");
+  const std::set<int> ids(listed.begin(), listed.end());
   for (int id = 1; id <= Prefs::kMaxUnlockId; ++id) Prefs::SetUnlockAvatar(id, ids.count(id) > 0);
 }
 
@@ -71,18 +66,12 @@ void AccountRestore::Apply(LoginData& l, LoginMode mode) {
     BackendPrefs::UploadPrefs("customAvatar", avatar);
     Logg::LogInfo(Tag, "Retrieve customAvatar not defined -> new randomAvatar=" + std::to_string(avatar));
   }
-  Prefs::SetAvatar(TextParse::Int(u["customAvatar"]).value_or(0));
-
-  float volume = 0.5f;
-  if (auto it = u.find("volume"); it != u.end()) volume = TextParse::Float(it->second).value_or(0.5f);
-  Prefs::SetVolume(volume);
-  bool soundOn = true;
-  if (auto it = u.find("SoundOn"); it != u.end()) soundOn = TextParse::Bool(it->second).value_or(true);
-  Prefs::SetSoundOn(soundOn);
-
-  if (auto it = u.find("descPoints"); it != u.end()) {
-    if (std::optional<int> experience = TextParse::Int(it->second)) Prefs::SetExperience(*experience);
-  }
+  Prefs::SetAvatar(DictionaryReader::ReadInt(u, "customAvatar", 0));
+  // Values that do not parse are logged by the readers and read as the defaults.
+  Prefs::SetVolume(DictionaryReader::ReadFloat(u, "volume", 0.5f));
+  Prefs::SetSoundOn(DictionaryReader::ReadBool(u, "SoundOn", true));
+  if (DictionaryReader::Has(u, "descPoints"))
+    Prefs::SetExperience(DictionaryReader::ReadInt(u, "descPoints", Prefs::GetExperience()));
   auto unlocked = u.find("unlocked_avatars");
   ApplyUnlocked(unlocked != u.end() ? unlocked->second : "1_2_3_");
   Prefs::SetCreditos(l.currency);

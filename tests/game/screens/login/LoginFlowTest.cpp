@@ -18,6 +18,7 @@
 #include "game/backend/BackendPrefs.h"
 #include "game/backend/ImageDownloader.h"
 #include "game/screens/LoadSpinManager.h"
+#include "game/screens/login/AccountRestore.h"
 #include "game/screens/login/GuestPanel.h"
 #include "game/screens/login/LoginFirstScreen.h"
 #include "game/screens/login/LoginRun.h"
@@ -288,6 +289,29 @@ TEST_F(LoginFlow, ASignInAndALevelMilestoneAreCountedOnceInTheSinkAndOnTheBacken
     if (v.at("kind") == "user_property" && v.at("name") == "sign_up_method") method = v.at("value") == "Guest";
   }
   EXPECT_TRUE(method);
+}
+
+// The account's values come back through the readers: one that does not
+// parse is logged with its key and read as the default, and the unlocked
+// list keeps every number it holds.
+TEST_F(LoginFlow, RestoredValuesThatDoNotParseAreLoggedAndReadAsTheDefaults) {
+  Device phone{"phone9"};
+  Start(phone);
+  Prefs::SetExperience(40);
+  LoginData l;
+  l.nickname = "Rita";
+  l.userData = {{"customAvatar", "2"}, {"volume", "loud"},      {"SoundOn", "false"},
+                {"descPoints", "x"},   {"unlocked_avatars", "1_x_57_"}};
+  engine::LogCapture log;
+  AccountRestore::Apply(l, LoginMode::Guest);
+  EXPECT_EQ(Prefs::GetAvatar(), 2);
+  EXPECT_FLOAT_EQ(Prefs::GetVolume(), 0.5f);
+  EXPECT_FALSE(Prefs::GetSoundOn());
+  EXPECT_EQ(Prefs::GetExperience(), 40);
+  EXPECT_TRUE(log.Contains("ReadFloat failed parse key=volume value=loud"));
+  EXPECT_TRUE(log.Contains("ReadInt failed parse key=descPoints value=x"));
+  EXPECT_TRUE(log.Contains("ToArrayInt failed parse"));
+  for (int id = 1; id <= Prefs::kMaxUnlockId; ++id) EXPECT_EQ(Prefs::HasUnlockedAvatar(id), id == 1 || id == 57) << id;
 }
 
 TEST_F(LoginFlow, LinkingAGuestKeepsTheAccountAndItsCoinsAndPartners) {
