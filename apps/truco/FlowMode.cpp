@@ -24,6 +24,7 @@
 #include "game/screens/login/LoginManager.h"
 #include "game/screens/login/LoginRun.h"
 #include "game/screens/match/InterfaceController.h"
+#include "game/screens/match/MatchView.h"
 #include "game/state/Prefs.h"
 #include "platform/ads/client/AdClipOverlay.h"
 #include "platform/ads/client/StandInAds.h"
@@ -281,11 +282,12 @@ class Flow {
   }
 
   bool PlayMatch(bool& won) {
-    if (!Step([&] { return OnScreen("GameScene") && engine::FindObjectOfType<InterfaceController>(true); }, 60)) {
+    if (!Step([&] { return OnScreen("GameScene") && engine::FindObjectOfType<MatchView>(true); }, 60)) {
       return Fail("the match screen did not open");
     }
-    InterfaceController* ui = engine::FindObjectOfType<InterfaceController>(true);
-    engine::Ref<InterfaceController> ref(ui);
+    MatchView* view = engine::FindObjectOfType<MatchView>(true);
+    InterfaceController* ui = view->scene.interfaceController;
+    engine::Ref<MatchView> ref(view);
     auto shown = [](const engine::Object* o) { return o && !o->IsDestroyed() && o->activeInHierarchy(); };
     if (!Step([&] { return !ref || shown(ui->panelEndGame); }, 6 * 3600) || !ref) return Fail("the cup match did not end");
     engine_.StepFor(1.0, kFrame);  // the end panel settles, as a person reads it

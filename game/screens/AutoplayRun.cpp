@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "game/screens/match/InterfaceController.h"
+#include "game/screens/match/MatchView.h"
 #include "game/match/TrucoController.h"
 #include "game/match/rules/MatchConfig.h"
 #include "game/screens/GameScreens.h"
@@ -109,7 +110,8 @@ AutoplayResult AutoplayRun::Play(engine::Engine& engine, GameScreens& screens, c
   }
 
   TrucoController* controller = engine::FindObjectOfType<TrucoController>(true);
-  InterfaceController* ui = engine::FindObjectOfType<InterfaceController>(true);
+  MatchView* view = engine::FindObjectOfType<MatchView>(true);
+  InterfaceController* ui = view ? view->scene.interfaceController : nullptr;
   if (!controller || !ui || !ui->panelEndGame) {
     r.error = "the match screen has no controller";
     return r;

@@ -10,6 +10,7 @@
 #include "platform/engine/core/FrameTasks.h"
 #include "platform/engine/core/Object.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
@@ -51,11 +52,12 @@ engine::Object* MakePanel(const std::string& name, engine::Object* parent) {
 
 }  // namespace
 
-InterfaceController* InterfaceController::Build(engine::Object* canvas) {
+std::shared_ptr<InterfaceController> InterfaceController::Build(engine::Object* canvas) {
   engine::Object* root = Make("Interface", canvas);
   root->rectTransform().Stretch();
-  auto* ic = root->AddComponent<InterfaceController>();
+  auto ic = std::make_shared<InterfaceController>();
   ic->canvas_ = canvas;
+  ic->root_ = root;
   ic->txtTentoPartidaBlue = MakeText("txtTentoPartidaBlue", root, "0");
   ic->txtTentoPartidaRed = MakeText("txtTentoPartidaRed", root, "0");
   engine::Object* tricks = Make("imgVencedorRodada", root);
@@ -118,7 +120,7 @@ InterfaceController* InterfaceController::Build(engine::Object* canvas) {
   return ic;
 }
 
-void InterfaceController::Start() {
+void InterfaceController::Reset() {
   btnCobrir->gameObject()->SetActive(false);
   btnCorrer->gameObject()->SetActive(false);
   for (engine::Image* marker : imgVencedorRodada)
@@ -143,7 +145,8 @@ void InterfaceController::SendMessageNotification(const std::string& message) {
   messageInstantiated = note;
   lastNotification_ = message;
   engine::Ref<engine::Object> ref(note);
-  engine::ExecuteIn(this, 3, [ref] {
+  // The screen's canvas runs the wait: it lives as long as the note may.
+  engine::ExecuteIn(canvas_->GetComponent<engine::Canvas>(), 3, [ref] {
     if (auto* o = ref.get()) engine::Object::Destroy(o);
   });
 }

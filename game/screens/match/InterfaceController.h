@@ -1,16 +1,18 @@
 #pragma once
 // The match screen's elements without their art: every text, picture, panel
 // and button the rules show or hide, as engine objects named after their
-// role, so the screen that draws them only adds looks. Also the display
-// operations the rules call and the seam to the sound controller (silent
-// unless a sink is set). Main thread only.
+// role under one "Interface" object, so the screen that draws them only adds
+// looks. Also the display operations the view calls and the seam to the
+// sound controller (silent unless a sink is set). Not a component: the
+// match screen's composition (MatchScene) owns it beside its context, and
+// the view sets it up when the screen starts. Main thread only.
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/engine/core/Component.h"
 #include "platform/engine/core/Math.h"
 #include "platform/engine/core/Ref.h"
 
@@ -27,7 +29,7 @@ class TrucoController;
 class PanelMaoOnze;
 enum GameSounds : int;
 
-class InterfaceController : public engine::Component {
+class InterfaceController {
  public:
   // Trick and game marker pictures by name (the view sets them).
   static constexpr const char* kBtnBlack = "btnBlack";
@@ -88,10 +90,14 @@ class InterfaceController : public engine::Component {
   std::function<void(GameSounds)> soundSink;
   std::function<void(int seat, int voiceLine)> voiceSink;
 
-  // Builds every element under `canvas` and returns the controller.
-  static InterfaceController* Build(engine::Object* canvas);
+  // Builds every element under `canvas`.
+  static std::shared_ptr<InterfaceController> Build(engine::Object* canvas);
 
-  void Start() override;
+  // The elements as a match starts: controls off, markers empty, the games
+  // of the best-of shown. The view calls it as the screen starts.
+  void Reset();
+  // The "Interface" object every element is made under.
+  engine::Object* gameObject() const { return root_; }
 
   void CheckJogos();
   void SendMessageNotification(const std::string& message);
@@ -106,6 +112,7 @@ class InterfaceController : public engine::Component {
   std::string lastNotification_;
   long soundsPlayed_ = 0;
   engine::Object* canvas_ = nullptr;
+  engine::Object* root_ = nullptr;
 };
 
 }  // namespace truco

@@ -20,7 +20,8 @@ MatchScene MatchScene::Build(const MatchSceneOptions& options) {
   s.mainCanvas->AddComponent<engine::Canvas>();
   s.background = engine::Object::Create("Background", s.mainCanvas);
   s.background->rectTransform().Stretch();
-  s.interfaceController = InterfaceController::Build(s.mainCanvas);
+  s.ownedInterface = InterfaceController::Build(s.mainCanvas);
+  s.interfaceController = s.ownedInterface.get();
 
   // The controller's references are set before any of them wakes up.
   engine::Object* logic = engine::Object::Create("GameLogic");

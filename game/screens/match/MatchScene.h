@@ -53,6 +53,8 @@ class MatchScene {
   AutoPlayer* autoPlayer = nullptr;
   // What the match runs with; the screen's components share it.
   std::shared_ptr<MatchContext> context;
+  // The elements interfaceController points at, owned with the scene.
+  std::shared_ptr<InterfaceController> ownedInterface;
 
   static MatchScene Build(const MatchSceneOptions& options);
 };

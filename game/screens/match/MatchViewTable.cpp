@@ -9,6 +9,7 @@
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/match/BalloonController.h"
+#include "game/screens/match/InterfaceController.h"
 #include "game/screens/match/MatchView.h"
 #include "game/screens/match/ScenarioController.h"
 #include "game/screens/match/SeatView.h"
@@ -24,6 +25,7 @@ namespace truco {
 using engine::Debug;
 
 void MatchView::Start() {
+  if (scene.interfaceController) scene.interfaceController->Reset();
   if (dressed_ && SoundController::HasInstance()) SoundController::instance()->StopMusic();
   StartTask(BuildTable());
 }

@@ -82,8 +82,8 @@ bool StartMatch(ScreenHarness& h, TrucoController*& tc, InterfaceController*& ui
   if (!h.Press(kPanel + "StartGame") || !h.StepUntil([&] { return h.ActiveScreen() == "GameScene"; }, 60))
     return false;
   tc = h.FindComponent<TrucoController>();
-  ui = h.FindComponent<InterfaceController>();
   view = h.FindComponent<MatchView>();
+  ui = view ? view->scene.interfaceController : nullptr;
   return tc && ui && view;
 }
 

@@ -12,6 +12,7 @@
 #include "game/economy/MatchRewards.h"
 #include "game/i18n/LocalizationManager.h"
 #include "game/screens/match/InterfaceController.h"
+#include "game/screens/match/MatchView.h"
 #include "game/screens/GameScreens.h"
 #include "game/screens/LoadSpinManager.h"
 #include "game/screens/LoadingCurtain.h"
@@ -42,7 +43,8 @@ InterfaceController* PlayAMatch(ScreenHarness& h) {
   h.screens()->matchOptions.autoPlayer = true;
   h.screens()->matchOptions.fastMode = true;
   h.Load("GameScene");
-  auto* ui = h.FindComponent<InterfaceController>();
+  auto* view = h.FindComponent<MatchView>();
+  InterfaceController* ui = view ? view->scene.interfaceController : nullptr;
   if (!ui || !h.StepUntil([&] { return ui->panelEndGame->activeSelf(); }, 3000)) return nullptr;
   h.Step(2);
   if (h.IsShown(kPopup)) h.Press(kPopup + "/Panel/Continue");
