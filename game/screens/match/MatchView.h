@@ -151,7 +151,9 @@ class MatchView final : public engine::Component, public MatchPresenter {
                                       const std::string& nickname, std::optional<bool> botFemale = {},
                                       int avatarIdBot = -1);
   int GetBotLevel(int idValue) const;
-  static void RegisterSeatTemplates();
+  // One seat's objects (frame, portrait, name, rank, turn ring, card places,
+  // balloon) under `parent`, named `name` (its place: "playerTop"...).
+  static engine::Object* MakeSeat(const std::string& name, engine::Object* parent);
 
   void ShowScore(int team1, int team2);
   void ShowCallButton();

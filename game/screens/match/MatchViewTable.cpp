@@ -16,7 +16,6 @@
 #include "platform/engine/core/Debug.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
-#include "platform/engine/core/Templates.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
@@ -96,10 +95,8 @@ PlayerBehaviour* MatchView::InstantiatePlayers(const std::string& playerObj, int
                                                const std::string& nickname, std::optional<bool> botFemale,
                                                int avatarIdBot) {
   TrucoController& tc = *scene.trucoController;
-  RegisterSeatTemplates();
   engine::Object* place = scenarioController->seats[TableLayout::SeatPlace(tc.settings().qntPlayers, position)];
-  engine::Object* o = engine::Templates::Instantiate(playerObj, place);
-  if (!o) return nullptr;
+  engine::Object* o = MakeSeat(playerObj, place);
   o->rectTransform().anchoredPosition = {0, 0};
   o->rectTransform().localScale = {1, 1, 1};
   o->rectTransform().localEulerAngles = {};
@@ -127,35 +124,27 @@ PlayerBehaviour* MatchView::InstantiatePlayers(const std::string& playerObj, int
   return seat;
 }
 
-void MatchView::RegisterSeatTemplates() {
-  static const char* kNames[] = {"playerBottom", "playerBottomSideRight", "playerTopSideRight",
-                                 "playerTop",    "playerTopSideLeft",     "playerBottomSideLeft"};
-  if (engine::Templates::Has(kNames[0])) return;
-  for (const char* name : kNames) {
-    engine::Templates::Register(name, [name](engine::Object* parent) {
-      engine::Object* o = engine::Object::Create(name, parent);
-      o->rectTransform().sizeDelta = {260, 260};
-      auto* seat = o->AddComponent<PlayerBehaviour>();
-      auto* look = o->AddComponent<SeatView>();
-      look->SetSeat(seat);
-      look->playerTurn = engine::Object::Create("playerTurn", o);
-      look->playerTurn->AddComponent<engine::Image>()->type = engine::ImageType::Filled;
-      look->playerTurn->SetActive(false);
-      look->txtPlayerName = engine::Object::Create("txtPlayerName", o)->AddComponent<engine::Text>();
-      look->imgPatente = engine::Object::Create("imgPatente", o)->AddComponent<engine::Image>();
-      look->imgPlayer = engine::Object::Create("imgPlayer", o)->AddComponent<engine::Image>();
-      look->imgMoldura = engine::Object::Create("imgMoldura", o)->AddComponent<engine::Image>();
-      look->rectCheatCards = engine::Object::Create("rectCheatCards", o);
-      look->rectCardsHand = engine::Object::Create("rectCardsHand", o);
-      engine::Object* balloon = engine::Object::Create("ballonController", o);
-      look->ballonController = balloon->AddComponent<BalloonController>();
-      look->ballonController->txtConversa =
-          engine::Object::Create("txtConversa", balloon)->AddComponent<engine::Text>();
-      look->ballonController->imgSinal = engine::Object::Create("imgSinal", balloon)->AddComponent<engine::Image>();
-      balloon->SetActive(false);
-      return o;
-    });
-  }
+engine::Object* MatchView::MakeSeat(const std::string& name, engine::Object* parent) {
+  engine::Object* o = engine::Object::Create(name, parent);
+  o->rectTransform().sizeDelta = {260, 260};
+  auto* seat = o->AddComponent<PlayerBehaviour>();
+  auto* look = o->AddComponent<SeatView>();
+  look->SetSeat(seat);
+  look->playerTurn = engine::Object::Create("playerTurn", o);
+  look->playerTurn->AddComponent<engine::Image>()->type = engine::ImageType::Filled;
+  look->playerTurn->SetActive(false);
+  look->txtPlayerName = engine::Object::Create("txtPlayerName", o)->AddComponent<engine::Text>();
+  look->imgPatente = engine::Object::Create("imgPatente", o)->AddComponent<engine::Image>();
+  look->imgPlayer = engine::Object::Create("imgPlayer", o)->AddComponent<engine::Image>();
+  look->imgMoldura = engine::Object::Create("imgMoldura", o)->AddComponent<engine::Image>();
+  look->rectCheatCards = engine::Object::Create("rectCheatCards", o);
+  look->rectCardsHand = engine::Object::Create("rectCardsHand", o);
+  engine::Object* balloon = engine::Object::Create("ballonController", o);
+  look->ballonController = balloon->AddComponent<BalloonController>();
+  look->ballonController->txtConversa = engine::Object::Create("txtConversa", balloon)->AddComponent<engine::Text>();
+  look->ballonController->imgSinal = engine::Object::Create("imgSinal", balloon)->AddComponent<engine::Image>();
+  balloon->SetActive(false);
+  return o;
 }
 
 }  // namespace truco
