@@ -1,5 +1,7 @@
 #include "game/screens/economy/PrizePopup.h"
 
+#include "game/art/ArtLibrary.h"
+#include "game/art/IconArt.h"
 #include "game/audio/SoundController.h"
 #include "game/i18n/LocalizationManager.h"
 #include "game/screens/UiBuilder.h"
@@ -24,7 +26,11 @@ PrizePopup* PrizePopup::Build(engine::Object* canvas) {
   self->popup = back;
   self->title = UiBuilder::Label(panel, "Title", "", 56, {820, 100}, UiColors::Gold(), true);
   self->title->gameObject()->rectTransform().anchoredPosition = {0, 210};
-  self->coinGraphic = UiBuilder::Picture(panel, "Coin", {150, 150}, UiColors::Gold())->gameObject();
+  // The coin the top bar and the shop show.
+  engine::Image* coin = UiBuilder::Picture(panel, "Coin", {150, 150}, engine::Color::White());
+  coin->sprite = ArtLibrary::Shared().Icon(IconKind::Coin);
+  coin->preserveAspect = true;
+  self->coinGraphic = coin->gameObject();
   self->coinGraphic->rectTransform().anchoredPosition = {0, 50};
   self->description = UiBuilder::Label(panel, "Description", "", 52, {820, 90}, kYellow, true);
   self->description->gameObject()->rectTransform().anchoredPosition = {0, -90};

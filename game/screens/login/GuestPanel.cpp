@@ -11,6 +11,7 @@
 #include "game/screens/YesNoMenu.h"
 #include "game/screens/login/AccountRestore.h"
 #include "game/screens/login/ProfileBlock.h"
+#include "game/screens/login/SocialErrorText.h"
 #include "game/screens/login/UniqueDeviceLinkingPanel.h"
 #include "game/state/Prefs.h"
 #include "game/util/Logg.h"
@@ -114,6 +115,12 @@ LinkFailure FailureOf(const std::string& message, LoginMode mode) {
   return {message, LoginMode::None};
 }
 
+// The social layer's reason, logged, as the player reads it.
+std::string SocialText(const std::string& reason) {
+  Logg::LogWarn(GuestPanel::Tag, "social link failed error=" + reason);
+  return SocialErrorText::Of(reason);
+}
+
 }  // namespace
 
 void GuestPanel::LinkFacebook() {
@@ -132,12 +139,12 @@ engine::Task GuestPanel::LinkFacebookTask() {
   engine::WaitWhile init(initialising);
   co_await init;
   if (!social::FacebookManager::IsInitialized()) {
-    OnFailedLink("Time Out");
+    OnFailedLink(SocialErrorText::Of(SocialErrorText::kTimeOut));
     co_return;
   }
   engine::Ref<GuestPanel> self(this);
   auto fail = [self](const std::string& m) {
-    if (self) self->OnFailedLink(m);
+    if (self) self->OnFailedLink(SocialText(m));
   };
   social::FacebookManager::LogInPrompt(
       [self, fail] {
@@ -154,7 +161,7 @@ engine::Task GuestPanel::LinkFacebookTask() {
                     self->OnFailedLink(f.message, f.switchTo);
                   });
             },
-            [fail](const std::string&) { fail("Failed Retrieve Facebook Data"); });
+            [fail](const std::string&) { fail(SocialErrorText::kNoData); });
       },
       fail);
 }
@@ -179,7 +186,7 @@ void GuestPanel::LinkGoogle() {
             });
       },
       [self](const std::string& m) {
-        if (self) self->OnFailedLink(m);
+        if (self) self->OnFailedLink(SocialText(m));
       });
 }
 
@@ -219,7 +226,7 @@ engine::Task GuestPanel::FailedLinkTask(std::string errorMessage, LoginMode swit
   LoadSpinManager::Hide();
   linkFinished = true;
   if (switchTo == LoginMode::None) {
-    MessageManager::Show("Error: " + errorMessage);
+    MessageManager::Show("Erro: " + errorMessage);
     co_return;
   }
   // Entering that account signs in with it at the next start of the menu;

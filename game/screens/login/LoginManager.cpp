@@ -7,6 +7,7 @@
 #include "game/backend/BackendLeaderboard.h"
 #include "game/backend/BackendManager.h"
 #include "game/backend/ServiceErrorText.h"
+#include "game/screens/login/SocialErrorText.h"
 #include "game/backend/BackendPrefs.h"
 #include "game/screens/FadeGroup.h"
 #include "game/screens/LoadSpinManager.h"
@@ -48,6 +49,7 @@ void LoginManager::Start() {
 engine::Task LoginManager::Begin() {
   signInFinished = false;
   lastError.clear();
+  lastReason.clear();
   // With no game services named the game is played offline, and the layer
   // was never shown (see LoginScreen).
   if (!ServiceAddress::IsSet() || !BackendManager::Client()) {
@@ -124,8 +126,10 @@ void LoginManager::LoginGuest() {
 
 void LoginManager::SocialFailed(const std::string& message) {
   // The social service gave up or was not reached: nothing the backend said
-  // about the account, so the device keeps its copy.
-  OnFailedLogin(message, false);
+  // about the account, so the device keeps its copy. Its words go to the log.
+  Logg::LogWarn(Tag, "social sign-in failed error=" + message);
+  OnFailedLogin(SocialErrorText::Of(message), false);
+  lastReason = message;
 }
 
 void LoginManager::BackendFailed(const std::string& message) {
@@ -145,7 +149,7 @@ engine::Task LoginManager::FacebookTask() {
   engine::WaitWhile init(initialising);
   co_await init;
   if (!social::FacebookManager::IsInitialized()) {
-    SocialFailed("Time Out");
+    SocialFailed(SocialErrorText::kTimeOut);
     co_return;
   }
   engine::Ref<LoginManager> self(this);
@@ -186,7 +190,7 @@ engine::Task LoginManager::GoogleTask() {
   engine::WaitWhile init(initialising);
   co_await init;
   if (!social::GoogleManager::IsInitialized()) {
-    SocialFailed("Time Out");
+    SocialFailed(SocialErrorText::kTimeOut);
     co_return;
   }
   engine::Ref<LoginManager> self(this);
@@ -228,6 +232,7 @@ engine::Task LoginManager::GuestTask() {
 
 void LoginManager::OnSucceedLogin() {
   lastError.clear();
+  lastReason.clear();
   AccountRestore::Apply(BackendManager::loginData, mode_);
   welcomeDue = mode_ == LoginMode::Guest && BackendManager::loginData.justCreated;
   // A social account's photo is its face on every device it signs in on.
@@ -240,7 +245,8 @@ void LoginManager::OnSucceedLogin() {
 
 void LoginManager::OnFailedLogin(const std::string& errorMessage, bool wipe) {
   LoginFirstScreen::loggingIn = false;
-  lastError = errorMessage.empty() ? "Unknown error" : errorMessage;
+  lastError = errorMessage.empty() ? SocialErrorText::kGeneral : errorMessage;
+  lastReason = lastError;
   Logg::LogWarn(Tag, std::string("OnFailedLogin wipe=") + (wipe ? "1" : "0") + " error=" + lastError);
   LoadSpinManager::Hide();
   if (wipe) {
@@ -254,7 +260,7 @@ void LoginManager::OnFailedLogin(const std::string& errorMessage, bool wipe) {
     if (loginFirstScreen) loginFirstScreen->Show();
   }
   signInFinished = true;
-  MessageManager::Show("Error: " + lastError);
+  MessageManager::Show("Erro: " + lastError);
 }
 
 void LoginManager::AfterLoginSteps(bool login, bool alreadyLogged) {

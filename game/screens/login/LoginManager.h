@@ -74,6 +74,9 @@ class LoginManager : public engine::Singleton<LoginManager> {
   static inline std::function<void()> afterSignIn;
   // The error of the last failed sign-in ("" when none).
   static inline std::string lastError;
+  // The reason as the failing layer gave it (the social layer's English
+  // words), for the log and the headless run's last line.
+  static inline std::string lastReason;
 
  private:
   engine::Task Begin();

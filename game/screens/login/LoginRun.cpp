@@ -83,6 +83,7 @@ LoginRunResult LoginRun::SignIn(engine::Engine& engine, const LoginRunOptions& o
   }
   LoginManager::signInFinished = false;
   LoginManager::lastError.clear();
+  LoginManager::lastReason.clear();
   bool pressed = false;
   auto finished = [&] {
     if (LoginManager::signInFinished && (!LoginManager::lastError.empty() || !LoginManager::IsShowing())) return true;
@@ -108,7 +109,7 @@ LoginRunResult LoginRun::SignIn(engine::Engine& engine, const LoginRunOptions& o
     return r;
   }
   if (!LoginManager::lastError.empty()) {
-    r.error = LoginManager::lastError;
+    r.error = LoginManager::lastReason.empty() ? LoginManager::lastError : LoginManager::lastReason;
     return r;
   }
   if (!BackendManager::IsLoggedIn()) {

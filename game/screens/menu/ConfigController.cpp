@@ -133,6 +133,9 @@ void ConfigController::OnToggleSound(bool isOn) {
   if (updating_) return;
   engine::Debug::Log(std::string("SetSoundOn=") + (isOn ? "True" : "False"));
   Prefs::SetSoundOn(isOn);
+  // The volume goes with it.
+  volumePending_ = false;
+  volumeUpload_.Stop();
   BackendPrefs::UploadMySettings();
   if (sliderVolume) sliderVolume->interactable = isOn;
   SoundSettings::Apply();
@@ -143,7 +146,24 @@ void ConfigController::OnSliderVolume(float volume) {
   if (updating_) return;
   Prefs::SetVolume(volume);
   SoundSettings::Apply();
+  volumePending_ = true;
+  volumeUpload_.Stop();
+  volumeUpload_ = StartTask(UploadingVolume());
 }
+
+engine::Task ConfigController::UploadingVolume() {
+  co_await engine::WaitForSeconds(kVolumeUploadSeconds);
+  FlushVolume();
+}
+
+void ConfigController::FlushVolume() {
+  if (!volumePending_) return;
+  volumePending_ = false;
+  volumeUpload_.Stop();
+  BackendPrefs::UploadMySettings();
+}
+
+void ConfigController::OnDisable() { FlushVolume(); }
 
 void ConfigController::OnClickLogout() {
   SoundController::Play(GameSounds::clickNormal);

@@ -3,7 +3,8 @@
 // guest account to Facebook or Google, sign-out and quit, the contact and
 // review buttons, the profile shortcut and the build version. The sound
 // switch is applied and uploaded at once; the volume is applied at once and
-// uploaded when the menu leaves the panel. Ten taps on the version open the
+// uploaded once the slider has rested a moment (one upload for a drag), or
+// when the panel closes before that. Ten taps on the version open the
 // test screen. Main thread only.
 
 #include <functional>
@@ -24,6 +25,8 @@ namespace truco {
 class ConfigController : public engine::Singleton<ConfigController> {
  public:
   static constexpr int kTapsToTestSuite = 10;
+  // How long the volume slider rests before its value is uploaded.
+  static constexpr double kVolumeUploadSeconds = 1.0;
 
   engine::Text* txtVersion = nullptr;
   engine::Button* contact = nullptr;
@@ -44,10 +47,13 @@ class ConfigController : public engine::Singleton<ConfigController> {
   static ConfigController* Build(engine::Object* panel);
 
   void Start() override;
+  void OnDisable() override;
 
   void UpdateUI();
   void OnToggleSound(bool isOn);
   void OnSliderVolume(float volume);
+  // Uploads a volume change not uploaded yet.
+  void FlushVolume();
   void OnClickQuit();
   void OnClickLogout();
   void OnClickPerfil();
@@ -60,6 +66,9 @@ class ConfigController : public engine::Singleton<ConfigController> {
 
  private:
   engine::Task FirstRun();
+  engine::Task UploadingVolume();
+  engine::TaskHandle volumeUpload_;
+  bool volumePending_ = false;
   // Set while UpdateUI moves the controls, so their listeners do not count it.
   bool updating_ = false;
 };

@@ -25,6 +25,7 @@
 #include "platform/engine/ui/Mask.h"
 #include "platform/engine/ui/ScrollView.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiTree.h"
 #include "platform/engine/ui/VerticalLayoutGroup.h"
 
 namespace truco {
@@ -114,6 +115,20 @@ void LeaderboardPanel::SetUp() {
 
 void LeaderboardPanel::Start() { SetUp(); }
 
+bool LeaderboardPanel::FilledWithCurrent() const {
+  return filledFrom_ == rankingCache && !showingLastWeek && filledRank_ == Prefs::GetRank() &&
+         filledScore_ == Prefs::GetScore();
+}
+
+void LeaderboardPanel::Update() {
+  if (!rankingCache || IsShown() || FilledWithCurrent()) return;
+  UpdateRemainTime();
+  showingLastWeek = false;
+  LoadLeaderboard();
+  // The renderer makes what a hidden panel holds only when told it changed.
+  engine::UiTree::HiddenChanged();
+}
+
 bool LeaderboardPanel::IsShown() const { return panel && panel->activeSelf(); }
 
 void LeaderboardPanel::DownloadLeaderboardData() {
@@ -162,6 +177,8 @@ engine::Task LeaderboardPanel::Showing() {
     co_await engine::WaitForSeconds(1);
   if (spinner) LoadSpinManager::Hide();
   UpdateRemainTime();
+  // Filled while hidden: the rows are ready and drawn as they are.
+  if (FilledWithCurrent()) co_return;
   showingLastWeek = false;
   LoadLeaderboard();
 }
@@ -191,6 +208,9 @@ void LeaderboardPanel::LoadLeaderboard() {
     if (lastWeekShowButtonText) lastWeekShowButtonText->text = "Semana Passada";
     title->text = "Ranking essa semana!";
   }
+  filledFrom_ = rankingCache;
+  filledRank_ = Prefs::GetRank();
+  filledScore_ = Prefs::GetScore();
   if (!rankingCache) {
     ProcessLeaderboardEntries(none);
     return;

@@ -2,7 +2,9 @@
 // The weekly board on its own layer over the menu: this week's or last
 // week's top 20, the time left in the week, and the player's own row below
 // the board when the player is not among the places shown (a score of 0 never
-// counts as shown). The board downloaded after a sign-in is kept class-wide;
+// counts as shown). The board downloaded after a sign-in is kept class-wide
+// and filled into the rows while the panel is still hidden, so their texts
+// and pictures are made ahead on cheap frames, not on the frame it opens;
 // Show waits for it and for the rows' pictures, each with a limit, and a board
 // that cannot be had is said in a message instead of a spinner that never
 // ends. Main thread only.
@@ -60,6 +62,8 @@ class LeaderboardPanel : public engine::Singleton<LeaderboardPanel> {
   static LeaderboardPanel* Build();
 
   void Start() override;
+  // Fills the hidden rows with a board that came since the last fill.
+  void Update() override;
 
   void Show();
   void Hide();
@@ -81,6 +85,10 @@ class LeaderboardPanel : public engine::Singleton<LeaderboardPanel> {
   engine::Task Showing();
   void SetUp();
   bool setUp_ = false;
+  // The board the rows show, and the player's own rank and score then.
+  std::shared_ptr<RankingCache> filledFrom_;
+  int filledRank_ = 0, filledScore_ = 0;
+  bool FilledWithCurrent() const;
 };
 
 }  // namespace truco

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/audio/SoundController.h"
-#include "game/backend/BackendPrefs.h"
 #include "game/screens/FadePanel.h"
 #include "game/screens/MessageManager.h"
 #include "game/screens/economy/PrizePopup.h"
@@ -111,7 +110,8 @@ engine::Vec2 MenuMainController::HomeOf(engine::Object* panel) const {
 }
 
 void MenuMainController::UpdatePanels(int idAction) {
-  if (panelManager == 6 && idAction != 6) BackendPrefs::UploadMySettings();
+  ConfigController* settings = ConfigController::instance();
+  if (panelManager == 6 && idAction != 6 && settings) settings->FlushVolume();
   if (idAction == 7) {
     if (LeaderboardPanel* board = LeaderboardPanel::instance()) board->Show();
     engine::Debug::Log("LeaderboardPanel.Show");

@@ -24,6 +24,7 @@
 #include "game/screens/login/LoginRun.h"
 #include "game/screens/login/ProfileBlock.h"
 #include "game/screens/login/SignInSteps.h"
+#include "game/screens/login/SocialErrorText.h"
 #include "game/screens/login/UniqueDeviceLinkingPanel.h"
 #include "game/state/Prefs.h"
 #include "game/state/ServiceAddress.h"
@@ -449,7 +450,7 @@ TEST_F(LoginFlow, TheServerGoneDuringASignInLeavesTheStoreAsItWas) {
   StepUntil([] { return false; }, 1);
   EXPECT_FALSE(LoginManager::lastError.empty());
   EXPECT_TRUE(MessageManager::IsShowing());
-  EXPECT_EQ(h.TextOf("MessageManager/background/Panel/Title").rfind("Error: ", 0), 0u);
+  EXPECT_EQ(h.TextOf("MessageManager/background/Panel/Title").rfind("Erro: ", 0), 0u);
   EXPECT_EQ(Prefs::GetCreditos(), 555);
   EXPECT_EQ(Prefs::GetRound(), 3);
   EXPECT_EQ(Prefs::CurrentLoginMode(), LoginMode::Guest);
@@ -482,7 +483,7 @@ TEST_F(LoginFlow, OnlyTheBackendsRefusalOfASignInWipesTheDevice) {
     EXPECT_FALSE(LoginManager::lastError.empty());
     StepUntil([] { return false; }, 1);  // a wipe restarts the first scene
     EXPECT_TRUE(MessageManager::IsShowing());
-    EXPECT_EQ(h.TextOf("MessageManager/background/Panel/Title").rfind("Error: ", 0), 0u);
+    EXPECT_EQ(h.TextOf("MessageManager/background/Panel/Title").rfind("Erro: ", 0), 0u);
     EXPECT_EQ(Prefs::GetCreditos() == 555, !c.wiped);
     EXPECT_EQ(Prefs::GetRound() == 3, !c.wiped);
     EXPECT_EQ(Prefs::CurrentLoginMode(), c.wiped ? LoginMode::None : LoginMode::Guest);
@@ -540,7 +541,8 @@ TEST_F(LoginFlow, FirstScreenWaitsLocksSocialTapsAndAsksBeforeQuitting) {
   EXPECT_FALSE(h.Screenshot("login-identity-provider.png").empty());
   ASSERT_TRUE(h.Press("IdentityProviderDialog/background/Panel/Cancel"));
   ASSERT_TRUE(StepUntil([] { return LoginManager::signInFinished; }, 10));
-  EXPECT_EQ(LoginManager::lastError, social::AccountPrompt::kCancelled);
+  EXPECT_EQ(LoginManager::lastError, SocialErrorText::Of(social::AccountPrompt::kCancelled));
+  EXPECT_EQ(h.TextOf("MessageManager/background/Panel/Title"), "Erro: Entrada cancelada.");
   EXPECT_EQ(Prefs::GetCreditos(), 42);
   EXPECT_TRUE(h.IsShown("LoginCanvas/FirstScreen"));
 }

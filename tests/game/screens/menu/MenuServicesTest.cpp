@@ -169,6 +169,34 @@ TEST_F(MenuServices, SoundSettingsFollowTheAccountToAnotherDevice) {
   EXPECT_FLOAT_EQ(Prefs::GetVolume(), 0.3f);
 }
 
+// A drag of the volume alone, the panel left open: one upload once the
+// slider rests, kept in the store across a restart and in the cloud.
+TEST_F(MenuServices, AVolumeChangeAloneIsUploadedOnceTheSliderRests) {
+  ScreenHarness& h = Start("phone", "Caio Reis");
+  ASSERT_TRUE(SignIn(LoginMode::Facebook).signedIn);
+  ClearGreetings();
+  MenuMainController::instance()->UpdatePanels(6);
+  h.StepSeconds(0.6);
+  ASSERT_TRUE(h.IsShown("MenuCanvas/PanelSettings"));
+  const size_t before = h.log().Count("UploadMySettings");
+  for (float v : {0.6f, 0.45f, 0.3f}) {
+    ConfigController::instance()->sliderVolume->SetValue(v);
+    h.StepSeconds(0.2);
+  }
+  EXPECT_EQ(h.log().Count("UploadMySettings"), before) << "nothing sent while the slider moves";
+  h.StepSeconds(ConfigController::kVolumeUploadSeconds);
+  EXPECT_EQ(h.log().Count("UploadMySettings"), before + 1);
+  Settle();
+  EXPECT_TRUE(h.IsShown("MenuCanvas/PanelSettings"));
+
+  Start("phone", "Caio Reis");
+  EXPECT_FLOAT_EQ(Prefs::GetVolume(), 0.3f) << "the store keeps it across a restart";
+  Start("tablet", "Caio Reis");
+  ASSERT_TRUE(SignIn(LoginMode::Facebook).signedIn);
+  EXPECT_FLOAT_EQ(Prefs::GetVolume(), 0.3f);
+  EXPECT_TRUE(Prefs::GetSoundOn());
+}
+
 TEST_F(MenuServices, AMenuContactMessageReachesTheOperatorWithItsReport) {
   ScreenHarness& h = Start("phone");
   ASSERT_TRUE(SignIn(LoginMode::Guest).signedIn);
