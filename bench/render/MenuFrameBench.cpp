@@ -96,16 +96,21 @@ void Measure(const std::string& screen, long frames, Way way) {
   ms.reserve(size_t(frames));
   for (long i = 0; i < frames; ++i) {
     if (whole) renderer.Invalidate();
+    const long rasterized = renderer.stats().textRasterized;
+    const size_t transformed = renderer.stats().transformedTextures;
     const auto start = Clock::now();
     engine.Step(1.0 / 60);
     const auto stepped = Clock::now();
     renderer.Render();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     if (std::getenv("TRUCO_BENCH_TRACE") && ms.back() > 8)
-      std::printf("  frame %ld: %.2f ms (step %.2f ms, drawing %.2f ms, %.0f%% of the screen redrawn)\n", i, ms.back(),
-                  std::chrono::duration<double, std::milli>(stepped - start).count(),
-                  std::chrono::duration<double, std::milli>(Clock::now() - stepped).count(),
-                  renderer.stats().lastDirtyShare * 100);
+      std::printf(
+          "  frame %ld: %.2f ms (step %.2f ms, drawing %.2f ms, %.0f%% of the screen redrawn, %ld texts and %ld "
+          "bitmaps made)\n",
+          i, ms.back(), std::chrono::duration<double, std::milli>(stepped - start).count(),
+          std::chrono::duration<double, std::milli>(Clock::now() - stepped).count(),
+          renderer.stats().lastDirtyShare * 100, renderer.stats().textRasterized - rasterized,
+          static_cast<long>(renderer.stats().transformedTextures) - static_cast<long>(transformed));
   }
   const Stats s = Summarise(std::move(ms));
   const char* how = way == Way::Whole ? "drawn whole" : way == Way::Opening ? "opening the leaderboard" : "as drawn";

@@ -126,7 +126,7 @@ void LeaderboardPanel::Update() {
   showingLastWeek = false;
   LoadLeaderboard();
   // The renderer makes what a hidden panel holds only when told it changed.
-  engine::UiTree::HiddenChanged();
+  engine::UiTree::HiddenChanged(*panel);
 }
 
 bool LeaderboardPanel::IsShown() const { return panel && panel->activeSelf(); }

@@ -65,7 +65,20 @@ void UiTree::Walk(const Visitor& visit) {
 
 void UiTree::Walk(Object& root, const Visitor& visit) { WalkObject(root, std::nullopt, visit); }
 
+void UiTree::HiddenChanged(Object& filled) {
+  ++hiddenChanges_;
+  std::erase_if(hiddenFirst_, [&](const Ref<Object>& o) { return !o || o.get() == &filled; });
+  hiddenFirst_.emplace_back(&filled);
+  if (hiddenFirst_.size() > kHiddenFirst) hiddenFirst_.erase(hiddenFirst_.begin());
+}
+
 void UiTree::WalkHidden(const Visitor& visit) {
+  // Shown or gone, a named object is no longer first.
+  std::erase_if(hiddenFirst_, [](const Ref<Object>& o) { return !o || o->IsDestroyed() || o->activeInHierarchy(); });
+  const std::vector<Ref<Object>> first = hiddenFirst_;
+  for (auto it = first.rbegin(); it != first.rend(); ++it)
+    if (Object* o = it->get(); o && o->parent() && o->parent()->activeInHierarchy())
+      WalkHiddenUnder(*o, std::nullopt, visit);
   for (Object* root : OrderedRoots()) WalkHiddenUnder(*root, std::nullopt, visit);
 }
 

@@ -245,6 +245,26 @@ TEST(MenuMain, TheBoardWithThePlayerInsideAndOutsideTheTopAndAtZero) {
   LeaderboardPanel::rankingCache = nullptr;
 }
 
+// The rows are filled while the panel is hidden, so opening it makes nothing new.
+TEST(MenuMain, ABoardThatCameIsInItsRowsBeforeItOpens) {
+  Menu m;
+  Prefs::SetRank(1);
+  Prefs::SetScore(10);
+  LeaderboardPanel::rankingCache = Board(5);
+  m.h.Step();
+  LeaderboardPanel* board = LeaderboardPanel::instance();
+  EXPECT_FALSE(board->IsShown());
+  EXPECT_EQ(board->listPlayers[0]->txtName->text, "Now 1");
+  EXPECT_EQ(board->listPlayers[5]->txtName->text, "Competidor 6");
+  EXPECT_EQ(board->remainTimeText->text, "Tempo Restante:2 dias 5 horas.");
+  // A new rank of the player's is filled in too.
+  Prefs::SetRank(30);
+  m.h.Step();
+  ASSERT_NE(board->outsidePlayerRank, nullptr);
+  EXPECT_EQ(board->outsidePlayerRank->txtRank->text, "31");
+  LeaderboardPanel::rankingCache = nullptr;
+}
+
 TEST(MenuMain, ABoardThatNeverComesIsSaidInWordsNotWaitedForEver) {
   Menu m;
   LeaderboardPanel::rankingCache = nullptr;

@@ -475,6 +475,37 @@ TEST_F(UiRendererTest, AHiddenPanelFilledLaterIsMadeSoonOnceTold) {
   EXPECT_EQ(renderer.stats().textRasterized, made + 1) << "told, it made the new text within a few frames";
 }
 
+// Many hidden panels wait their turn; the one named as filled goes first, so
+// it is ready when it opens however much else waits.
+TEST_F(UiRendererTest, AHiddenPanelNamedAsFilledIsMadeBeforeTheOthers) {
+  ASSERT_TRUE(renderer.fonts().ok()) << renderer.fonts().error();
+  Box("back", {960, 540}, {1920, 1080}, Color::Rgb8(20, 90, 50));
+  Object* holder = Box("holder", {960, 540}, {10, 10}, Color::Clear());
+  auto labelled = [&](const std::string& name, int lines) {
+    Object* panel = Box(name.c_str(), {0, 0}, {1600, 900}, Color{0, 0, 0, 0.5f}, holder);
+    for (int i = 0; i < lines; ++i) {
+      Object* label = Object::Create(name + std::to_string(i), panel);
+      label->rectTransform().sizeDelta = {1600, 120};
+      auto* text = label->AddComponent<Text>();
+      text->text = name + " line " + std::to_string(i);
+      text->fontSize = 90;
+    }
+    panel->SetActive(false);
+    return panel;
+  };
+  for (int i = 0; i < 6; ++i) labelled("waiting" + std::to_string(i), 8);
+  Object* board = labelled("board", 6);
+  renderer.Render();
+  UiTree::HiddenChanged(*board);
+  const long before = renderer.stats().textRasterized;
+  for (int i = 0; i < 12; ++i) renderer.Render();
+  ASSERT_LT(renderer.stats().textRasterized - before, 48) << "the frames had no room for everything";
+  board->SetActive(true);
+  const long opened = renderer.stats().textRasterized;
+  ASSERT_TRUE(renderer.Render());
+  EXPECT_EQ(renderer.stats().textRasterized, opened) << "the named panel's texts were made ahead";
+}
+
 TEST_F(UiRendererTest, LargeHiddenBitmapsAreMadeOverSeveralFrames) {
   // Full size, where each of these pictures is a bitmap larger than one
   // frame's share of work: made a band of rows at a time, one after another.
