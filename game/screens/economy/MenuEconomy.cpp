@@ -24,7 +24,7 @@ void MenuEconomy::Attach() {
   cup->loadScreen = [](const std::string& name) { QMTools::LoadScene(name); };
 
   // The free-coin refill's own button, on the bottom bar's right.
-  engine::Button* free = UiBuilder::MakeButton(canvas, kFreeCoinsButton, "MOEDAS GRÁTIS", UiColors::Green(),
+  engine::Button* free = UiBuilder::MakeButton(canvas, kFreeCoinsButton, "Moedas grátis", UiColors::Green(),
                                                {300, 96}, [] {
                                                  SoundController::Play(clickNormal);
                                                  EconomyPanels::OpenFreeCoins();

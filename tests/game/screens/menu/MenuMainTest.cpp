@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/screens/menu/ConfigController.h"
 #include "game/screens/menu/LeaderboardPanel.h"
@@ -15,11 +17,13 @@
 #include "game/state/Prefs.h"
 #include "game/util/WallClock.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/core/Utf8.h"
 #include "platform/engine/device/Device.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/LayoutElement.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/TextTranslation.h"
 #include "platform/engine/ui/Toggle.h"
 #include "tests/harness/ScreenHarness.h"
 
@@ -243,6 +247,28 @@ TEST(MenuMain, TheBoardWithThePlayerInsideAndOutsideTheTopAndAtZero) {
   ASSERT_TRUE(m.h.Press("LeaderboardCanvas/background/Panel/LastWeek"));
   EXPECT_EQ(board->title->text, "Ranking essa semana!");
   LeaderboardPanel::rankingCache = nullptr;
+}
+
+// The bottom bar's labels share one casing in every language: a capital,
+// then small letters (no "SHOP" beside "Cup").
+TEST(MenuMain, TheBottomBarsLabelsShareOneCasingInEveryLanguage) {
+  for (SystemLanguage language : {SystemLanguage::Portuguese, SystemLanguage::English, SystemLanguage::Spanish}) {
+    ScreenHarnessOptions o;
+    o.language = language;
+    Menu m(o);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 5; ++i) paths.push_back(kBar + std::to_string(i) + "/Text");
+    paths.push_back("MenuCanvas/FreeCoinsButton/Text");
+    for (const std::string& path : paths) {
+      engine::Object* o = m.h.Find(path);
+      ASSERT_NE(o, nullptr) << path;
+      const std::string shown = engine::TextTranslation::Shown(*o->GetComponent<engine::Text>());
+      SCOPED_TRACE(std::string(SystemLanguages::Name(language)) + " " + path + ": " + shown);
+      ASSERT_FALSE(shown.empty());
+      EXPECT_TRUE(std::isupper(static_cast<unsigned char>(shown[0])));
+      EXPECT_FALSE(engine::Utf8::IsAllUpper(shown));
+    }
+  }
 }
 
 // The rows are filled while the panel is hidden, so opening it makes nothing new.
