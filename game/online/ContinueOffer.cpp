@@ -18,6 +18,12 @@ std::string ContinueOffer::Room() {
   return room;
 }
 
+double ContinueOffer::SecondsLeft() {
+  if (Room().empty()) return 0;
+  const auto since = WallClock::Now() - Prefs::GetGameStartedTime();
+  return kSeconds - std::chrono::duration<double>(since).count();
+}
+
 void ContinueOffer::Clear() { Prefs::SetGameStarted(false); }
 
 }  // namespace truco

@@ -16,6 +16,8 @@ class ContinueOffer {
   // The table to go back to, or "" when there is none to offer.
   static std::string Room();
   static bool Available() { return !Room().empty(); }
+  // Seconds left to take the seat back (0 when there is nothing to offer).
+  static double SecondsLeft();
   // The button was used or the match ended: it is not offered again.
   static void Clear();
 };

@@ -37,7 +37,9 @@ OnlineGameController::OnlineGameController(OnlineManager& manager, StakeLedger& 
   manager_.client().AddListener(this);
   manager_.onAskSync = [this](int view, int sender) { AnswerAsk(view, sender); };
   manager_.onSyncGame = [this](const rooms::ValueArray& args) { Resynced(args); };
-  manager_.onSyncRefused = [this](const std::string& why) { Fail("A mesa não devolveu o seu lugar: " + why); };
+  manager_.onSyncRefused = [this](const std::string& why) {
+    FailMatch(ConnectionLoss::SeatRefused, "A mesa não devolveu o seu lugar: " + why);
+  };
 }
 
 OnlineGameController::~OnlineGameController() {
@@ -63,7 +65,15 @@ void OnlineGameController::Fail(const std::string& why) {
   manager_.AttachTable(nullptr);
   step_ = Step::Failed;
   connectingText_.clear();
+  // A lost seat that failed for good is not offered by the menu again.
+  if (lostAt_ >= 0) Prefs::SetGameStarted(false);
   if (manager_.client().InRoom()) manager_.client().LeaveRoom();
+}
+
+void OnlineGameController::FailMatch(ConnectionLoss kind, const std::string& why) {
+  if (over()) return;
+  lossKind_ = kind;
+  Fail(why);
 }
 
 void OnlineGameController::Cancel() { Fail("Cancelado pelo jogador."); }
@@ -77,7 +87,14 @@ void OnlineGameController::Start(double now, double realNow) {
   now_ = now;
   realNow_ = realNow;
   OnlineManager::IsOnline = true;
-  Go(Step::SigningIn, kConnecting);
+  if (!options_.continueRoom.empty()) {
+    // Back from the menu after a restart: the continue flow, from the sign-in.
+    roomName_ = options_.continueRoom;
+    rejoining_ = true;
+    lostAt_ = realNow_;
+    Logg::LogInfo(Tag, "OnButtonContinueOnline room=" + roomName_);
+  }
+  Go(Step::SigningIn, rejoining_ ? kRejoining : kConnecting);
   awaiting_ = true;
   // Someone signed in already plays as that account.
   if (BackendManager::IsLoggedIn()) return ConnectRooms();
@@ -108,6 +125,11 @@ void OnlineGameController::ConnectRooms() {
       state == rooms::ClientState::Joining || state == rooms::ClientState::Joined) {
     awaiting_ = false;
     if (manager_.client().InRoom()) manager_.client().LeaveRoom();
+    if (rejoining_) {
+      Go(Step::Joining, kRejoining);
+      manager_.client().JoinRoom(roomName_);
+      return;
+    }
     Go(Step::Lobby, kLobby);
     return EnterLobby();
   }
@@ -117,13 +139,14 @@ void OnlineGameController::ConnectRooms() {
         if (!alive.lock()) return;
         awaiting_ = false;
         Go(Step::Connecting, rejoining_ ? kRejoining : kConnecting);
-        if (!manager_.client().Connect(options_.roomsUrl, ticket, options_.nickname))
-          Fail("Não foi possível conectar ao servidor de salas.");
+        if (manager_.client().Connect(options_.roomsUrl, ticket, options_.nickname)) return;
+        if (rejoining_) return Lose(kConnectionLost, ConnectionLoss::Unreachable);
+        Fail("Não foi possível conectar ao servidor de salas.");
       },
       [this, alive](const cloud::ServiceError& e) {
         if (!alive.lock()) return;
         awaiting_ = false;
-        if (rejoining_) return Lose("Error: " + e.message);
+        if (rejoining_) return Lose("Error: " + e.message, ConnectionLoss::Unreachable);
         Fail("Error: " + e.message);
       });
 }
@@ -152,18 +175,20 @@ void OnlineGameController::OnDisconnected(rooms::DisconnectCause cause, const st
   // The match is over: only the backend matters now (the end panel stays).
   if (step_ == Step::Reporting) return;
   if (step_ == Step::Playing || step_ == Step::Rejoining || step_ == Step::Lost || rejoining_)
-    return Lose(kConnectionLost);
+    return Lose(kConnectionLost, cause == rooms::DisconnectCause::ConnectFailed ? ConnectionLoss::Unreachable
+                                                                                 : ConnectionLoss::Connection);
   if (cause == rooms::DisconnectCause::ConnectFailed)
     Fail("Servidor indisponível: não foi possível conectar.");
   else
     Fail(kConnectionLost);
 }
 
-void OnlineGameController::Lose(const std::string& why) {
+void OnlineGameController::Lose(const std::string& why, ConnectionLoss kind) {
   if (over()) return;
   if (step_ != Step::Lost) {
     Logg::LogWarn(Tag, "BadConnection: " + why);
     loss_ = why;
+    lossKind_ = kind;
     manager_.AttachTable(nullptr);
     rejoining_ = false;
     step_ = Step::Lost;
@@ -183,23 +208,28 @@ bool OnlineGameController::CanContinue() const {
          !roomName_.empty();
 }
 
+double OnlineGameController::ContinueSecondsLeft() const {
+  return CanContinue() ? options_.continueLimitSeconds - (realNow_ - lostAt_) : 0;
+}
+
 void OnlineGameController::Continue() {
   if (!CanContinue() || manager_.client().IsConnected()) return;
   Logg::LogInfo(Tag, "OnButtonContinueOnline room=" + roomName_);
   rejoining_ = true;
   Go(Step::Connecting, kRejoining);
   cloud::BackendClient* backend = BackendManager::Client();
-  if (!backend) return Fail("Sem conexão com o servidor.");
+  if (!backend) return FailMatch(ConnectionLoss::Unreachable, "Sem conexão com o servidor.");
   awaiting_ = true;
   backend->GetRoomTicket(
       [this](const std::string& ticket) {
         awaiting_ = false;
         if (step_ != Step::Connecting) return;
-        if (!manager_.client().Connect(options_.roomsUrl, ticket, options_.nickname)) Lose(kConnectionLost);
+        if (!manager_.client().Connect(options_.roomsUrl, ticket, options_.nickname))
+          Lose(kConnectionLost, ConnectionLoss::Unreachable);
       },
       [this](const cloud::ServiceError& e) {
         awaiting_ = false;
-        Lose("Error: " + e.message);
+        Lose("Error: " + e.message, ConnectionLoss::Unreachable);
       });
 }
 
@@ -399,7 +429,10 @@ void OnlineGameController::CreateRoom(const std::string& name) {
 void OnlineGameController::OnJoinRoomFailed(const std::string& code, const std::string& message) {
   Logg::LogInfo(Tag, "OnlineGameController.OnJoinRoomFailed code=" + code + " msg=" + message);
   if (over()) return;
-  if (rejoining_) return Fail("Não foi possível voltar à mesa: " + message);
+  if (rejoining_)
+    return FailMatch(code == "room_not_found" || code == "room_closed" ? ConnectionLoss::RoomClosed
+                                                                       : ConnectionLoss::SeatRefused,
+                     "Não foi possível voltar à mesa: " + message);
   if (code == "room_not_found" && !createTried_) return CreateRoom(options_.roomName);
   if (code == "room_not_found") return Refuse("Esta mesa não existe mais.");
   if (code == "room_full") return Refuse("Jogo Cheio");
@@ -434,8 +467,11 @@ void OnlineGameController::OnJoinedRoom() {
   if (manager_.HasRoomProp(kGameStarted)) {
     // Only the account a seat was made by may take it back.
     if (HoldsSeat()) return BeginRejoin();
+    if (rejoining_) return FailMatch(ConnectionLoss::SeatRefused, "A mesa não tem mais um lugar seu.");
     return Refuse("A partida desta mesa já começou.");
   }
+  // Coming back to a match, never to a new one at the same table.
+  if (rejoining_) return FailMatch(ConnectionLoss::SeatRefused, "A partida desta mesa já terminou.");
   const int n = manager_.MaxPlayers();
   if (n != 2 && n != 4 && n != 6) return Refuse("Esta mesa não é de truco.");
   // A table whose seating anyone may rewrite is not one to stake coins on.
@@ -451,6 +487,13 @@ void OnlineGameController::OnJoinedRoom() {
   botsPlanned_ = n - std::max(1, int(manager_.client().PlayerList().size()));
   nextBotAt_ = panelOpened_ + options_.botScheduleSeconds;
   Go(Step::Waiting, kWaiting);
+}
+
+void OnlineGameController::OnLeftRoom() {
+  // Put out of the room mid-match (this account took the seat on another
+  // connection): the seat is not this client's to take back.
+  if (step_ != Step::Playing && step_ != Step::Rejoining) return;
+  FailMatch(ConnectionLoss::Replaced, "A sua conta entrou nesta mesa em outro aparelho.");
 }
 
 void OnlineGameController::OnPlayerLeftRoom(const rooms::Player& player) {
@@ -621,9 +664,9 @@ void OnlineGameController::UpdatePlaying() {
     // Out of step: this client leaves the room and may come back.
     if (table_->error().rfind("out of step", 0) == 0) {
       manager_.client().DropConnection();
-      return Lose("Conexão perdida: a mesa ficou fora de sincronia.");
+      return Lose("Conexão perdida: a mesa ficou fora de sincronia.", ConnectionLoss::OutOfStep);
     }
-    return Fail(table_->error());
+    return FailMatch(ConnectionLoss::NoAnswer, table_->error());
   }
   if (table_->finished()) return Report();
   CheckFaultFlags();
@@ -683,7 +726,7 @@ void OnlineGameController::BeginRejoin() {
       if (master && !master->isLocal) manager_.client().TransferOwnership(p->ViewId(), master->actorNumber);
     }
   myView_ = manager_.GenerateOnlinePlayer(MySeatIdentity());
-  if (myView_ == 0) return Fail("Não foi possível sentar à mesa.");
+  if (myView_ == 0) return FailMatch(ConnectionLoss::SeatRefused, "Não foi possível sentar à mesa.");
   staked_ = true;
   matchId_ = manager_.GetRoomProp(kMatchId).AsText();
   askedMaster_ = 0;
@@ -716,7 +759,8 @@ void OnlineGameController::UpdateRejoining() {
     if (askedMaster_ != 0) Logg::LogInfo(Tag, "the master changed before answering: asking again");
     AskSync();
   }
-  if (realNow_ - askedAt_ > options_.networkLimitSeconds) Fail("O servidor não devolveu o seu lugar a tempo.");
+  if (realNow_ - askedAt_ > options_.networkLimitSeconds)
+    FailMatch(ConnectionLoss::NoAnswer, "O servidor não devolveu o seu lugar a tempo.");
 }
 
 void OnlineGameController::AnswerAsk(int view, int senderActor) {
@@ -753,17 +797,18 @@ void OnlineGameController::Resynced(const rooms::ValueArray& args) {
   using T = rooms::Value::Type;
   if (args.size() != 4 || args[0].type() != T::Text || args[1].type() != T::Float || args[2].type() != T::Text ||
       args[3].type() != T::Int)
-    return Fail("A mesa mandou um estado que este jogo não lê.");
+    return FailMatch(ConnectionLoss::SeatRefused, "A mesa mandou um estado que este jogo não lê.");
   OnlineTableOptions o = TableOptions();
   o.mySeat = args[3].AsInt();
-  if (!o.config.Valid() || o.mySeat < 1 || o.mySeat > o.config.Seats()) return Fail("A mesa mandou um lugar inválido.");
+  if (!o.config.Valid() || o.mySeat < 1 || o.mySeat > o.config.Seats())
+    return FailMatch(ConnectionLoss::SeatRefused, "A mesa mandou um lugar inválido.");
   mySeat_ = o.mySeat;
   o.seed = options_.seed * 0x9e37ULL + std::uint64_t(mySeat_) + 7;
   manager_.AttachTable(nullptr);
   table_ = std::make_unique<OnlineTable>(o, manager_);
   table_->onHandBack = [this](int seat, int view) { MoveSeat(seat, view); };
   if (!table_->Restore(args[0].AsText(), args[1].AsFloat(), args[2].AsText()))
-    return Fail("A mesa mandou um estado que este jogo não lê.");
+    return FailMatch(ConnectionLoss::SeatRefused, "A mesa mandou um estado que este jogo não lê.");
   rejoined_ = resynced_ = true;
   rejoining_ = false;
   resyncSeconds_ = realNow_ - askedAt_;
@@ -835,7 +880,7 @@ void OnlineGameController::Update(double now, double realNow) {
         if (rejoining_) {
           // Try again while the seat can still be taken back.
           manager_.client().Disconnect();
-          Lose(loss_.empty() ? kConnectionLost : loss_);
+          Lose(loss_.empty() ? kConnectionLost : loss_, ConnectionLoss::Unreachable);
         } else {
           Fail("O servidor não respondeu a tempo.");
         }
@@ -858,9 +903,11 @@ void OnlineGameController::Update(double now, double realNow) {
     case Step::Playing: UpdatePlaying(); break;
     case Step::Rejoining: UpdateRejoining(); break;
     case Step::Lost:
-      if (!options_.continueAfterDrop) Fail(loss_);
-      else if (!CanContinue()) Fail(loss_ + " O lugar não pode mais ser retomado.");
-      else if (!manager_.client().IsConnected() && realNow_ - lostAt_ > 0.5) Continue();
+      // The window's player decides (the menu's continue button) while the
+      // seat can be taken back; a road of its own gives up or comes back.
+      if (!options_.browse && !options_.continueAfterDrop) Fail(loss_);
+      else if (!CanContinue()) FailMatch(ConnectionLoss::Expired, loss_ + " O lugar não pode mais ser retomado.");
+      else if (!options_.browse && !manager_.client().IsConnected() && realNow_ - lostAt_ > 0.5) Continue();
       break;
     case Step::Reporting:
       if (quit_) {

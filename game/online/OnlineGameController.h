@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "game/match/rules/MatchConfig.h"
+#include "game/online/ConnectionLoss.h"
 #include "game/online/OnlineManager.h"
 #include "game/online/OnlineTable.h"
 #include "game/online/StakeLedger.h"
@@ -61,6 +62,9 @@ struct OnlineGameOptions {
   int dropHand = 0, dropTrick = 1;
   bool continueAfterDrop = false;
   int quitHand = 0;
+  // The menu's continue button after a restart: go straight back to this
+  // table's match (never create it, never browse), as the continue flow does.
+  std::string continueRoom;
   // The lobby screen: stay in the lobby until the player picks a table
   // (JoinTable, CreateTable, QuickGame); a refusal to join brings the road
   // back to the lobby with refusal() set instead of ending it.
@@ -122,6 +126,10 @@ class OnlineGameController : public rooms::RoomClientListener {
   // The continue button: the seat can still be taken back.
   bool CanContinue() const;
   void Continue();
+  // Why the match broke off (None while it did not); kept once the road fails.
+  ConnectionLoss lossKind() const { return lossKind_; }
+  // Seconds left to take the seat back (0 when it cannot be).
+  double ContinueSecondsLeft() const;
   // The settled match as the backend holds it (-1 / 0 until known).
   std::int64_t coinsBefore() const { return coinsBefore_; }
   std::int64_t coinsAfter() const { return coinsAfter_; }
@@ -136,6 +144,7 @@ class OnlineGameController : public rooms::RoomClientListener {
   void OnJoinedLobby() override;
   void OnRoomListUpdate(const std::vector<rooms::RoomInfo>& rooms) override;
   void OnJoinedRoom() override;
+  void OnLeftRoom() override;
   void OnJoinRoomFailed(const std::string& code, const std::string& message) override;
   void OnCreateRoomFailed(const std::string& code, const std::string& message) override;
   void OnJoinRandomFailed(const std::string& code, const std::string& message) override;
@@ -160,7 +169,9 @@ class OnlineGameController : public rooms::RoomClientListener {
   void UpdatePlaying();
   void Report();
   void Settled(const StakeAnswer& a);
-  void Lose(const std::string& why);
+  void Lose(const std::string& why, ConnectionLoss kind = ConnectionLoss::Connection);
+  // Fail, with the reason the lost-connection screen gives.
+  void FailMatch(ConnectionLoss kind, const std::string& why);
   void BeginRejoin();
   void AskSync();
   void UpdateRejoining();
@@ -209,6 +220,7 @@ class OnlineGameController : public rooms::RoomClientListener {
   double lostAt_ = -1, askedAt_ = -1, resyncSeconds_ = -1;
   int askedMaster_ = 0;
   std::string loss_;
+  ConnectionLoss lossKind_ = ConnectionLoss::None;
   double nextPoll_ = 0;
 };
 

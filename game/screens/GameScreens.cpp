@@ -23,6 +23,8 @@
 #include "game/screens/menu/MatchMenuPanels.h"
 #include "game/screens/menu/MenuMainScreen.h"
 #include "game/screens/menu/OfflineGameController.h"
+#include "game/screens/online/BadConnectionScreen.h"
+#include "game/screens/online/ContinueOnlineButton.h"
 #include "game/screens/online/OnlineLobbyScreen.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/Engine.h"
@@ -41,8 +43,6 @@ using engine::Object;
 using engine::Scene;
 
 namespace {
-
-Object* ScreenBackground(const std::string& name) { return UiBuilder::ScreenLayer(name, 0); }
 
 // The partner portraits the screens read, made once for the application.
 void EnsureApplicationImages() {
@@ -67,19 +67,6 @@ void BuildLoadingScene(Scene&) {
   loading->sliderLoading = picture.bar;
   loading->txtPercent = picture.percent;
   canvas->SetActive(true);
-}
-
-// A screen that only says where it is and leads back to the menu.
-void BuildPlaceholder(const std::string& title, const std::string& line) {
-  QMTools::Instance();
-  Object* canvas = ScreenBackground(title + "Canvas");
-  Object* panel = UiBuilder::Panel(canvas, "Panel", {1100, 560})->gameObject();
-  UiBuilder::Label(panel, "Title", title, 64, {960, 100}, UiColors::Gold(), true)
-      ->gameObject()->rectTransform().anchoredPosition = {0, 170};
-  UiBuilder::Label(panel, "Description", line, 38, {960, 160})->gameObject()->rectTransform().anchoredPosition = {0, 20};
-  engine::Button* back = UiBuilder::MakeButton(panel, "BackToMenu", "Voltar ao menu", UiColors::Green(), {440, 104},
-                                               [] { QMTools::LoadScene("GameMenu"); });
-  back->gameObject()->rectTransform().anchoredPosition = {0, -170};
 }
 
 // A match screen's results go to the local store and the seams the screens
@@ -137,6 +124,7 @@ std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes,
     QMTools::Instance();
     EnsureApplicationImages();
     GameMenuScreen::Build();
+    ContinueOnlineButton::Attach();
     LoginScreen::Build();
     MenuMainScreen::Build();
     MenuEconomy::Attach();
@@ -162,9 +150,7 @@ std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes,
   for (auto& step : screens->looks_.preparation) match.preparation.push_back(step);
   scenes.RegisterScene(std::move(match));
 
-  scenes.RegisterScene("BadConnection", [](Scene&) {
-    BuildPlaceholder("BadConnection", "A conexão caiu. Volte ao menu e tente de novo.");
-  });
+  BadConnectionScreen::Register(scenes);
   return screens;
 }
 

@@ -8,7 +8,7 @@
 //                      screen after the first load
 //   3 "OnlineLobby"    the lobby of online tables and the road to a match
 //   4 "GameScene"      the match screen
-//   5 "BadConnection"  (placeholder)
+//   5 "BadConnection"  an online match that broke off, back to the menu
 //
 // Restarting loads place 0 again, which passes through the loading screen
 // back to the menu. The match screen is built by MatchScene and dressed by

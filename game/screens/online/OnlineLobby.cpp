@@ -10,6 +10,7 @@
 #include "game/screens/MessageManager.h"
 #include "game/screens/QMTools.h"
 #include "game/screens/YesNoMenu.h"
+#include "game/screens/online/BadConnection.h"
 #include "game/screens/online/ConnectingPanel.h"
 #include "game/screens/online/CreateTablePanel.h"
 #include "game/screens/online/OnlineEndPanel.h"
@@ -68,6 +69,8 @@ void OnlineLobby::Start() {
     return;
   }
   OnlineSession* session = OnlineSession::Open();
+  // A road that ended, or a lost seat the player walked away from: a new one.
+  if (OnlineGameController* c = session->controller(); c && (c->over() || c->step() == Step::Lost)) session->Restart();
   session->manager()->client().AddListener(this);
   listening_ = true;
   FollowRoad();
@@ -147,7 +150,10 @@ void OnlineLobby::FollowRoad() {
         if (connecting) connecting->Hide();
         if (waitingRoom) waitingRoom->Hide();
         SoundController::Play(GameSounds::denied);
-        MessageManager::Show(c->error(), {.onclose = [this] { BackToMenu(); }});
+        // A way back to a match that failed says why in the player's words.
+        const bool lost = c->lossKind() != ConnectionLoss::None;
+        MessageManager::Show(lost ? BadConnection::Words(c->lossKind()) : c->error(),
+                             {.onclose = [this] { BackToMenu(); }});
       }
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "game/online/ContinueOffer.h"
 #include "game/online/OnlineGameController.h"
 #include "game/online/OnlineManager.h"
 #include "game/screens/online/ExpiringStakeLedger.h"
@@ -10,6 +11,8 @@
 #include "game/util/Logg.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
+#include "platform/engine/core/Scene.h"
+#include "platform/engine/core/SceneManager.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/device/Device.h"
 #include "platform/net/IoThread.h"
@@ -51,12 +54,16 @@ void OnlineSession::AwakeSingleton() {
   Restart();
 }
 
-void OnlineSession::Restart() {
+void OnlineSession::Restart() { Restart(std::string()); }
+
+void OnlineSession::Restart(const std::string& continueRoom) {
   controller_.reset();
+  lastStep_ = -1;
   ledger_ = std::make_unique<ExpiringStakeLedger>(backendLedger_);
   matchStarted_ = false;
   OnlineGameOptions o;
-  o.browse = true;
+  o.browse = continueRoom.empty();
+  o.continueRoom = continueRoom;
   o.roomsUrl = ServiceAddress::RoomsUrl();
   // The guest of this device when nobody signed in (the sign-in screen's).
   o.deviceId = engine::Device::UniqueIdentifier() + "_Game_Guest";
@@ -69,10 +76,61 @@ void OnlineSession::Restart() {
   controller_->Start(engine::Time::time(), RealNow());
 }
 
+OnlineSession* OnlineSession::ContinueMatch() {
+  OnlineSession* s = Current();
+  if (s && s->controller_ && s->controller_->CanContinue()) {
+    s->controller_->Continue();
+    return s;
+  }
+  const std::string room = ContinueOffer::Room();
+  if (room.empty()) return nullptr;
+  // The road that lost the seat is gone (a restart, a new lobby): a new one to that table.
+  if (!s) s = Open();
+  s->Restart(room);
+  return s;
+}
+
+bool OnlineSession::ContinueOffered() { return ContinueSecondsLeft() > 0; }
+
+double OnlineSession::ContinueSecondsLeft() {
+  OnlineSession* s = Current();
+  if (s && s->controller_) {
+    const OnlineGameController& c = *s->controller_;
+    // Still cut off: the button waits for the connection to be gone.
+    if (c.CanContinue()) return s->manager_->client().IsConnected() ? 0 : c.ContinueSecondsLeft();
+    // A road under way (the seat being taken back) is not offered twice.
+    if (!c.over() && c.step() != OnlineGameController::Step::Lost) return 0;
+  }
+  return ContinueOffer::SecondsLeft();
+}
+
+void OnlineSession::FollowLoss(int previous, int step) {
+  using Step = OnlineGameController::Step;
+  const bool inMatch = previous == int(Step::Playing) || previous == int(Step::Rejoining);
+  // A refused way back is said in the lobby's dialog; a table that never
+  // answers, or a match that broke off, on the lost-connection screen.
+  const bool broke = step == int(Step::Lost) ||
+                     (step == int(Step::Failed) && inMatch &&
+                      (previous == int(Step::Playing) || controller_->lossKind() == ConnectionLoss::NoAnswer));
+  if (!broke) return;
+  engine::SceneManager& scenes = engine::Engine::Current().scenes();
+  if (scenes.GetActiveScene() && scenes.GetActiveScene()->name() == "BadConnection") return;
+  Logg::LogInfo("OnlineSession", "the match broke off: BadConnection");
+  scenes.LoadScene("BadConnection");
+}
+
 void OnlineSession::Update() {
   if (!controller_) return;
   controller_->Update(engine::Time::time(), RealNow());
-  if (controller_ && controller_->step() == OnlineGameController::Step::Playing && !matchStarted_) {
+  if (!controller_) return;
+  using Step = OnlineGameController::Step;
+  const int step = int(controller_->step());
+  const int previous = lastStep_;
+  lastStep_ = step;
+  if (step != previous) FollowLoss(previous, step);
+  if (controller_->step() != Step::Playing) return;
+  // Back from a lost connection the match screen opens again on the restored table.
+  if (!matchStarted_ || (step != previous && previous == int(Step::Rejoining))) {
     matchStarted_ = true;
     Logg::LogInfo("OnlineSession", "the match starts");
     if (startMatch) startMatch(*this);

@@ -5,7 +5,14 @@
 // stepped every frame on the game clock and the real one. The lobby opens
 // it; going back to the menu closes it. A road that ends (the player
 // cancelled, the connection fell) is replaced by Restart(), which keeps a
-// connection still alive. Main thread only.
+// connection still alive.
+//
+// A match that breaks off (the connection falls, the table goes on without
+// this client, a lost room, a table that never gives the state back) loads
+// the "BadConnection" screen; the end of a match never does. While the
+// seat can be taken back the session stays for the menu's continue
+// button (ContinueMatch), which goes back through the lobby's connecting
+// panel into the match. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -36,6 +43,16 @@ class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
   OnlineManager* manager() { return manager_.get(); }
   // A new road from the lobby.
   void Restart();
+  // A road straight back to `continueRoom`'s match (the continue button
+  // after the road that lost it is gone); empty: Restart().
+  void Restart(const std::string& continueRoom);
+  // The menu's continue button: takes the lost seat back, on this session's
+  // road when it can, else on a new road to the stored table. The session
+  // going back, or null when there is nothing to go back to.
+  static OnlineSession* ContinueMatch();
+  // Whether the menu offers to go back to a match, and for how long.
+  static bool ContinueOffered();
+  static double ContinueSecondsLeft();
   // The match of this road began.
   bool matchStarted() const { return matchStarted_; }
 
@@ -54,6 +71,8 @@ class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
 
  private:
   double RealNow() const;
+  // The lost-connection screen when the road broke off mid-match.
+  void FollowLoss(int previous, int step);
 
   std::unique_ptr<net::IoThread> io_;
   std::unique_ptr<OnlineManager> manager_;
@@ -61,6 +80,7 @@ class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
   std::unique_ptr<ExpiringStakeLedger> ledger_;
   std::unique_ptr<OnlineGameController> controller_;
   bool matchStarted_ = false;
+  int lastStep_ = -1;
   double realStart_ = 0;
 };
 

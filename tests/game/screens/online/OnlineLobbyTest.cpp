@@ -17,6 +17,7 @@
 #include "game/screens/MessageManager.h"
 #include "game/screens/YesNoMenu.h"
 #include "game/screens/online/OnlineSession.h"
+#include "game/state/Prefs.h"
 #include "game/state/ServiceAddress.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
@@ -265,6 +266,72 @@ TEST_F(OnlineLobbyRoad, RefusalsAreSaidInWordsAndLeaveThePlayerInTheLobby) {
   ASSERT_TRUE(h_->Press("LobbyCanvas/Top/Back"));
   ASSERT_TRUE(RunUntil([&] { return h_->ActiveScreen() == "GameMenu"; }, 20));
   EXPECT_EQ(OnlineSession::Current(), nullptr);
+}
+
+// A cut mid-match: the lost-connection screen says so; back in the menu the
+// continue button takes the seat back through the lobby's connecting panel,
+// and the match ends as the other client's does.
+TEST_F(OnlineLobbyRoad, ACutMatchShowsTheLostScreenAndTheMenusButtonTakesTheSeatBack) {
+  HeadlessClient peer({"--headless", "--online", "--autoplay", "--server", url_, "--data-dir", dir_ + "/peer",
+                       "--no-log-file", "--room", "cuttest", "--players", "1", "--best-of", "1", "--seed", "5",
+                       "--time-scale", "5"},
+                      dir_ + "/peer.out");
+  h_->Load("OnlineLobby");
+  const std::string row = "LobbyCanvas/Rooms/Viewport/Content/cuttest";
+  ASSERT_TRUE(RunUntil([&] { return Browsing() && h_->Find(row + "/Players") && h_->TextOf(row + "/Players") == "1/2"; }))
+      << (Road() ? Road()->error() : "no road");
+  ASSERT_TRUE(h_->Press(row));
+  ASSERT_TRUE(h_->Press(row));
+  ASSERT_TRUE(RunUntil([&] { return At(Step::Playing) || At(Step::Failed); }, 60)) << Road()->connectingText();
+  ASSERT_TRUE(At(Step::Playing)) << Road()->error();
+
+  OnlineSession::Current()->manager()->client().DropConnection();
+  ASSERT_TRUE(RunUntil([&] { return h_->ActiveScreen() == "BadConnection"; }, 10));
+  h_->Step();
+  EXPECT_EQ(h_->TextOf("BadConnectionCanvas/Panel/Description"), "A conexão com o servidor caiu.");
+  EXPECT_EQ(h_->TextOf("BadConnectionCanvas/Panel/Hint"),
+            "No menu, o botão Voltar à partida devolve o seu lugar por até um minuto.");
+  ASSERT_TRUE(h_->Press("BadConnectionCanvas/Panel/BackToMenu"));
+  const std::string button = "MenuCanvas/PanelOffline/ContinueOnline";
+  ASSERT_TRUE(RunUntil([&] { return h_->ActiveScreen() == "GameMenu" && h_->IsShown(button); }, 20));
+  EXPECT_EQ(h_->TextOf(button + "/Text").rfind("Voltar à partida (", 0), 0u) << h_->TextOf(button + "/Text");
+  ASSERT_TRUE(h_->Press(button));
+  ASSERT_TRUE(RunUntil([&] { return h_->ActiveScreen() == "OnlineLobby"; }, 20));
+  EXPECT_TRUE(h_->IsShown("LobbyCanvas/Connecting"));
+  ASSERT_TRUE(RunUntil([&] { return At(Step::Done) || At(Step::Failed); }, 120)) << Road()->connectingText();
+  ASSERT_TRUE(At(Step::Done)) << Road()->error();
+  EXPECT_TRUE(Road()->rejoined());
+  EXPECT_TRUE(Road()->resynced());
+  h_->Step();
+  EXPECT_TRUE(h_->IsShown("LobbyCanvas/EndPanel"));
+  // Losing the connection with the end panel up changes nothing.
+  OnlineSession::Current()->manager()->client().DropConnection();
+  h_->StepSeconds(1);
+  EXPECT_EQ(h_->ActiveScreen(), "OnlineLobby");
+  EXPECT_TRUE(h_->IsShown("LobbyCanvas/EndPanel"));
+
+  ASSERT_EQ(peer.Wait(), 0) << peer.LastLine();
+  EXPECT_EQ(Field(Road()->Line(), "match_digest"), Field(peer.LastLine(), "match_digest"));
+  EXPECT_EQ(Field(Road()->Line(), "rejoined"), "1");
+}
+
+// Back from a restart to a table the server no longer has: a dialog says
+// so over the lobby, and the menu does not offer it again.
+TEST_F(OnlineLobbyRoad, AContinueTheTableRefusesIsSaidInADialogAndNotOfferedAgain) {
+  Prefs::SetGameRoom("gone-table");
+  Prefs::SetGameStarted(true);
+  Prefs::SetGameStartedTime();
+  h_->Load("GameMenu");
+  const std::string button = "MenuCanvas/PanelOffline/ContinueOnline";
+  ASSERT_TRUE(RunUntil([&] { return h_->IsShown(button); }, 10));
+  ASSERT_TRUE(h_->Press(button));
+  ASSERT_TRUE(RunUntil([&] { return MessageManager::IsShowing(); }, 30)) << (Road() ? Road()->connectingText() : "");
+  EXPECT_EQ(MessageText(), "A mesa foi fechada.");
+  EXPECT_EQ(h_->ActiveScreen(), "OnlineLobby");
+  MessageManager::instance()->OnButtonContinue();
+  ASSERT_TRUE(RunUntil([&] { return h_->ActiveScreen() == "GameMenu"; }, 20));
+  h_->Step(2);
+  EXPECT_FALSE(h_->IsShown(button));
 }
 
 TEST_F(OnlineLobbyRoad, AServerNobodyAnswersIsSaidAndLeadsBackToTheMenu) {
