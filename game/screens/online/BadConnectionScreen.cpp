@@ -6,6 +6,7 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/SceneManager.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 
 namespace truco {

@@ -21,9 +21,9 @@ ContinueOnlineButton* ContinueOnlineButton::Attach() {
   engine::Object* home = engine::FindByPath("MenuCanvas/PanelOffline");
   if (!home) return nullptr;
   auto* c = home->AddComponent<ContinueOnlineButton>();
-  engine::Button* b = UiBuilder::MakeButton(home, "ContinueOnline", Label(60), UiColors::Gold(), {420, 84},
+  engine::Button* b = UiBuilder::MakeButton(home, "ContinueOnline", Label(60), UiColors::Gold(), {440, 80},
                                             [c] { c->OnButtonContinueOnline(); });
-  b->gameObject()->rectTransform().anchoredPosition = {560, 355};
+  b->gameObject()->rectTransform().anchoredPosition = {510, 355};
   c->button = b->gameObject();
   if (engine::Object* text = c->button->Find("Text")) c->label = text->GetComponent<engine::Text>();
   c->button->SetActive(false);

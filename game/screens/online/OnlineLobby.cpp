@@ -69,8 +69,11 @@ void OnlineLobby::Start() {
     return;
   }
   OnlineSession* session = OnlineSession::Open();
-  // A road that ended, or a lost seat the player walked away from: a new one.
-  if (OnlineGameController* c = session->controller(); c && (c->over() || c->step() == Step::Lost)) session->Restart();
+  // A road that ended, or a lost seat the player walked away from: a new
+  // one; the continue button's road is followed to its end.
+  if (OnlineGameController* c = session->controller();
+      c && !session->continuing() && (c->over() || c->step() == Step::Lost))
+    session->Restart();
   session->manager()->client().AddListener(this);
   listening_ = true;
   FollowRoad();

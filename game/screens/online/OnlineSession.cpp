@@ -59,6 +59,7 @@ void OnlineSession::Restart() { Restart(std::string()); }
 void OnlineSession::Restart(const std::string& continueRoom) {
   controller_.reset();
   lastStep_ = -1;
+  continuing_ = !continueRoom.empty();
   ledger_ = std::make_unique<ExpiringStakeLedger>(backendLedger_);
   matchStarted_ = false;
   OnlineGameOptions o;
@@ -80,6 +81,7 @@ OnlineSession* OnlineSession::ContinueMatch() {
   OnlineSession* s = Current();
   if (s && s->controller_ && s->controller_->CanContinue()) {
     s->controller_->Continue();
+    s->continuing_ = true;
     return s;
   }
   const std::string room = ContinueOffer::Room();

@@ -55,6 +55,8 @@ class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
   static double ContinueSecondsLeft();
   // The match of this road began.
   bool matchStarted() const { return matchStarted_; }
+  // The road is the continue button's, on its way back to a match.
+  bool continuing() const { return continuing_; }
 
   // Where a started match goes: the match screen for the joined table.
   // Unset, the lobby follows the match itself and the automatic player
@@ -80,6 +82,7 @@ class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
   std::unique_ptr<ExpiringStakeLedger> ledger_;
   std::unique_ptr<OnlineGameController> controller_;
   bool matchStarted_ = false;
+  bool continuing_ = false;
   int lastStep_ = -1;
   double realStart_ = 0;
 };
