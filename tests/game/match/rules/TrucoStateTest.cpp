@@ -88,7 +88,10 @@ TEST(TrucoStateInvariants, RandomPlayoutsOverEveryVariantTableAndBestOf) {
                                             << " best-of=" << bestOf << " seed=" << seed);
           engine::Random generator(seed * 1000 + modalidade * 100 + players * 10 + bestOf);
           EngineRandomSource random(generator);
-          TrucoState s(Config(modalidade, players, bestOf));
+          MatchConfig config = Config(modalidade, players, bestOf);
+          // The third seed seats people at 1 and 2, as an online table can.
+          if (seed == 3) config.humanSeats = (1u << 1) | (1u << 2);
+          TrucoState s(config);
           int gamesSeen = 0;
           for (int step = 0; step < 20000 && !s.IsOver(); ++step) {
             const int seat = s.CurrentSeat();
