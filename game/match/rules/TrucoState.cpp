@@ -47,12 +47,18 @@ TrucoEvents Refused(const char* why) {
 
 TrucoState::TrucoState(const MatchConfig& c) : config(c) { tentoPartida = BaseHandValue(c.modalidade); }
 
-bool TrucoState::OrderedDeck(int modalidade, const DeckOrdering& ordering, std::array<Card, kMaxDeckSize>& out) {
-  const NaturalDeck& natural = Natural(modalidade);
-  const int n = natural.size;
+bool TrucoState::FitsDeck(int modalidade, const DeckOrdering& ordering) {
+  const int n = Natural(modalidade).size;
   if (n == 0 || ordering.size != n) return false;
   for (int i = 0; i < n; ++i)
     if (ordering.order[i] >= n) return false;
+  return true;
+}
+
+bool TrucoState::OrderedDeck(int modalidade, const DeckOrdering& ordering, std::array<Card, kMaxDeckSize>& out) {
+  if (!FitsDeck(modalidade, ordering)) return false;
+  const NaturalDeck& natural = Natural(modalidade);
+  const int n = natural.size;
   out = natural.cards;
   for (int i = 0; i < n; ++i) std::swap(out[i], out[ordering.order[i]]);
   return true;
@@ -96,59 +102,57 @@ bool TrucoState::CanCallTruco(int seat) const { return CallAllowed(*this, seat);
 
 bool TrucoState::CanCover(int seat) const { return CoverAllowed(*this, seat); }
 
-TrucoActions TrucoState::LegalActions(int seat) const {
-  TrucoActions out;
+// One list of what is legal, walked by LegalActions (to list it) and by
+// IsLegal (to find one action, without building the list on Apply's path).
+template <class F>
+bool TrucoState::ForEachLegal(int seat, F&& f) const {
+  using A = TrucoAction;
   switch (phase) {
     case TrucoPhase::Play: {
-      if (seat != jogadorDaVez) break;
+      if (seat != jogadorDaVez) return false;
       const TrucoSeat& s = SeatAt(seat);
-      for (int i = 0; i < s.cardCount; ++i) out.Add(TrucoAction::Make(TrucoAction::PlayCard, seat, s.pCards[i].idCard));
+      for (int i = 0; i < s.cardCount; ++i)
+        if (f(A::PlayCard, s.pCards[i].idCard, false)) return true;
       if (CanCover(seat))
         for (int i = 0; i < s.cardCount; ++i)
-          out.Add(TrucoAction::Make(TrucoAction::PlayCard, seat, s.pCards[i].idCard, true));
-      if (CanCallTruco(seat))
-        out.Add(TrucoAction::Make(IsHumanPartner(seat) ? TrucoAction::ProposeTruco : TrucoAction::CallTruco, seat));
-      break;
+          if (f(A::PlayCard, s.pCards[i].idCard, true)) return true;
+      if (CanCallTruco(seat)) return f(IsHumanPartner(seat) ? A::ProposeTruco : A::CallTruco, 0, false);
+      return false;
     }
     case TrucoPhase::TrucoAnswer:
-      if (seat < 1 || seat > SeatCount() || TeamOf(seat) == trucoTeam || SeatAt(seat).pedidoTruco >= 0) break;
-      out.Add(TrucoAction::Make(TrucoAction::AnswerTruco, seat, 0));
-      out.Add(TrucoAction::Make(TrucoAction::AnswerTruco, seat, 1));
-      if (trucoId < 3) out.Add(TrucoAction::Make(TrucoAction::AnswerTruco, seat, 2));
-      break;
+      if (seat < 1 || seat > SeatCount() || TeamOf(seat) == trucoTeam || SeatAt(seat).pedidoTruco >= 0) return false;
+      return f(A::AnswerTruco, 0, false) || f(A::AnswerTruco, 1, false) || (trucoId < 3 && f(A::AnswerTruco, 2, false));
     case TrucoPhase::ProposalAnswer:
-      if (seat != 1) break;
-      out.Add(TrucoAction::Make(TrucoAction::AnswerProposal, seat, 1));
-      out.Add(TrucoAction::Make(TrucoAction::AnswerProposal, seat, 0));
-      break;
+      return seat == 1 && (f(A::AnswerProposal, 1, false) || f(A::AnswerProposal, 0, false));
     case TrucoPhase::SpecialHand:
-      if (seat < 1 || seat > SeatCount() || TeamOf(seat) != teamOnze || SeatAt(seat).decide11Hand >= 0) break;
-      out.Add(TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, 1));
-      out.Add(TrucoAction::Make(TrucoAction::DecideSpecialHand, seat, 0));
-      break;
+      if (seat < 1 || seat > SeatCount() || TeamOf(seat) != teamOnze || SeatAt(seat).decide11Hand >= 0) return false;
+      return f(A::DecideSpecialHand, 1, false) || f(A::DecideSpecialHand, 0, false);
     default:
-      break;
+      return false;
   }
+}
+
+TrucoActions TrucoState::LegalActions(int seat) const {
+  TrucoActions out;
+  ForEachLegal(seat, [&](TrucoAction::Kind kind, int cardOrAnswer, bool covered) {
+    out.Add(TrucoAction::Make(kind, seat, cardOrAnswer, covered));
+    return false;
+  });
   return out;
 }
 
 bool TrucoState::IsLegal(const TrucoAction& a) const {
-  if (a.kind == TrucoAction::Deal) {
-    std::array<Card, kMaxDeckSize> deck;
+  if (a.kind == TrucoAction::Deal)
     return (phase == TrucoPhase::Deal || phase == TrucoPhase::HandOver) && a.seat == kChanceSeat &&
-           OrderedDeck(config.modalidade, a.ordering, deck);
-  }
+           FitsDeck(config.modalidade, a.ordering);
   // Signals change nothing, so they are not among the legal actions a search
   // walks; the seat on turn may send one whenever it plays.
   if (a.kind == TrucoAction::Signal)
     return phase == TrucoPhase::Play && a.seat == jogadorDaVez && a.answer >= 1 && a.answer <= 9;
-  for (const TrucoAction& legal : LegalActions(a.seat)) {
-    if (legal.kind != a.kind) continue;
-    if (a.kind == TrucoAction::PlayCard ? legal.card == a.card && legal.covered == a.covered
-                                        : legal.answer == a.answer)
-      return true;
-  }
-  return false;
+  return ForEachLegal(a.seat, [&](TrucoAction::Kind kind, int cardOrAnswer, bool covered) {
+    if (kind != a.kind) return false;
+    return kind == TrucoAction::PlayCard ? cardOrAnswer == a.card && covered == a.covered : cardOrAnswer == a.answer;
+  });
 }
 
 TrucoEvents TrucoState::Apply(const TrucoAction& a, RandomSource& random) {

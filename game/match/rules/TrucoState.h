@@ -130,6 +130,8 @@ class TrucoState {
   // The natural-order deck with `ordering` applied; false (and nothing
   // written) when the ordering does not fit the variant's deck.
   static bool OrderedDeck(int modalidade, const DeckOrdering& ordering, std::array<Card, kMaxDeckSize>& out);
+  // The ordering is one of the variant's deck (its size, every entry inside it).
+  static bool FitsDeck(int modalidade, const DeckOrdering& ordering);
 
  private:
   TrucoSeat& SeatAt(int seatNumber) { return seats[seatNumber - 1]; }
@@ -146,6 +148,8 @@ class TrucoState {
   void ResolveAnswers(TrucoEvents& events);
   void DecideSpecial(const TrucoAction& action, TrucoEvents& events);
   int FirstUnanswered() const;
+  template <class F>
+  bool ForEachLegal(int seat, F&& f) const;
   int FirstUndecided() const;
 };
 
