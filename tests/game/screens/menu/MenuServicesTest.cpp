@@ -3,24 +3,31 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <boost/json.hpp>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "game/backend/BackendLeaderboard.h"
 #include "game/backend/BackendManager.h"
+#include "game/backend/BackendMatchRewards.h"
 #include "game/backend/ImageDownloader.h"
+#include "game/economy/MatchRewards.h"
 #include "game/screens/MessageManager.h"
 #include "game/screens/economy/Diaria.h"
 #include "game/screens/economy/PrizePopup.h"
 #include "game/screens/login/LoginRun.h"
 #include "game/screens/menu/ConfigController.h"
+#include "game/screens/menu/LeaderboardWinnersPanel.h"
 #include "game/screens/menu/MenuMainController.h"
 #include "game/screens/menu/OfflineGameController.h"
 #include "game/screens/menu/PanelContato.h"
 #include "game/screens/menu/PlayerPerfil.h"
 #include "game/state/Prefs.h"
+#include "game/util/FormatterUtils.h"
 #include "platform/cloud/client/BackendClient.h"
 #include "platform/engine/core/Dispatcher.h"
 #include "platform/engine/ui/Image.h"
@@ -98,7 +105,17 @@ class MenuServices : public ::testing::Test {
     return done();
   }
 
-  LocalServices services_;
+  // The backend's clock: the machine's until a test sets it (Unix ms).
+  std::atomic<std::int64_t> nowMs_{0};
+  LocalServices services_{[this](cloud::BackendOptions& o) {
+    o.clock = [this] {
+      const std::int64_t now = nowMs_.load();
+      return now ? now
+                 : std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+    };
+  }};
   std::unique_ptr<ScreenHarness> h_;
   std::map<std::string, std::string> storeOf_;
   std::set<std::string> stores_;
@@ -195,6 +212,69 @@ TEST_F(MenuServices, AVolumeChangeAloneIsUploadedOnceTheSliderRests) {
   ASSERT_TRUE(SignIn(LoginMode::Facebook).signedIn);
   EXPECT_FLOAT_EQ(Prefs::GetVolume(), 0.3f);
   EXPECT_TRUE(Prefs::GetSoundOn());
+}
+
+std::int64_t UtcMs(int y, unsigned m, unsigned d, int hour) {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>((sys_days{year{y} / month{m} / day{d}} + hours{hour}).time_since_epoch()).count();
+}
+
+// Last week's winner signs in: the server pays and the popup shows what it
+// paid, once per account and week; a win in the new week counts from zero.
+TEST_F(MenuServices, LastWeeksWinnerSeesWhatTheServerPaidOnceAndTheNewWeekCountsFromZero) {
+  nowMs_ = UtcMs(2026, 12, 22, 12);
+  Start("phone");
+  ASSERT_TRUE(SignIn(LoginMode::Guest).signedIn);
+  ClearGreetings();
+  Prefs::SetScore(5);
+  BackendLeaderboard::UploadMyScore();
+  Settle();
+
+  // A week on, the device still holds last week's 5.
+  nowMs_ = UtcMs(2026, 12, 29, 10);
+  ScreenHarness& h = Start("phone");
+  ASSERT_EQ(Prefs::GetScore(), 5);
+  ASSERT_TRUE(SignIn(LoginMode::Guest).signedIn);
+  LeaderboardWinnersPanel* winners = LeaderboardWinnersPanel::instance();
+  ASSERT_NE(winners, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return winners->lastPaid >= 0 && !winners->checking; }));
+  EXPECT_EQ(winners->lastPaid, 2000);
+  EXPECT_TRUE(h.IsShown("MenuCanvas/LeaderboardWinners/background"));
+  EXPECT_EQ(winners->txtPlace->text, "Parabéns! Você ficou em 1º lugar no ranking da semana passada.");
+  EXPECT_EQ(winners->takePrizeText->text, "2000 moedas");
+  ASSERT_TRUE(PrizePopup::instance && PrizePopup::instance->Showing());
+  EXPECT_EQ(PrizePopup::instance->description->text, FormatterUtils::ToStringNumber(2000) + " MOEDAS");
+  EXPECT_FALSE(h.Screenshot("menu-weekly-prize.png").empty());
+  ClearGreetings();
+  Settle();
+  const int coins = Prefs::GetCreditos();
+  EXPECT_GE(coins, 2000) << "the device's balance is the server's";
+
+  // The new week starts from zero: a win uploads its own points only.
+  EXPECT_EQ(Prefs::GetScore(), 0);
+  MatchRewards::Seams seams;
+  seams.uploadScore = BackendMatchRewards::Seams().uploadScore;
+  MatchRewards(seams).Pay(0, 5);
+  Settle();
+  std::shared_ptr<RankingCache> board;
+  BackendLeaderboard::RetrieveLeaderboardData(20, [&](std::shared_ptr<RankingCache> c) { board = c; }, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return board != nullptr; }));
+  ASSERT_EQ(board->currentEntries.size(), 1u);
+  EXPECT_EQ(board->currentEntries[0]->StatValue, 5);
+  ASSERT_EQ(board->lastEntries.size(), 1u);
+  EXPECT_EQ(board->lastEntries[0]->StatValue, 5);
+  Settle();
+
+  // Paid once: the next start of the week shows nothing and pays nothing.
+  ScreenHarness& again = Start("phone");
+  ASSERT_TRUE(SignIn(LoginMode::Guest).signedIn);
+  winners = LeaderboardWinnersPanel::instance();
+  ASSERT_TRUE(StepUntil([&] { return winners->lastPaid >= 0 && !winners->checking; }));
+  EXPECT_EQ(winners->lastPaid, 0);
+  EXPECT_FALSE(again.IsShown("MenuCanvas/LeaderboardWinners/background"));
+  ClearGreetings();
+  Settle();
+  EXPECT_EQ(Prefs::GetCreditos(), coins);
 }
 
 TEST_F(MenuServices, AMenuContactMessageReachesTheOperatorWithItsReport) {
