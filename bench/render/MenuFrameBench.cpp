@@ -6,7 +6,7 @@
 // (the cost of a frame after anything moved over the whole screen); and
 // the leaderboard opening over the settled menu, its first 60 frames as
 // drawn (the dimmer and the board fading in). Prints one line per screen
-// and way: median, 99th percentile, worst.
+// and way: median, 99th percentile, worst, and the frames over 8 ms.
 // Usage: bench_menu_frames [frames]
 
 #include <algorithm>
@@ -35,6 +35,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// A frame's budget on the software renderer.
+constexpr double kBudgetMs = 8;
 
 struct Stats {
   double median = 0, p99 = 0, worst = 0;
@@ -103,7 +105,7 @@ void Measure(const std::string& screen, long frames, Way way) {
     const auto stepped = Clock::now();
     renderer.Render();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    if (std::getenv("TRUCO_BENCH_TRACE") && ms.back() > 8)
+    if (std::getenv("TRUCO_BENCH_TRACE") && ms.back() > kBudgetMs)
       std::printf(
           "  frame %ld: %.2f ms (step %.2f ms, drawing %.2f ms, %.0f%% of the screen redrawn, %ld texts and %ld "
           "bitmaps made)\n",
@@ -112,10 +114,12 @@ void Measure(const std::string& screen, long frames, Way way) {
           renderer.stats().lastDirtyShare * 100, renderer.stats().textRasterized - rasterized,
           static_cast<long>(renderer.stats().transformedTextures) - static_cast<long>(transformed));
   }
+  const long over = std::count_if(ms.begin(), ms.end(), [](double f) { return f > kBudgetMs; });
   const Stats s = Summarise(std::move(ms));
   const char* how = way == Way::Whole ? "drawn whole" : way == Way::Opening ? "opening the leaderboard" : "as drawn";
-  std::printf("%s %s: median %.2f ms, p99 %.2f ms, worst %.2f ms (%ld frames, 1920x1080 software)\n", screen.c_str(),
-              how, s.median, s.p99, s.worst, frames);
+  std::printf("%s %s: median %.2f ms, p99 %.2f ms, worst %.2f ms, %ld over the %.0f ms budget (%ld frames, 1920x1080 "
+              "software)\n",
+              screen.c_str(), how, s.median, s.p99, s.worst, over, kBudgetMs, frames);
 }
 
 }  // namespace

@@ -26,4 +26,29 @@ TRUCO_BLEND_CLONES void BlendRow(const std::uint32_t* src, std::uint32_t* dst, i
   }
 }
 
+// BlendModulated without its branches: a product by 255 is the value itself
+// in SDL's rounding, so an opaque source's premultiplication changes nothing,
+// and a clear one leaves the destination as it was.
+TRUCO_BLEND_CLONES void BlendModulatedRow(const std::uint32_t* src, std::uint32_t* dst, int n, Rgba8 tint,
+                                          bool hasAlpha) {
+  const std::uint32_t tr = tint.r, tg = tint.g, tb = tint.b, ta = tint.a;
+  const std::uint32_t alphaMask = hasAlpha ? 0xFFu : 0;
+  auto mul = [](std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t t = a * b + 1;
+    return ((t >> 8) + t) >> 8;
+  };
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t s = src[i], d = dst[i];
+    const std::uint32_t sa = mul(s >> 24, ta), inva = 255 - sa;
+    const std::uint32_t sr = mul(mul((s >> 16) & 0xFFu, tr), sa), sg = mul(mul((s >> 8) & 0xFFu, tg), sa),
+                        sb = mul(mul(s & 0xFFu, tb), sa);
+    const std::uint32_t r = std::min(sr + mul(inva, (d >> 16) & 0xFFu), 255u),
+                        g = std::min(sg + mul(inva, (d >> 8) & 0xFFu), 255u),
+                        b = std::min(sb + mul(inva, d & 0xFFu), 255u);
+    const std::uint32_t a = std::min(sa + mul(inva, d >> 24), 255u) & alphaMask;
+    const std::uint32_t blended = (a << 24) | (r << 16) | (g << 8) | b;
+    dst[i] = sa == 0 ? d : blended;
+  }
+}
+
 }  // namespace engine

@@ -35,6 +35,10 @@ inline std::uint32_t BlendModulated(std::uint32_t s, std::uint32_t d, Rgba8 tint
   return (std::min(da, 255u) << 24) | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
 }
 
+// `n` source pixels tinted by `tint` and blended over `dst`, each exactly as
+// BlendModulated blends it. Vectorised.
+void BlendModulatedRow(const std::uint32_t* src, std::uint32_t* dst, int n, Rgba8 tint, bool hasAlpha);
+
 // `n` straight-alpha source pixels blended over `dst` as SDL's plain (not
 // modulated) 1:1 blended blit does: clear ones skipped, opaque ones copied,
 // the rest x alpha / 256 + destination x (255 - alpha) / 256. Vectorised.

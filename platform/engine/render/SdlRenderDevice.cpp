@@ -209,7 +209,7 @@ bool SdlRenderDevice::CopySoftware(SDL_Texture* texture, const PixelRect& source
       BlendRow(src, row, x1 - x0, hasAlpha);
       continue;
     }
-    for (int x = 0; x < x1 - x0; ++x) row[x] = BlendModulated(src[x], row[x], tint, hasAlpha);
+    BlendModulatedRow(src, row, x1 - x0, tint, hasAlpha);
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   SDL_UnlockTexture(texture);

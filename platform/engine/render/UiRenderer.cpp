@@ -399,8 +399,8 @@ void UiRenderer::Draw(size_t k, const PixelRect& clip) {
   const Command& c = commands_[k];
   const PixelRect bounds = Bounds(c, vertices_);
   // Under an opaque copy drawn later, a pixel ends as that copy paints it:
-  // what lies wholly under one is not drawn, and a fill partly under one
-  // only around it.
+  // what lies wholly under one is not drawn, and what lies partly under one
+  // only around it where that is exact.
   const Occluder* partial = nullptr;
   for (const Occluder& o : occluders_) {
     if (o.command <= k) continue;
@@ -408,7 +408,10 @@ void UiRenderer::Draw(size_t k, const PixelRect& clip) {
     if (hidden == bounds) return;
     if (hidden.w > 0 && !partial) partial = &o;
   }
-  if (partial && c.kind == Command::kCopy && c.texture == 0) {
+  // Only around it: a fill, or a picture copied 1:1 (the pieces' clips leave
+  // its pixels as they are; a resampled one might sample otherwise).
+  const bool oneToOne = c.kind == Command::kCopy && int(c.dest.w) == c.source.w && int(c.dest.h) == c.source.h;
+  if (partial && (c.texture == 0 || oneToOne) && c.kind == Command::kCopy) {
     const PixelRect& in = partial->inner;
     const PixelRect pieces[4] = {{bounds.x, bounds.y, bounds.w, in.y - bounds.y},
                                  {bounds.x, in.y + in.h, bounds.w, bounds.y + bounds.h - in.y - in.h},

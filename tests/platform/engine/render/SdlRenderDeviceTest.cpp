@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/engine/core/Math.h"
+#include "platform/engine/render/PixelBlend.h"
 
 namespace engine {
 namespace {
@@ -96,6 +98,36 @@ TEST(SdlRenderDeviceTest, TranslucentFillsBlendExactlyAsSdlDoes) {
 
 // Tinted and faded textures copied 1:1 go the device's own way too; they
 // must match SDL's modulated blits to within one level.
+// The vectorised row gives every pixel its one-at-a-time blend: every
+// source alpha under tints of every kind of alpha, and seeded random words.
+TEST(SdlRenderDeviceTest, AModulatedRowBlendsEachPixelAsAlone) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  std::vector<std::uint32_t> src, dst;
+  for (unsigned a = 0; a < 256; ++a)
+    for (int k = 0; k < 4; ++k) {
+      src.push_back((a << 24) | (next() & 0xFFFFFF));
+      dst.push_back(next());
+    }
+  for (int i = 0; i < 3000; ++i) {
+    src.push_back(next());
+    dst.push_back(next());
+  }
+  std::vector<Rgba8> tints{{255, 255, 255, 255}, {14, 26, 36, 220}, {0, 0, 0, 0}, {255, 255, 255, 1}};
+  for (int i = 0; i < 40; ++i) {
+    const std::uint32_t t = next();
+    tints.push_back({std::uint8_t(t), std::uint8_t(t >> 8), std::uint8_t(t >> 16), std::uint8_t(i % 2 ? 255 : t >> 24)});
+  }
+  for (bool hasAlpha : {true, false})
+    for (const Rgba8& tint : tints) {
+      std::vector<std::uint32_t> row = dst;
+      BlendModulatedRow(src.data(), row.data(), int(row.size()), tint, hasAlpha);
+      for (size_t i = 0; i < row.size(); ++i)
+        ASSERT_EQ(row[i], BlendModulated(src[i], dst[i], tint, hasAlpha))
+            << std::hex << src[i] << " over " << dst[i] << " tint alpha " << std::dec << int(tint.a);
+    }
+}
+
 TEST(SdlRenderDeviceTest, ModulatedCopiesBlendAsSdlDoes) {
   constexpr int kW = 64, kH = 48, kT = 20;
   BesideSdl both(kW, kH);
