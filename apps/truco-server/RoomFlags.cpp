@@ -36,6 +36,17 @@ void RoomFlags::Add(CLI::App& app) {
   option("--rooms-seat-proof-seconds", limits_.seatProofSeconds,
          "how long the proof of a seat, which the backend asks of a stake, holds after the member entered")
       ->check(CLI::Range(std::int64_t{60}, std::int64_t{7} * 24 * 3600));
+  option("--rooms-backend-url", backendUrl_,
+         "the game backend (http://host:port) a room service without one in its process tells who left a match");
+  option("--rooms-leave-wait-ms", limits_.maxLeaveWaitMs,
+         "longest wait for a member cut off from a match before the backend is told it left (keep it under "
+         "--match-report-window-ms)")->check(CLI::Range(0, 5 * 60 * 1000));
+  option("--rooms-leave-queue", leaveOptions_.maxQueued, "leave notices waiting for the backend at most")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{10000000}));
+  option("--rooms-leave-attempts", leaveOptions_.maxAttempts, "tries to hand a leave notice to the backend")
+      ->check(CLI::Range(1, 100));
+  option("--rooms-leave-retry-ms", leaveOptions_.retryMs, "pause before the second try of a leave notice; each next doubles")
+      ->check(CLI::Range(1, 600000));
   option("--rooms-max-pings", pingsPerSecond_, "WebSocket pings per second per connection (bursts of twice that)")
       ->check(CLI::PositiveNumber);
   option("--rooms-max-backlog-bytes", backlogBytes_, "outgoing bytes a connection may leave unread before it is dropped")

@@ -18,6 +18,10 @@ class RoomFlags {
   // limit, which the connection limit keeps a reserve under.
   void ApplyTo(net::HttpServerOptions& http, rlim_t descriptors) const;
   void ApplyTo(rooms::RoomServerOptions& rooms) const;
+  // Where a room service without a backend in its process tells who left a
+  // match (empty: nowhere), and how hard it tries.
+  const std::string& BackendUrl() const { return backendUrl_; }
+  const rooms::LeaveNotifierOptions& LeaveOptions() const { return leaveOptions_; }
 
  private:
   rooms::RoomLimits limits_;
@@ -27,4 +31,6 @@ class RoomFlags {
   std::size_t perAddress_ = 256;
   bool limitLoopback_ = false;
   std::size_t descriptorReserve_ = 0;  // 0: a tenth of the limit, at least 64
+  std::string backendUrl_;
+  rooms::LeaveNotifierOptions leaveOptions_;
 };

@@ -29,6 +29,7 @@
 #ifdef TRUCO_HAVE_ROOMS
 #include "apps/truco-server/ClusterFlags.h"
 #include "apps/truco-server/RoomFlags.h"
+#include "platform/rooms/server/BackendLeaveSender.h"
 #include "platform/rooms/server/RoomServer.h"
 #endif
 #ifdef TRUCO_HAVE_BACKEND
@@ -218,12 +219,46 @@ int main(int argc, char** argv) {
 #endif
   net::HttpServer server(options);
 
+#ifdef TRUCO_HAVE_BACKEND
+  std::atomic<cloud::BackendService*> localBackend{nullptr};
+#endif
 #ifdef TRUCO_HAVE_ROOMS
   std::shared_ptr<rooms::RoomServer> roomServer;
   std::shared_ptr<rooms::RedisRoomDirectory> directory;
+  std::shared_ptr<rooms::LeaveNotifier> leaves;
+  std::shared_ptr<rooms::BackendLeaveSender> leaveSender;
   if (runRooms) {
     rooms::RoomServerOptions roomOptions;
     roomFlags.ApplyTo(roomOptions);
+    // Who left a match for good goes to the backend, which counts it lost: a
+    // client killed before its end sends nothing itself.
+    rooms::LeaveNotifier::Send send;
+#ifdef TRUCO_HAVE_BACKEND
+    if (runBackend) {
+      send = [&localBackend](const rooms::LeaveNotice& n) {
+        cloud::BackendService* backend = localBackend.load();
+        if (!backend) return rooms::LeaveDelivery::Retry;
+        try {
+          backend->RecordLeave(n.room, n.match, n.account);
+          return rooms::LeaveDelivery::Done;
+        } catch (const std::exception& e) {
+          engine::Debug::LogWarning(std::string("rooms leave notice failed: ") + e.what());
+          return rooms::LeaveDelivery::Retry;
+        }
+      };
+    }
+#endif
+    if (!send && !roomFlags.BackendUrl().empty()) {
+      leaveSender = std::make_shared<rooms::BackendLeaveSender>(roomFlags.BackendUrl(), roomsSecret);
+      send = [leaveSender](const rooms::LeaveNotice& n) { return leaveSender->Send(n); };
+    }
+    if (send) {
+      leaves = std::make_shared<rooms::LeaveNotifier>(std::move(send), roomFlags.LeaveOptions());
+      leaves->Start();
+      roomOptions.leaves = leaves;
+    } else {
+      engine::Debug::LogWarning("no --rooms-backend-url set: the backend is not told who left a match");
+    }
     roomOptions.ticketSecret = roomsSecret;
     if (cluster.Enabled()) {
       std::string clusterError;
@@ -244,6 +279,16 @@ int main(int argc, char** argv) {
 
 #ifdef TRUCO_HAVE_BACKEND
   std::unique_ptr<cloud::BackendService> backend;
+#ifdef TRUCO_HAVE_ROOMS
+  // Declared after the backend, so gone before it on every way out: no leave
+  // notice reaches a backend already destroyed.
+  struct StopFirst {
+    std::shared_ptr<rooms::LeaveNotifier>& leaves;
+    ~StopFirst() {
+      if (leaves) leaves->Stop();
+    }
+  } stopLeavesFirst{leaves};
+#endif
   if (runBackend) {
     backendOptions.dataDir = dataDir;
     backendOptions.databaseUrl = databaseUrl;
@@ -284,6 +329,7 @@ int main(int argc, char** argv) {
       std::cerr << "backend failed to start: " << error << "\n";
       return 1;
     }
+    localBackend = backend.get();
   }
 #else
   if (runBackend && backendOnly) {
@@ -407,6 +453,7 @@ int main(int argc, char** argv) {
   server.Stop();
 #ifdef TRUCO_HAVE_ROOMS
   if (roomServer) roomServer->Stop();
+  if (leaves) leaves->Stop();
   if (directory) directory->Stop();  // its rooms leave the directory now, not after the lease
 #endif
 #ifdef TRUCO_HAVE_BACKEND

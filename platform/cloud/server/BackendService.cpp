@@ -150,6 +150,10 @@ void BackendService::Stop() {
 
 std::int64_t BackendService::SweepMatches() { return matches_ ? matches_->SweepAbandoned(Now()) : 0; }
 
+bool BackendService::RecordLeave(const std::string& room, const std::string& match, const std::string& playerId) {
+  return matches_ && running_ ? matches_->Left(playerId, room, match, Now()) : false;
+}
+
 BackendStats BackendService::Stats() const { return {requests_.load(), clientErrors_.load(), serverErrors_.load()}; }
 
 void BackendService::HandleAsync(const net::HttpRequest& request, std::function<void(net::HttpResponse)> reply) {

@@ -130,6 +130,9 @@ class BackendService {
   // Refunds every match whose deadline passed by the service's clock;
   // returns how many.
   std::int64_t SweepMatches();
+  // The room service beside it in this process: the account left the match
+  // for good (MatchStore::Left). True when it was recorded.
+  bool RecordLeave(const std::string& room, const std::string& match, const std::string& playerId);
 
   BackendStats Stats() const;
   // Requests, latencies, commit waits and the database's reachability, for /metrics.

@@ -9,6 +9,7 @@
 #include "platform/cloud/server/MatchStore.h"
 #include "platform/cloud/server/RouteFields.h"
 #include "platform/engine/core/Utf8.h"
+#include "platform/rooms/protocol/LeaveProof.h"
 #include "platform/rooms/protocol/SeatProof.h"
 
 namespace cloud {
@@ -21,14 +22,19 @@ constexpr size_t kMaxRoomBytes = 128;
 constexpr size_t kMaxSeatProofBytes = 1024;
 constexpr size_t kMaxMatchBytes = 64;
 constexpr size_t kMaxDigestBytes = 128;
+constexpr size_t kMaxLeaveProofBytes = 2048;
 
 // Room names are the room service's: any text without control characters.
-std::string RoomName(const json::object& body) {
-  std::string room = String(body, "room", kMaxRoomBytes);
-  if (room.empty() || !engine::Utf8::IsValid(room)) Invalid("room must be a room's name");
+void CheckRoomName(const std::string& room) {
+  if (room.empty() || room.size() > kMaxRoomBytes || !engine::Utf8::IsValid(room)) Invalid("room must be a room's name");
   for (unsigned char c : room) {
     if (c < ' ' || c == 0x7F) Invalid("room must be a room's name");
   }
+}
+
+std::string RoomName(const json::object& body) {
+  std::string room = String(body, "room", kMaxRoomBytes);
+  CheckRoomName(room);
   return room;
 }
 
@@ -92,6 +98,17 @@ void MatchRoutes::AddTo(BackendRoutes& routes, MatchStore& store, RoomSeats room
     if (!Field(c.body, "winners")) Invalid("winners is required (an empty list when bots won)");
     for (const std::string& w : winners) CheckToken(w, "winner", 32, ErrorCode::InvalidRequest);
     return StatusJson(store.Report(c.playerId, room, match, digest, std::move(winners), c.now));
+  });
+  // The room service, not a player: its signed word that an account left a
+  // match for good. No session; the signature is the caller's identity.
+  routes.Add("POST", "/v1/match/left", Access::Public, [&store, roomsSecret](Call& c) {
+    const std::string notice = String(c.body, "notice", kMaxLeaveProofBytes);
+    const std::optional<rooms::LeaveClaim> claim = rooms::LeaveProof::Check(notice, roomsSecret, c.now / 1000);
+    if (!claim) throw ApiError(ErrorCode::NotPermitted, "This notice is not the room service's");
+    CheckRoomName(claim->room);
+    CheckToken(claim->match, "match", kMaxMatchBytes, ErrorCode::InvalidRequest);
+    const bool recorded = store.Left(claim->player, claim->room, claim->match, c.now);
+    return json::object{{"room", claim->room}, {"match", claim->match}, {"player", claim->player}, {"recorded", recorded}};
   });
   routes.Add("POST", "/v1/match/status", Access::Session, [&store](Call& c) {
     const std::string room = RoomName(c.body);

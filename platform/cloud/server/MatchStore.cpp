@@ -39,8 +39,12 @@ std::optional<MatchRow> LockMatch(SqlSession& s, const std::string& room, const 
 std::string Tag(const std::string& room, const std::string& match) { return room + "/" + match; }
 
 // Stored as the digest of a player who left the match: it lost, and the
-// others settle without it.
+// others settle without it. kForfeit by its own word, kLeft by the room
+// service's (its client went without a word).
 constexpr const char* kForfeit = "-";
+constexpr const char* kLeft = "~";
+
+bool Gone(const std::string& digest) { return digest == kForfeit || digest == kLeft; }
 
 I BalanceOf(SqlSession& s, const std::string& playerId, const std::string& currency) {
   SqlResult r = s.Exec("SELECT amount FROM balances WHERE account_id = $1 AND currency = $2", {playerId, currency});
@@ -161,6 +165,43 @@ MatchState StatusOf(SqlSession& s, const std::string& playerId, const std::strin
   return out;
 }
 
+// Settles once every staked player is accounted for: a result, a forfeit or
+// the room service's word that it left. The results, not the leavers, agree
+// or differ. Nobody who left is paid; a side whose humans all left has lost,
+// so the pot goes to those who stayed on the other. A match that nobody
+// finished is refunded, unless everyone forfeited by its own word (the house
+// keeps that pot).
+void SettleIfDone(SqlSession& s, const std::string& room, const std::string& match, const MatchRow& m,
+                  const MatchRules& rules, I now) {
+  const std::vector<PlayerRow> players = Players(s, room, match);
+  const PlayerRow* result = nullptr;
+  bool anyLeft = false;
+  for (const PlayerRow& p : players) {
+    if (p.digest == kLeft) anyLeft = true;
+    if (p.digest.empty() || Gone(p.digest)) continue;
+    if (result && (p.digest != result->digest || p.winners != result->winners))
+      return Refund(s, room, match, m, players, "disagreed", rules.currency, now);
+    if (!result) result = &p;
+  }
+  for (const PlayerRow& p : players)
+    if (p.digest.empty()) return;
+  if (!result && anyLeft) return Refund(s, room, match, m, players, "abandoned", rules.currency, now);
+  const std::vector<std::string> named = result ? Split(result->winners) : std::vector<std::string>{};
+  auto gone = [&](const std::string& account) {
+    const PlayerRow* p = Find(players, account);
+    return !p || Gone(p->digest);
+  };
+  std::vector<std::string> paid;
+  for (const std::string& w : named)
+    if (!gone(w)) paid.push_back(w);
+  if (paid.empty() && !named.empty()) {
+    for (const PlayerRow& p : players)
+      if (!gone(p.account) && std::find(named.begin(), named.end(), p.account) == named.end())
+        paid.push_back(p.account);
+  }
+  Pay(s, room, match, m, paid, rules.currency, rules.houseWinsPerDay, now);
+}
+
 template <class F>
 MatchState Run(Database& db, F&& work) {
   MatchState out;
@@ -239,7 +280,10 @@ MatchState MatchStore::Report(const std::string& playerId, const std::string& ro
     const PlayerRow* me = Find(players, playerId);
     if (!me) throw ApiError(ErrorCode::NotStaked, "You have no stake in this match");
     if (!me->digest.empty()) {
-      if (me->digest != digest || me->winners != winnerList) {
+      const bool leftBefore = me->digest == kLeft && forfeit;
+      if (me->digest == kLeft && !leftBefore)
+        throw ApiError(ErrorCode::ReportChanged, "You left this table before its end: the match counts as lost");
+      if (!leftBefore && (me->digest != digest || me->winners != winnerList)) {
         throw ApiError(ErrorCode::ReportChanged, "This match's result was already reported otherwise");
       }
       MatchState repeat = StatusOf(s, playerId, room, match, rules_.currency);
@@ -254,40 +298,39 @@ MatchState MatchStore::Report(const std::string& playerId, const std::string& ro
     s.Exec("UPDATE match_players SET digest = $1, winners = $2, reported_at = $3 "
            "WHERE room = $4 AND match_id = $5 AND account_id = $6",
            {digest, winnerList, now, room, match, playerId});
-    // The results, not the leavers, agree or differ; the first result opens
-    // the window the others have to report in.
-    const PlayerRow* result = forfeit ? nullptr : me;
-    bool disagree = false, firstResult = !forfeit;
-    I reported = 1;
-    std::vector<std::string> forfeited;
-    if (forfeit) forfeited.push_back(playerId);
-    for (const PlayerRow& p : players) {
-      if (p.account == playerId || p.digest.empty()) continue;
-      ++reported;
-      if (p.digest == kForfeit) {
-        forfeited.push_back(p.account);
-        continue;
-      }
-      firstResult = false;
-      if (!forfeit && (p.digest != digest || p.winners != winnerList)) disagree = true;
-      if (!result) result = &p;
-    }
+    // The first result opens the window the others have to report in; a
+    // leaver's mark opens none.
+    bool firstResult = !forfeit;
+    for (const PlayerRow& p : players)
+      if (p.account != playerId && !p.digest.empty() && !Gone(p.digest)) firstResult = false;
     const I deadline = firstResult ? std::min(m->deadline, now + rules_.reportWindowMs) : m->deadline;
     s.Exec("UPDATE matches SET reports = reports + 1, deadline = $1 WHERE room = $2 AND match_id = $3",
            {deadline, room, match});
     m->reports += 1;
-    if (disagree) {
-      Refund(s, room, match, *m, players, "disagreed", rules_.currency, now);
-    } else if (reported == m->players) {
-      // Nobody who left is paid; when everyone left, nobody is.
-      std::vector<std::string> paid;
-      for (const std::string& w : result ? (result == me ? winners : Split(result->winners)) : winners) {
-        if (std::find(forfeited.begin(), forfeited.end(), w) == forfeited.end()) paid.push_back(w);
-      }
-      Pay(s, room, match, *m, paid, rules_.currency, rules_.houseWinsPerDay, now);
-    }
+    SettleIfDone(s, room, match, *m, rules_, now);
     return StatusOf(s, playerId, room, match, rules_.currency);
   });
+}
+
+bool MatchStore::Left(const std::string& playerId, const std::string& room, const std::string& match, I now) {
+  bool recorded = false;
+  db_.Transact([&](SqlSession& s) {
+    recorded = false;
+    std::optional<MatchRow> m = LockMatch(s, room, match);
+    if (!m || m->state != "open") return;
+    const std::vector<PlayerRow> players = Players(s, room, match);
+    const PlayerRow* me = Find(players, playerId);
+    // What the player said itself stands: a report made before it left.
+    if (!me || !me->digest.empty()) return;
+    s.Exec("UPDATE match_players SET digest = $1, winners = '', reported_at = $2 "
+           "WHERE room = $3 AND match_id = $4 AND account_id = $5",
+           {std::string(kLeft), now, room, match, playerId});
+    s.Exec("UPDATE matches SET reports = reports + 1 WHERE room = $1 AND match_id = $2", {room, match});
+    m->reports += 1;
+    SettleIfDone(s, room, match, *m, rules_, now);
+    recorded = true;
+  });
+  return recorded;
 }
 
 MatchState MatchStore::Status(const std::string& playerId, const std::string& room, const std::string& match) {

@@ -2,8 +2,9 @@
 // The stakes and the pot of online matches. Each human's stake is taken once
 // per (room, match, player); the pot is what the backend took (a lone human
 // plays against the house's stake); the pot goes to the winners once every
-// staked player has reported the same result and state digest, and every
-// stake goes back when two reports differ or the match is abandoned. Every
+// staked player has reported the same result and state digest or left (a
+// leaver is paid nothing), and every stake goes back when two reports differ
+// or the match is abandoned. Every
 // coin moved lands in the ledger with its reason. Each operation is one
 // transaction; an ApiError thrown inside rolls it back. Thread-safe.
 
@@ -50,6 +51,11 @@ class MatchStore {
   // differs from the first. Settles when it can.
   MatchState Report(const std::string& playerId, const std::string& room, const std::string& match,
                      const std::string& digest, std::vector<std::string> winners, std::int64_t now);
+  // The room service's word that the player left the match for good (its
+  // client may have sent nothing): like a forfeit, it loses its stake and is
+  // paid nothing. True when recorded; false (changing nothing) when the
+  // player has no stake here, already reported, or the match is settled.
+  bool Left(const std::string& playerId, const std::string& room, const std::string& match, std::int64_t now);
   MatchState Status(const std::string& playerId, const std::string& room, const std::string& match);
   // Refunds the matches whose deadline passed; returns how many.
   std::int64_t SweepAbandoned(std::int64_t now, std::int64_t limit = 100);

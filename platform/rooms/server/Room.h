@@ -41,6 +41,13 @@ struct Room {
   // Accounts cut off from the room, and when they left it (see returnTtlMs).
   static constexpr std::size_t kMaxFormerMembers = 64;
   std::map<std::string, std::int64_t> formerMembers;
+  // Accounts cut off from the room's match that may still come back: the
+  // match they left, and when the backend is told they are gone for good.
+  struct PendingLeave {
+    std::string match;
+    std::int64_t dueMs = 0;
+  };
+  std::map<std::string, PendingLeave> pendingLeaves;
   std::vector<RoomObject> objects;    // in creation order
   int nextActor = 1;
   int master = 0;

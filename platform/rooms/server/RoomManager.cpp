@@ -3,6 +3,8 @@
 #include "platform/rooms/protocol/SeatProof.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 #include <boost/json.hpp>
 
 #include "platform/engine/core/Debug.h"
@@ -553,6 +555,7 @@ void RoomManager::Enter(Session& s, Room& room, const Now& now, bool created, st
     member = &room.members.emplace(fresh.actor, std::move(fresh)).first->second;
   }
   room.formerMembers.erase(s.userId);
+  room.pendingLeaves.erase(s.userId);  // back in time: it has not left
   s.room = room.name;
   s.actor = member->actor;
   timed_.erase(room.name);
@@ -644,6 +647,7 @@ void RoomManager::RemoveMember(Room& room, int actor, const Now& now, Outbox& ou
     }
     room.formerMembers[leaving->userId] = now.ms;
   }
+  NoteLeave(room, leaving->userId, mayReturn ? (leaving->active ? now.ms : leaving->inactiveSinceMs) : -1, now);
   Book(room, leaving->userId, -static_cast<std::ptrdiff_t>(RoomLedger::MapBytes(leaving->properties)));
   room.members.erase(actor);
   if (room.options.keepObjectsOfLeaver) {
@@ -705,6 +709,59 @@ void RoomManager::ChooseMaster(Room& room, Outbox& out) {
   Broadcast(room, Frame(o), out);
 }
 
+std::string RoomManager::MatchOf(const Room& room) {
+  // Only a match id the master alone writes: no other member may point a
+  // leaver's forfeit at another match.
+  if (!room.options.IsMasterKey("matchId")) return {};
+  auto it = room.options.customProperties.find("matchId");
+  if (it == room.options.customProperties.end() || it->second.type() != Value::Type::Text) return {};
+  const std::string& match = it->second.AsText();
+  if (match.empty() || match.size() > 64) return {};
+  for (char c : match)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-') return {};
+  return match;
+}
+
+void RoomManager::NoteLeave(Room& room, const std::string& account, std::int64_t cutAtMs, const Now& now) {
+  const std::string match = MatchOf(room);
+  if (match.empty()) return;
+  room.pendingLeaves.erase(account);
+  if (cutAtMs < 0 || room.options.returnTtlMs <= 0) {
+    leaves_.push_back({room.name, match, account});
+    return;
+  }
+  const std::int64_t due = std::min<std::int64_t>(now.ms + room.options.returnTtlMs,
+                                                  cutAtMs + options_.limits.maxLeaveWaitMs);
+  if (due <= now.ms) {
+    leaves_.push_back({room.name, match, account});
+    return;
+  }
+  // Bounded like the former members: past it the soonest due goes now.
+  if (room.pendingLeaves.size() >= Room::kMaxFormerMembers) {
+    auto soonest = room.pendingLeaves.begin();
+    for (auto it = room.pendingLeaves.begin(); it != room.pendingLeaves.end(); ++it)
+      if (it->second.dueMs < soonest->second.dueMs) soonest = it;
+    leaves_.push_back({room.name, soonest->second.match, soonest->first});
+    room.pendingLeaves.erase(soonest);
+  }
+  room.pendingLeaves[account] = {match, due};
+  leaveTimed_.insert(room.name);
+}
+
+void RoomManager::FlushLeaves(Room& room, const Now& now, bool force) {
+  for (auto it = room.pendingLeaves.begin(); it != room.pendingLeaves.end();) {
+    if (!force && it->second.dueMs > now.ms) {
+      ++it;
+      continue;
+    }
+    leaves_.push_back({room.name, it->second.match, it->first});
+    it = room.pendingLeaves.erase(it);
+  }
+  if (room.pendingLeaves.empty()) leaveTimed_.erase(room.name);
+}
+
+std::vector<LeaveNotice> RoomManager::TakeLeaves() { return std::exchange(leaves_, {}); }
+
 void RoomManager::CloseIfEmpty(Room& room, const Now& now) {
   if (!room.members.empty()) return;
   if (room.options.emptyRoomTtlMs <= 0) {
@@ -724,8 +781,11 @@ void RoomManager::DeleteRoom(const std::string& name) {
       Book(room, m.userId, -static_cast<std::ptrdiff_t>(RoomLedger::MapBytes(m.properties)));
     Book(room, room.maker, -static_cast<std::ptrdiff_t>(RoomLedger::MapBytes(room.options.customProperties)));
     ledger_.RemoveRoom(room.maker);
+    // Nobody comes back to a room that is gone.
+    FlushLeaves(room, Now{}, true);
   }
   timed_.erase(name);
+  leaveTimed_.erase(name);
   listDirty_.insert(name);
   roomDirectory_->Remove(name);
   rooms_.erase(name);  // name may be the room's own: last
@@ -751,6 +811,11 @@ void RoomManager::Disconnect(std::uint64_t session, const Now& now, Outbox& out)
 
 void RoomManager::Tick(const Now& now, Outbox& out) {
   CloseSilent(now, out);
+  for (const std::string& name : std::vector<std::string>(leaveTimed_.begin(), leaveTimed_.end())) {
+    auto it = rooms_.find(name);
+    if (it == rooms_.end()) leaveTimed_.erase(name);
+    else FlushLeaves(*it->second, now, false);
+  }
   std::vector<std::string> names(timed_.begin(), timed_.end());
   for (const auto& name : names) {
     auto it = rooms_.find(name);

@@ -19,6 +19,7 @@
 
 #include "platform/rooms/protocol/ClientCodec.h"
 #include "platform/rooms/protocol/ClientMessage.h"
+#include "platform/rooms/server/LeaveNotice.h"
 #include "platform/rooms/server/LobbyDirectory.h"
 #include "platform/rooms/server/Room.h"
 #include "platform/rooms/server/RoomDirectory.h"
@@ -58,6 +59,11 @@ struct RoomLimits {
   // How long the seat proof a member gets on entering holds (SeatProof): the
   // game backend takes the member's stake on the room with it until then.
   std::int64_t seatProofSeconds = 3600;
+  // The longest a member cut off from a room's match is waited for (its
+  // times to live, but no longer than this) before the backend is told it
+  // left for good: under the backend's report window, so that a leaver's
+  // notice lands before the others' reports are given up on.
+  int maxLeaveWaitMs = 90 * 1000;
 };
 
 struct RoomManagerOptions {
@@ -126,6 +132,10 @@ class RoomManager {
   void Tick(const Now& now, Outbox& out);
 
   RoomManagerStats Stats() const;
+  // Who left a room's match for good since the last call (see LeaveNotice):
+  // a member that left by request once the room had a "matchId" its master
+  // alone writes, or one cut off that did not come back in time.
+  std::vector<LeaveNotice> TakeLeaves();
   // Where this node's rooms and other nodes' are listed.
   const RoomDirectory& SharedDirectory() const { return *roomDirectory_; }
   const Room* FindRoom(const std::string& name) const;
@@ -180,6 +190,13 @@ class RoomManager {
   void RemoveMember(Room& room, int actor, const Now& now, Outbox& out, bool mayReturn = true);
   void MakeInactive(Room& room, int actor, const Now& now, Outbox& out);
   void ChooseMaster(Room& room, Outbox& out);
+  // The match a leaver of the room forfeits, or empty.
+  static std::string MatchOf(const Room& room);
+  // A member gone from the room's match; cutAtMs: when its connection was
+  // cut (it may come back within the room's returnTtl), or -1 for a leave.
+  void NoteLeave(Room& room, const std::string& account, std::int64_t cutAtMs, const Now& now);
+  // Sends the pending leaves that are due (all of the room's with force).
+  void FlushLeaves(Room& room, const Now& now, bool force);
   void CloseIfEmpty(Room& room, const Now& now);
   void CloseSilent(const Now& now, Outbox& out);
   void DeleteRoom(const std::string& name);
@@ -229,6 +246,8 @@ class RoomManager {
   std::uint64_t refreshedVersion_ = 0;
   std::uint64_t listStamp_ = 0;
   std::set<std::string> timed_;       // rooms with a pending time to live
+  std::set<std::string> leaveTimed_;  // rooms with pending leaves
+  std::vector<LeaveNotice> leaves_;
   std::deque<std::pair<std::int64_t, std::uint64_t>> greeting_;  // (connected at, session), oldest first
   RoomLedger ledger_;
   RoomManagerStats stats_;

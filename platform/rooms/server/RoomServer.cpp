@@ -74,7 +74,9 @@ void RoomServer::TickLoop() {
     {
       Outbox out;
       std::unique_lock lock(mutex_);
-      manager_.Tick(Clock(), out);
+      const Now clock = Clock();
+      manager_.Tick(clock, out);
+      PassLeaves(clock);
       auto now = std::chrono::steady_clock::now();
       double seconds = std::chrono::duration<double>(now - lastStats).count();
       RoomManagerStats stats;
@@ -107,6 +109,12 @@ void RoomServer::Flush(std::unique_lock<std::mutex>& lock, Outbox& out) {
   lock.unlock();
 }
 
+void RoomServer::PassLeaves(const Now& now) {
+  std::vector<LeaveNotice> leaves = manager_.TakeLeaves();
+  if (!options_.leaves) return;
+  for (const LeaveNotice& n : leaves) options_.leaves->Push(n, now.ms);
+}
+
 std::optional<int> RoomServer::SeatsFor(const std::string& room, const std::string& account) const {
   std::lock_guard lock(mutex_);
   const Room* found = manager_.FindRoom(room);
@@ -129,14 +137,18 @@ void RoomServer::OnMessage(const std::shared_ptr<net::WebSocketConnection>& conn
   Incoming incoming = manager_.Read(data, binary);
   Outbox out;
   std::unique_lock lock(mutex_);
-  manager_.Receive(connection->Id(), std::move(incoming), Clock(), out);
+  const Now now = Clock();
+  manager_.Receive(connection->Id(), std::move(incoming), now, out);
+  PassLeaves(now);
   Flush(lock, out);
 }
 
 void RoomServer::OnClose(const std::shared_ptr<net::WebSocketConnection>& connection, std::string_view reason) {
   Outbox out;
   std::unique_lock lock(mutex_);
-  manager_.Disconnect(connection->Id(), Clock(), out);
+  const Now now = Clock();
+  manager_.Disconnect(connection->Id(), now, out);
+  PassLeaves(now);
   connections_.erase(connection->Id());
   lobby_.Forget(connection->Id());
   if (!reason.empty()) {
@@ -175,6 +187,11 @@ std::string RoomServer::StatsJson() const {
   o["redirects"] = s.redirects;
   DirectoryStats d = Directory();
   o["node"] = d.node;
+  if (options_.leaves) {
+    const LeaveNotifierStats l = options_.leaves->Stats();
+    o["leave_notices"] = {{"delivered", l.delivered}, {"retried", l.retried}, {"refused", l.refused},
+                          {"failed", l.failed},       {"dropped", l.dropped}, {"queued", l.queued}};
+  }
   o["directory"] = {{"shared", d.shared},         {"available", d.available},   {"nodes", d.nodes},
                     {"remote_rooms", d.remoteRooms}, {"total_rooms", d.totalRooms}, {"updates_out", d.updatesOut},
                     {"updates_in", d.updatesIn},   {"commands", d.commands},     {"failures", d.failures},

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/net/WebSocketHandler.h"
+#include "platform/rooms/server/LeaveNotifier.h"
 #include "platform/rooms/server/LobbySender.h"
 #include "platform/rooms/server/RoomManager.h"
 
@@ -29,6 +30,8 @@ struct RoomServerOptions {
   int tickMs = 50;
   // Null: this node alone (a LocalRoomDirectory).
   std::shared_ptr<RoomDirectory> directory;
+  // Where leavers of a room's match go to the game backend; null: nowhere.
+  std::shared_ptr<LeaveNotifier> leaves;
 };
 
 class RoomServer : public net::WebSocketHandler {
@@ -60,6 +63,8 @@ class RoomServer : public net::WebSocketHandler {
   // connection keeps frames in the order they were handed over (the one being
   // served included): no second lock is needed to keep that order.
   void Flush(std::unique_lock<std::mutex>& lock, Outbox& out);
+  // Hands the manager's new leave notices to options_.leaves (mutex_ held).
+  void PassLeaves(const Now& now);
   Now Clock() const;
   void TickLoop();
 

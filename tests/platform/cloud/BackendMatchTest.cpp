@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/net/SignedToken.h"
+#include "platform/rooms/protocol/LeaveProof.h"
 #include "platform/rooms/protocol/SeatProof.h"
 #include "tests/platform/cloud/BackendFixture.h"
 
@@ -52,6 +53,11 @@ class BackendMatches : public BackendFixture {
     for (const Player* w : winners) list.push_back(json::string(w->id));
     return Post("/v1/match/report", {{"room", "room-1"}, {"match", match}, {"digest", digest}, {"winners", list}},
                 p.token);
+  }
+  // The room service's word that a player left for good, as its node sends it.
+  Reply Left(const std::string& match, const std::string& player) {
+    return Post("/v1/match/left",
+                {{"notice", rooms::LeaveProof::Issue({"room-1", match, player, 4000000000}, kRoomsSecret)}});
   }
   std::int64_t Balance(const Player& p) { return Get("/v1/currency", p.token)["balances"].at("GO").as_int64(); }
   // What the ledger says this match moved for the player; every entry named.
@@ -249,6 +255,93 @@ TEST_P(BackendMatches, APlayerWhoLeavesForfeitsAndTheOthersSettleWithoutIt) {
   EXPECT_EQ(alone["payout"].as_int64(), 0);
   EXPECT_EQ(Balance(eva), 900);
   EXPECT_EQ(Moved(eva, "f2"), -100);
+}
+
+TEST_P(BackendMatches, ALeaverTheRoomServiceNamesLosesItsStakeAndAMatchNobodyFinishesIsRefunded) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> humans;                  // staked, stake 100 each
+    std::vector<const char*> left;                    // named by the room service, in order
+    std::vector<const char*> reporters;               // who report the result, after the leaves
+    std::vector<const char*> winners;                 // what they report
+    std::map<std::string, std::int64_t> balances;     // afterwards
+    const char* outcome;
+  };
+  const std::vector<Case> cases{
+      {"a loser killed before reporting: the winner is paid", {"ana", "bia"}, {"ana"}, {"bia"}, {"bia"},
+       {{"ana", 900}, {"bia", 1100}}, "agreed"},
+      {"the bot in the leaver's seat won: a side whose humans all left loses", {"ana", "bia"}, {"ana"}, {"bia"},
+       {"ana"}, {{"ana", 900}, {"bia", 1100}}, "agreed"},
+      {"a leaver's partner plays on and wins the pot alone", {"ana", "bia", "caio", "davi"}, {"bia"},
+       {"ana", "caio", "davi"}, {"ana", "bia"}, {{"ana", 1300}, {"bia", 900}, {"caio", 900}, {"davi", 900}},
+       "agreed"},
+      {"every human left: refunded", {"ana", "bia"}, {"ana", "bia"}, {}, {}, {{"ana", 1000}, {"bia", 1000}},
+       "abandoned"},
+      {"a lone human against bots left: refunded", {"eva"}, {"eva"}, {}, {}, {{"eva", 1000}}, "abandoned"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string match = "left" + std::to_string(++n);
+    std::map<std::string, Player> p;
+    for (const char* h : c.humans) {
+      p[h] = Sign(std::string(h) + std::to_string(n));
+      ASSERT_EQ(Stake(p[h], match).status, 200) << c.what;
+    }
+    for (const char* l : c.left) {
+      Reply r = Left(match, p[l].id);
+      ASSERT_EQ(r.status, 200) << c.what << json::serialize(r.body);
+      EXPECT_TRUE(r["recorded"].as_bool()) << c.what;
+      EXPECT_FALSE(Left(match, p[l].id)["recorded"].as_bool()) << c.what;  // once
+    }
+    std::vector<const Player*> winners;
+    for (const char* w : c.winners) winners.push_back(&p[w]);
+    for (const char* r : c.reporters) ASSERT_EQ(Report(p[r], match, winners).status, 200) << c.what;
+    for (const auto& [who, balance] : c.balances) EXPECT_EQ(Balance(p[who]), balance) << c.what << " " << who;
+    Reply status = Post("/v1/match/status", {{"room", "room-1"}, {"match", match}}, p[c.humans[0]].token);
+    EXPECT_EQ(status["outcome"].as_string(), c.outcome) << c.what;
+    EXPECT_EQ(service_->SweepMatches(), 0) << c.what;  // settled already, by the word of who left
+  }
+}
+
+TEST_P(BackendMatches, ALeaveNoticeNeverOverridesAReportAndOnlyTheRoomServiceMakesOne) {
+  Player ana = Sign("ana"), bia = Sign("bia");
+  for (const Player* p : {&ana, &bia}) ASSERT_EQ(Stake(*p, "n1").status, 200);
+  // Reported, then left the table: the report stands.
+  ASSERT_EQ(Report(bia, "n1", {&bia}).status, 200);
+  EXPECT_FALSE(Left("n1", bia.id)["recorded"].as_bool());
+  // Forged notices change nothing: another secret, an expired one, a seat
+  // proof passed for one, a client's made-up text.
+  struct Forged {
+    const char* what;
+    std::string notice;
+  };
+  const std::vector<Forged> forged{
+      {"another secret", rooms::LeaveProof::Issue({"room-1", "n1", ana.id, 4000000000}, "guessed")},
+      {"expired", rooms::LeaveProof::Issue({"room-1", "n1", ana.id, now_ / 1000}, kRoomsSecret)},
+      {"a seat proof", Seat(ana)},
+      {"made up", "eyJraW5kIjoibGVmdCJ9.AAAA"},
+  };
+  for (const Forged& f : forged) {
+    Reply r = Post("/v1/match/left", {{"notice", f.notice}}, bia.token);
+    EXPECT_EQ(r.status, 403) << f.what;
+    EXPECT_EQ(r.ErrorCode(), "NotPermitted") << f.what;
+  }
+  Reply open = Post("/v1/match/status", {{"room", "room-1"}, {"match", "n1"}}, ana.token);
+  EXPECT_EQ(open["state"].as_string(), "open");
+  EXPECT_EQ(open["reports"].as_int64(), 1);
+  // The real one: ana lost and left, bia is paid.
+  EXPECT_TRUE(Left("n1", ana.id)["recorded"].as_bool());
+  EXPECT_EQ(Balance(bia), 1100);
+  EXPECT_EQ(Balance(ana), 900);
+  // A leaver's report afterwards is refused in words; its forfeit is a repeat.
+  Player caio = Sign("caio"), davi = Sign("davi");
+  for (const Player* p : {&caio, &davi}) ASSERT_EQ(Stake(*p, "n2").status, 200);
+  ASSERT_TRUE(Left("n2", caio.id)["recorded"].as_bool());
+  Reply late = Report(caio, "n2", {&caio});
+  EXPECT_EQ(late.ErrorCode(), "ReportChanged");
+  EXPECT_EQ(late.ErrorMessage(), "You left this table before its end: the match counts as lost");
+  EXPECT_TRUE(Post("/v1/match/report", {{"room", "room-1"}, {"match", "n2"}, {"forfeit", true}}, caio.token)["repeated"]
+                  .as_bool());
 }
 
 TEST_P(BackendMatches, TheHouseStakesBesideALoneHumanOnlySoManyWinsADay) {
