@@ -1,7 +1,8 @@
 // A player who leaves a staked match without a word (its client killed)
 // cannot get its stake back: the room service tells the backend it left, the
 // others' report settles the match and pays the winner. A match every human
-// left is refunded. Both with the services in one process and as two.
+// left is refunded. With the services in one process, as two, and with the
+// room on another node of a cluster than the one the player first asked.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "platform/cloud/client/BackendClient.h"
@@ -21,6 +23,7 @@
 #include "platform/rooms/protocol/LeaveProof.h"
 #include "tests/e2e/ServerProcess.h"
 #include "tests/platform/engine/core/PumpUntil.h"
+#include "tests/platform/rooms/RedisServer.h"
 
 namespace e2e {
 namespace {
@@ -60,7 +63,8 @@ class Tables {
     return engine::testing::PumpUntil(dispatcher_, condition);
   }
 
-  Player& SignIn(const std::string& device) {
+  // roomsUrl: another node than the default one.
+  Player& SignIn(const std::string& device, const std::string& roomsUrl = "") {
     Player& p = players_.emplace_back();
     p.backend = std::make_unique<cloud::BackendClient>(*http_, base_);
     bool in = false;
@@ -70,13 +74,15 @@ class Tables {
     p.backend->GetRoomTicket([&](const std::string& t) { ticket = t; }, nullptr);
     EXPECT_TRUE(Wait([&] { return !ticket.empty(); }));
     p.rooms = std::make_unique<rooms::RoomClient>(dispatcher_, io_);
-    EXPECT_TRUE(p.rooms->Connect(roomsUrl_, ticket, "x"));
+    EXPECT_TRUE(p.rooms->Connect(roomsUrl.empty() ? roomsUrl_ : roomsUrl, ticket, "x"));
     EXPECT_TRUE(Wait([&] { return p.rooms->IsConnectedAndReady(); }));
     return p;
   }
 
   // Two players at a table whose master wrote the match id, both staked.
-  std::string SitAndStake(Player& master, Player& other, const std::string& match) {
+  // seen: until the room can be joined from where the other player asks.
+  std::string SitAndStake(Player& master, Player& other, const std::string& match,
+                          std::function<bool()> seen = nullptr) {
     rooms::RoomOptions table;
     table.maxPlayers = 2;
     table.playerTtlMs = 200;
@@ -87,8 +93,12 @@ class Tables {
     EXPECT_TRUE(master.rooms->CreateRoom("", table));
     EXPECT_TRUE(Wait([&] { return master.rooms->InRoom(); }));
     const std::string room = master.rooms->CurrentRoom()->name;
+    if (seen) EXPECT_TRUE(Wait(seen));
     EXPECT_TRUE(other.rooms->JoinRoom(room));
-    EXPECT_TRUE(Wait([&] { return other.rooms->InRoom(); }));
+    if (!Wait([&] { return other.rooms->InRoom(); })) {
+      ADD_FAILURE() << "the second player did not get in";
+      return room;
+    }
     master.rooms->SetRoomProperties({{"matchId", rooms::Value(match)}, {"GameStarted", rooms::Value(true)}});
     EXPECT_TRUE(Wait([&] { return other.rooms->CurrentRoom()->customProperties.count("matchId") > 0; }));
     int staked = 0;
@@ -219,6 +229,63 @@ TEST(LeaverMatch, AsTwoProcessesTheRoomServiceSignsItsWordAndAForgedOneIsRefused
     EXPECT_EQ(still->reports, 0);
 
     LeaversLoseAndAMatchNobodyFinishesIsRefunded(t, "e2e_leaver_two");
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Two room nodes and the backend apart: the room lives on the node its
+// creator asked, the other player is sent there by the node it asked, and
+// the room's node is the one that names the leaver.
+TEST(LeaverMatch, OnAClusterTheRoomsNodeNamesTheLeaver) {
+  engine::Debug::SetThreshold(engine::LogSeverity::Error);
+  rooms::testing::RedisServer redis;
+  std::string why;
+  if (!redis.Start(&why)) {
+    if (rooms::testing::RedisServer::Installed() || std::getenv("CI")) FAIL() << why;
+    GTEST_SKIP() << why;
+  }
+  const std::string dir = Dir("e2e-leaver-cluster");
+  const std::string secret = "e2e-leaver-cluster-secret";
+  ServerProcess backendServer;
+  std::deque<ServerProcess> nodes(2);
+  std::string log;
+  ASSERT_TRUE(backendServer.Start(TRUCO_SERVER_PROGRAM,
+                                  {"--backend", "--port", "0", "--data-dir", dir, "--no-client-grants", "--log-level",
+                                   "error", "--rooms-secret", secret, "--seed", SeedFile()},
+                                  &log))
+      << log;
+  const std::string base = "http://127.0.0.1:" + std::to_string(backendServer.port());
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(nodes[i].Start(TRUCO_SERVER_PROGRAM,
+                               {"--rooms", "--port", "0", "--rooms-secret", secret, "--rooms-backend-url", base,
+                                "--log-level", "error", "--cluster", redis.Url(), "--node-id",
+                                "n" + std::to_string(i + 1)},
+                               &log))
+        << log;
+  }
+  auto url = [&](int i) { return "ws://127.0.0.1:" + std::to_string(nodes[i].port()) + "/rooms"; };
+  {
+    Tables t(base, url(0));
+    Tables::Player& ana = t.SignIn("e2e_leaver_cluster_ana");
+    Tables::Player& bia = t.SignIn("e2e_leaver_cluster_bia", url(1));
+    // The other node lists the room (the directory's exchange runs on its own time).
+    auto listed = [&] {
+      boost::system::error_code ec;
+      const boost::json::value v = boost::json::parse(HttpGet(nodes[1].port(), "/rooms/stats").body, ec);
+      return !ec && v.is_object() && v.as_object().contains("directory") &&
+             v.at("directory").at("remote_rooms").as_int64() >= 1;
+    };
+    const std::string room = t.SitAndStake(ana, bia, "m1", listed);
+    ASSERT_TRUE(bia.rooms->InRoom());
+    ASSERT_NE(bia.rooms->Url(), url(1));  // redirected to the room's node
+    bia.rooms->DropConnection();
+    std::optional<cloud::MatchState> reported;
+    ana.backend->ReportMatch(room, "m1", "c0ffee", {ana.backend->PlayerId()},
+                             [&](const cloud::MatchState& m) { reported = m; }, nullptr);
+    ASSERT_TRUE(t.Wait([&] { return reported.has_value(); }));
+    const cloud::MatchState won = t.Settled(ana, room, "m1");
+    EXPECT_EQ(won.state, "paid");
+    EXPECT_EQ(won.balance, 1100);
   }
   std::filesystem::remove_all(dir);
 }

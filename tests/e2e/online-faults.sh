@@ -9,10 +9,11 @@ set -euo pipefail
 truco="$1" server="$2" scale="${3:-10}"
 work=$(mktemp -d)
 trap 'stop_server; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-# A short report window: a killed player never reports, and its match is
-# abandoned (every stake back) soon after the others report.
+# A killed player never reports: the room service tells the backend it left
+# once it has not come back for --rooms-leave-wait-ms (short here, and under
+# the report window, as it must be), and the others' reports settle the match.
 start_server "$work/server.log" "$server" --no-client-grants --port 0 --data-dir "$work/server" \
-  --match-report-window-ms 3000 --match-sweep-ms 500
+  --match-report-window-ms 30000 --match-sweep-ms 500 --rooms-leave-wait-ms 15000
 url="http://127.0.0.1:$server_port"
 limit=240  # seconds any one client may take
 
@@ -90,16 +91,20 @@ for i in 1 2 4; do [[ "$(last "drop-$i")" == *" rejoined=0 resynced=0 "* ]] || f
 grep -q "measure: cut_to_bot_seconds=" "$work/drop-1.err" || fail "drop: no bot took the seat"
 
 # The master killed mid-hand: a new master, a bot in its seat, one match;
-# its report never comes, so the backend gives every stake back.
+# its report never comes, but it left: its stake stays in the pot, which the
+# others' reports pay out, and nothing is refunded.
 same kill 2 3 4
 grep -q "OnMasterClientSwitched master=1" "$work"/kill-[234].err || fail "kill: no new master"
 bots=$(last kill-2 | field bot_turns)
 [ "$bots" -gt 0 ] || fail "kill: no bot played the master's seat: $(last kill-2)"
+[ "$(ledger "SELECT count(*) FROM ledger WHERE reason LIKE 'refund kill/%'")" -eq 0 ] || fail "kill: refunded"
+[ "$(ledger "SELECT count(*) FROM ledger WHERE reason LIKE 'pot kill/%'")" -ge 1 ] || fail "kill: no pot paid"
+before=0 after=0
 for i in 2 3 4; do
   l=$(last "kill-$i")
-  [ "$(echo "$l" | field coins_after)" -eq "$(echo "$l" | field coins_before)" ] || fail "kill-$i: not refunded: $l"
+  before=$((before + $(echo "$l" | field coins_before))) after=$((after + $(echo "$l" | field coins_after)))
 done
-[ "$(ledger "SELECT count(*) FROM ledger WHERE reason LIKE 'refund kill/%'")" -eq 4 ] || fail "kill: refunds"
+[ $((after - before)) -eq 100 ] || fail "kill: the others got $((after - before)), not the killed master's stake of 100"
 
 # The leaver's stake stays in the pot, which the others share; no coin appears or vanishes.
 same quit 1 3 4
