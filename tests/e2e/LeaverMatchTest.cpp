@@ -165,7 +165,8 @@ void LeaversLoseAndAMatchNobodyFinishesIsRefunded(Tables& t, const std::string& 
   EXPECT_EQ(lost.payout, 0);
   EXPECT_EQ(lost.balance, 900);
 
-  // Both players' clients killed: nobody finished, every stake comes back.
+  // Both players' clients killed: nobody finished, every stake comes back
+  // once the report window is over.
   Tables::Player& caio = t.SignIn(prefix + "_caio");
   Tables::Player& davi = t.SignIn(prefix + "_davi");
   const std::string other = t.SitAndStake(caio, davi, "m2");
@@ -186,7 +187,7 @@ TEST(LeaverMatch, InOneProcessAKilledLoserIsNotRefunded) {
   std::string log;
   ASSERT_TRUE(server.Start(TRUCO_SERVER_PROGRAM,
                            {"--port", "0", "--data-dir", dir, "--no-client-grants", "--log-level", "error", "--seed",
-                            SeedFile()},
+                            SeedFile(), "--match-report-window-ms", "3000", "--match-sweep-ms", "200"},
                            &log))
       << log;
   const std::string port = std::to_string(server.port());
@@ -205,7 +206,8 @@ TEST(LeaverMatch, AsTwoProcessesTheRoomServiceSignsItsWordAndAForgedOneIsRefused
   std::string log;
   ASSERT_TRUE(backendServer.Start(TRUCO_SERVER_PROGRAM,
                                   {"--backend", "--port", "0", "--data-dir", dir, "--no-client-grants", "--log-level",
-                                   "error", "--rooms-secret", secret, "--seed", SeedFile()},
+                                   "error", "--rooms-secret", secret, "--seed", SeedFile(), "--match-report-window-ms",
+                                   "3000", "--match-sweep-ms", "200"},
                                   &log))
       << log;
   const std::string base = "http://127.0.0.1:" + std::to_string(backendServer.port());

@@ -170,7 +170,7 @@ MatchState StatusOf(SqlSession& s, const std::string& playerId, const std::strin
 // or differ. Nobody who left is paid; a side whose humans all left has lost,
 // so the pot goes to those who stayed on the other. A match that nobody
 // finished is refunded, unless everyone forfeited by its own word (the house
-// keeps that pot).
+// keeps that pot); a leaver's stake before the table filled does not close it.
 void SettleIfDone(SqlSession& s, const std::string& room, const std::string& match, const MatchRow& m,
                   const MatchRules& rules, I now) {
   const std::vector<PlayerRow> players = Players(s, room, match);
@@ -185,7 +185,13 @@ void SettleIfDone(SqlSession& s, const std::string& room, const std::string& mat
   }
   for (const PlayerRow& p : players)
     if (p.digest.empty()) return;
-  if (!result && anyLeft) return Refund(s, room, match, m, players, "abandoned", rules.currency, now);
+  if (!result && anyLeft) {
+    // Nobody finished it, unless someone still stakes (the table may be
+    // filling): refunded as abandoned by the sweep once the report window is over.
+    s.Exec("UPDATE matches SET deadline = $1 WHERE room = $2 AND match_id = $3",
+           {std::min(m.deadline, now + rules.reportWindowMs), room, match});
+    return;
+  }
   const std::vector<std::string> named = result ? Split(result->winners) : std::vector<std::string>{};
   auto gone = [&](const std::string& account) {
     const PlayerRow* p = Find(players, account);
@@ -232,7 +238,15 @@ MatchState MatchStore::Stake(const std::string& playerId, const std::string& roo
       throw ApiError(ErrorCode::StakeMismatch,
                      "This table's stake is " + std::to_string(m->stake) + " coins, not " + std::to_string(stake));
     }
-    if (m->state != "open" || m->reports > 0) throw ApiError(ErrorCode::MatchClosed, "This match has already begun");
+    // Someone who left the table while it filled tells nothing about the
+    // result: the others may still stake.
+    const I left = m->reports == 0 ? 0
+                                   : s.Exec("SELECT COUNT(*) FROM match_players WHERE room = $1 AND match_id = $2 "
+                                            "AND digest = $3",
+                                            {room, match, std::string(kLeft)})
+                                         .rows[0]
+                                         .Int(0);
+    if (m->state != "open" || m->reports > left) throw ApiError(ErrorCode::MatchClosed, "This match has already begun");
     if (m->players >= std::min(seats, rules_.maxPlayersPerMatch)) throw ApiError(ErrorCode::MatchClosed, "This match has all its players");
     SqlResult open = s.Exec(
         "SELECT COUNT(*) FROM match_players p JOIN matches m ON m.room = p.room AND m.match_id = p.match_id "

@@ -296,10 +296,17 @@ TEST_P(BackendMatches, ALeaverTheRoomServiceNamesLosesItsStakeAndAMatchNobodyFin
     std::vector<const Player*> winners;
     for (const char* w : c.winners) winners.push_back(&p[w]);
     for (const char* r : c.reporters) ASSERT_EQ(Report(p[r], match, winners).status, 200) << c.what;
+    if (c.reporters.empty()) {
+      // Nobody finished it: refunded once the report window is over (someone may still stake).
+      EXPECT_EQ(service_->SweepMatches(), 0) << c.what;
+      now_ += 60 * 1000;
+      EXPECT_EQ(service_->SweepMatches(), 1) << c.what;
+    } else {
+      EXPECT_EQ(service_->SweepMatches(), 0) << c.what;  // settled already, by the word of who left
+    }
     for (const auto& [who, balance] : c.balances) EXPECT_EQ(Balance(p[who]), balance) << c.what << " " << who;
     Reply status = Post("/v1/match/status", {{"room", "room-1"}, {"match", match}}, p[c.humans[0]].token);
     EXPECT_EQ(status["outcome"].as_string(), c.outcome) << c.what;
-    EXPECT_EQ(service_->SweepMatches(), 0) << c.what;  // settled already, by the word of who left
   }
 }
 
@@ -342,6 +349,16 @@ TEST_P(BackendMatches, ALeaveNoticeNeverOverridesAReportAndOnlyTheRoomServiceMak
   EXPECT_EQ(late.ErrorMessage(), "You left this table before its end: the match counts as lost");
   EXPECT_TRUE(Post("/v1/match/report", {{"room", "room-1"}, {"match", "n2"}, {"forfeit", true}}, caio.token)["repeated"]
                   .as_bool());
+
+  // One who staked and left while the table filled neither closes it to the
+  // others nor has it refunded before they play; a result closes it.
+  Player eva = Sign("eva"), fabi = Sign("fabi"), gil = Sign("gil");
+  ASSERT_EQ(Stake(eva, "n3").status, 200);
+  ASSERT_TRUE(Left("n3", eva.id)["recorded"].as_bool());
+  ASSERT_EQ(Stake(fabi, "n3").status, 200);
+  ASSERT_EQ(Report(fabi, "n3", {&fabi}).status, 200);
+  EXPECT_EQ(Balance(fabi), 1100);
+  EXPECT_EQ(Stake(gil, "n3").ErrorCode(), "MatchClosed");
 }
 
 TEST_P(BackendMatches, TheHouseStakesBesideALoneHumanOnlySoManyWinsADay) {
