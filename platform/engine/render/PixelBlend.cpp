@@ -51,4 +51,24 @@ TRUCO_BLEND_CLONES void BlendModulatedRow(const std::uint32_t* src, std::uint32_
   }
 }
 
+// SDL's blend of a fill: the colour premultiplied, then source + destination
+// x (1 - alpha). Two channels at once in 16-bit lanes, each product divided
+// by 255 exactly as (x + (x >> 8) + 1) >> 8 does for x up to 255 x 255
+// (a dimmer is two million pixels).
+TRUCO_BLEND_CLONES void BlendFillRow(std::uint32_t* dst, int n, Rgba8 tint, bool hasAlpha) {
+  auto mul = [](unsigned a, unsigned b) { return (a * b) / 255; };
+  const std::uint32_t a = tint.a, inva = 255 - a;
+  const std::uint32_t sourceRB = (mul(tint.r, a) << 16) | mul(tint.b, a);
+  const std::uint32_t sourceAG = ((hasAlpha ? a : 0) << 16) | mul(tint.g, a);
+  const std::uint32_t maskAG = hasAlpha ? 0x00FF00FF : 0x000000FF;
+  auto scale = [inva](std::uint32_t lanes) {
+    const std::uint32_t t = lanes * inva;
+    return ((t + ((t >> 8) & 0x00FF00FF) + 0x00010001) >> 8) & 0x00FF00FF;
+  };
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t d = dst[i];
+    dst[i] = ((sourceAG + scale((d >> 8) & maskAG)) << 8) | (sourceRB + scale(d & 0x00FF00FF));
+  }
+}
+
 }  // namespace engine

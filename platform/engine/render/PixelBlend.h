@@ -39,6 +39,9 @@ inline std::uint32_t BlendModulated(std::uint32_t s, std::uint32_t d, Rgba8 tint
 // BlendModulated blends it. Vectorised.
 void BlendModulatedRow(const std::uint32_t* src, std::uint32_t* dst, int n, Rgba8 tint, bool hasAlpha);
 
+// `tint` filled over `n` pixels as SDL's blended fill rect does. Vectorised.
+void BlendFillRow(std::uint32_t* dst, int n, Rgba8 tint, bool hasAlpha);
+
 // `n` straight-alpha source pixels blended over `dst` as SDL's plain (not
 // modulated) 1:1 blended blit does: clear ones skipped, opaque ones copied,
 // the rest x alpha / 256 + destination x (255 - alpha) / 256. Vectorised.

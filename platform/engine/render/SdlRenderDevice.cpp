@@ -228,25 +228,9 @@ bool SdlRenderDevice::BlendFillSoftware(const FloatRect& dest, Rgba8 tint) {
   SDL_RenderFlush(renderer_);
   if (x0 >= x1 || y0 >= y1) return true;
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
-  // SDL's blend: the colour premultiplied, then source + destination x (1 - alpha).
-  // Two channels at once in 16-bit lanes, each product divided by 255
-  // exactly as (x + (x >> 8) + 1) >> 8 does for x up to 255 x 255: plain
-  // integer steps the compiler vectorises (a dimmer is two million pixels).
-  auto mul = [](unsigned a, unsigned b) { return (a * b) / 255; };
-  const Uint32 a = tint.a, inva = 255 - a;
-  const Uint32 sourceRB = (mul(tint.r, a) << 16) | mul(tint.b, a);
-  const Uint32 sourceAG = ((hasAlpha ? a : 0) << 16) | mul(tint.g, a);
-  const Uint32 maskAG = hasAlpha ? 0x00FF00FF : 0x000000FF;
-  auto scale = [inva](Uint32 lanes) {
-    const Uint32 t = lanes * inva;
-    return ((t + ((t >> 8) & 0x00FF00FF) + 0x00010001) >> 8) & 0x00FF00FF;
-  };
   for (int y = y0; y < y1; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + size_t(y) * target->pitch);
-    for (int x = x0; x < x1; ++x) {
-      const Uint32 d = row[x];
-      row[x] = ((sourceAG + scale((d >> 8) & maskAG)) << 8) | (sourceRB + scale(d & 0x00FF00FF));
-    }
+    BlendFillRow(row + x0, x1 - x0, tint, hasAlpha);
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   return true;
