@@ -24,6 +24,9 @@ const char* kWaiting = "Esperando Jogadores...";
 const char* kStaking = "Apostando...";
 const char* kRejoining = "Relogando no Jogo...";
 const char* kConnectionLost = "A conexão com o servidor caiu.";
+// The master has not seen this seat's owner go yet (the cut reaches it after the return).
+const char* kSeatInPlay = "O seu lugar está sendo jogado.";
+constexpr double kAskAgainSeconds = 0.5;
 
 // What only the master writes: the seating, the start, the pot, the match id.
 std::vector<std::string> MasterKeys() {
@@ -38,6 +41,12 @@ OnlineGameController::OnlineGameController(OnlineManager& manager, StakeLedger& 
   manager_.onAskSync = [this](int view, int sender) { AnswerAsk(view, sender); };
   manager_.onSyncGame = [this](const rooms::ValueArray& args) { Resynced(args); };
   manager_.onSyncRefused = [this](const std::string& why) {
+    // Asked again shortly, within the rejoin's limit: the bot takes the seat, then hands it back.
+    if (why == kSeatInPlay && step_ == Step::Rejoining) {
+      Logg::LogInfo(Tag, "RpcSyncRefused seat still in play: asking again");
+      askAgainAt_ = realNow_ + kAskAgainSeconds;
+      return;
+    }
     FailMatch(ConnectionLoss::SeatRefused, "A mesa não devolveu o seu lugar: " + why);
   };
 }
@@ -669,6 +678,12 @@ void OnlineGameController::UpdatePlaying() {
     return FailMatch(ConnectionLoss::NoAnswer, table_->error());
   }
   if (table_->finished()) return Report();
+  // A client killed mid-match never writes its loss: the continue button's
+  // minute then counts from its last sign of life.
+  if (realNow_ >= nextAlive_) {
+    nextAlive_ = realNow_ + kAliveSeconds;
+    Prefs::SetGameStartedTime();
+  }
   CheckFaultFlags();
 }
 
@@ -731,6 +746,7 @@ void OnlineGameController::BeginRejoin() {
   matchId_ = manager_.GetRoomProp(kMatchId).AsText();
   askedMaster_ = 0;
   askedAt_ = realNow_;
+  askAgainAt_ = -1;
   Go(Step::Rejoining, kRejoining);
   if (coinsBefore_ < 0) {
     awaiting_ = true;
@@ -758,6 +774,9 @@ void OnlineGameController::UpdateRejoining() {
     // First ask, or the master that was asked is gone: ask the new one.
     if (askedMaster_ != 0) Logg::LogInfo(Tag, "the master changed before answering: asking again");
     AskSync();
+  } else if (askAgainAt_ >= 0 && realNow_ >= askAgainAt_ && manager_.Seat(myView_) && master && !master->isLocal) {
+    askAgainAt_ = -1;
+    AskSync();
   }
   if (realNow_ - askedAt_ > options_.networkLimitSeconds)
     FailMatch(ConnectionLoss::NoAnswer, "O servidor não devolveu o seu lugar a tempo.");
@@ -783,7 +802,7 @@ void OnlineGameController::AnswerAsk(int view, int senderActor) {
   if (table_->TakenOver(seat)) {
     table_->HandBack(seat, view);
   } else if (!table_->HandBackPending(seat) && asker->GetServerPos() != seat) {
-    return refuse("O seu lugar está sendo jogado.");
+    return refuse(kSeatInPlay);
   }
   Logg::LogInfo(Tag, "RpcAskSyncGame seat=" + std::to_string(seat) + " actor=" + std::to_string(senderActor));
   manager_.client().Rpc(view, kRpcSyncGame, rooms::Target::Actor,
@@ -811,6 +830,8 @@ void OnlineGameController::Resynced(const rooms::ValueArray& args) {
     return FailMatch(ConnectionLoss::SeatRefused, "A mesa mandou um estado que este jogo não lê.");
   rejoined_ = resynced_ = true;
   rejoining_ = false;
+  // Back in the match: a later loss has a minute of its own.
+  lostAt_ = -1;
   resyncSeconds_ = realNow_ - askedAt_;
   Logg::LogInfo(Tag, "measure: rejoin_to_table_seconds=" + std::to_string(resyncSeconds_));
   manager_.AttachTable(table_.get());

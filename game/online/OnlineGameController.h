@@ -217,11 +217,13 @@ class OnlineGameController : public rooms::RoomClientListener {
   int mySeat_ = 0, humans_ = 0, bots_ = 0;
   std::string roomName_;
   bool dropped_ = false, rejoining_ = false, rejoined_ = false, resynced_ = false, quit_ = false;
-  double lostAt_ = -1, askedAt_ = -1, resyncSeconds_ = -1;
+  double lostAt_ = -1, askedAt_ = -1, askAgainAt_ = -1, resyncSeconds_ = -1;
   int askedMaster_ = 0;
   std::string loss_;
   ConnectionLoss lossKind_ = ConnectionLoss::None;
   double nextPoll_ = 0;
+  static constexpr double kAliveSeconds = 5;
+  double nextAlive_ = 0;
 };
 
 }  // namespace truco

@@ -130,10 +130,15 @@ void Prefs::SetRankLastWeek(int score) { Store().SetInt("rankLastWeek", score); 
 std::string Prefs::GetGameRoom() { return Store().GetString(Key("gameRoom"), ""); }
 void Prefs::SetGameRoom(const std::string& room) { Store().SetString(Key("gameRoom"), room); }
 bool Prefs::HasGameStarted() { return GetBool(Key("gameStarted"), false); }
-void Prefs::SetGameStarted(bool started) { SetBool(Key("gameStarted"), started); }
+// On the disk at once: a client killed mid-match offers the seat back when started again.
+void Prefs::SetGameStarted(bool started) {
+  SetBool(Key("gameStarted"), started);
+  Store().SaveSoon();
+}
 
 void Prefs::SetGameStartedTime() {
   Store().SetString(Key("gameStartedTime"), DateTimeExtensions::ToStringParsed(WallClock::Now()));
+  Store().SaveSoon();
 }
 
 DateTime Prefs::GetGameStartedTime() {

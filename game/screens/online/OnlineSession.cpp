@@ -27,6 +27,11 @@ OnlineSession* OnlineSession::Open() {
 
 void OnlineSession::Close() {
   if (OnlineSession* s = Current()) {
+    using Step = OnlineGameController::Step;
+    // Leaving a match on purpose: the room does not keep the seat, so neither does the menu.
+    if (const OnlineGameController* c = s->controller_.get();
+        c && (c->step() == Step::Playing || c->step() == Step::Rejoining || c->step() == Step::Reporting))
+      ContinueOffer::Clear();
     // Nothing of the road runs past this frame.
     s->controller_.reset();
     s->ledger_.reset();

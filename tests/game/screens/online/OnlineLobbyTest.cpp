@@ -14,6 +14,7 @@
 #include "game/backend/BackendManager.h"
 #include "game/online/OnlineGameController.h"
 #include "game/online/OnlineManager.h"
+#include "game/online/PlayerBehaviourOnline.h"
 #include "game/screens/MessageManager.h"
 #include "game/screens/YesNoMenu.h"
 #include "game/screens/online/ContinueOnlineButton.h"
@@ -97,6 +98,7 @@ class OnlineLobbyRoad : public ::testing::Test {
       h_.reset();
     }
     OnlineGameController::testNoFunds = false;
+    OnlineSession::realClock = nullptr;
     ServiceAddress::Clear();
     std::error_code ec;
     fs::remove_all(dir_, ec);
@@ -276,9 +278,15 @@ TEST_F(OnlineLobbyRoad, RefusalsAreSaidInWordsAndLeaveThePlayerInTheLobby) {
 }
 
 // A cut mid-match: the lost-connection screen says so; back in the menu the
-// continue button takes the seat back through the lobby's connecting panel,
-// and the match ends as the other client's does.
+// continue button takes the seat back through the lobby's connecting panel.
+// A second cut later has a minute of its own, and the match ends as the
+// other client's does.
 TEST_F(OnlineLobbyRoad, ACutMatchShowsTheLostScreenAndTheMenusButtonTakesTheSeatBack) {
+  // The real clock, which the minute to come back is counted on, moved on at will.
+  double skipped = 0;
+  OnlineSession::realClock = [&skipped] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() + skipped;
+  };
   HeadlessClient peer({"--headless", "--online", "--autoplay", "--server", url_, "--data-dir", dir_ + "/peer",
                        "--no-log-file", "--room", "cuttest", "--players", "1", "--best-of", "1", "--seed", "5",
                        "--time-scale", "5"},
@@ -292,24 +300,38 @@ TEST_F(OnlineLobbyRoad, ACutMatchShowsTheLostScreenAndTheMenusButtonTakesTheSeat
   ASSERT_TRUE(RunUntil([&] { return At(Step::Playing) || At(Step::Failed); }, 60)) << Road()->connectingText();
   ASSERT_TRUE(At(Step::Playing)) << Road()->error();
 
-  OnlineSession::Current()->manager()->client().DropConnection();
-  ASSERT_TRUE(RunUntil([&] { return h_->ActiveScreen() == "BadConnection"; }, 10));
-  h_->Step();
-  EXPECT_EQ(h_->TextOf("BadConnectionCanvas/Panel/Description"), "A conexão com o servidor caiu.");
-  EXPECT_EQ(h_->TextOf("BadConnectionCanvas/Panel/Hint"),
-            "No menu, o botão Voltar à partida devolve o seu lugar por até um minuto.");
-  ASSERT_TRUE(h_->Press("BadConnectionCanvas/Panel/BackToMenu"));
   const std::string button = "MenuCanvas/PanelOffline/ContinueOnline";
-  ASSERT_TRUE(RunUntil([&] { return h_->ActiveScreen() == "GameMenu" && h_->IsShown(button); }, 20));
-  EXPECT_EQ(h_->TextOf(button + "/Text").rfind("Voltar à partida (", 0), 0u) << h_->TextOf(button + "/Text");
-  PressContinue();
-  // What the lobby's connecting panel says until the table is back.
-  EXPECT_EQ(Road()->connectingText(), "Relogando no Jogo...");
-  ASSERT_TRUE(RunUntil([&] { return h_->ActiveScreen() == "OnlineLobby"; }, 20));
+  for (int cut = 1; cut <= 2; ++cut) {
+    SCOPED_TRACE("cut " + std::to_string(cut));
+    OnlineSession::Current()->manager()->client().DropConnection();
+    ASSERT_TRUE(RunUntil([&] { return h_->ActiveScreen() == "BadConnection"; }, 10));
+    skipped += 40;  // two thirds of the minute from this loss
+    h_->Step();
+    EXPECT_EQ(h_->TextOf("BadConnectionCanvas/Panel/Description"), "A conexão com o servidor caiu.");
+    EXPECT_EQ(h_->TextOf("BadConnectionCanvas/Panel/Hint"),
+              "No menu, o botão Voltar à partida devolve o seu lugar por até um minuto.");
+    ASSERT_TRUE(h_->Press("BadConnectionCanvas/Panel/BackToMenu"));
+    ASSERT_TRUE(RunUntil([&] { return h_->ActiveScreen() == "GameMenu" && h_->IsShown(button); }, 20));
+    EXPECT_EQ(h_->TextOf(button + "/Text").rfind("Voltar à partida (", 0), 0u) << h_->TextOf(button + "/Text");
+    PressContinue();
+    // What the lobby's connecting panel says until the table is back.
+    EXPECT_EQ(Road()->connectingText(), "Relogando no Jogo...");
+    ASSERT_TRUE(RunUntil([&] { return h_->ActiveScreen() == "OnlineLobby"; }, 20));
+    ASSERT_TRUE(RunUntil([&] { return At(Step::Playing) || Road()->over(); }, 30)) << Road()->connectingText();
+    ASSERT_TRUE(Road()->resynced()) << Road()->error();
+    // The master has handed the seat back (the returner's proxy holds its
+    // number) and the table plays on from the restored state.
+    const std::string restored = Road()->table()->state().ToText();
+    OnlineManager& m = *OnlineSession::Current()->manager();
+    ASSERT_TRUE(RunUntil([&] {
+      const PlayerBehaviourOnline* mine = m.localPlayerBehaviourOnline();
+      return Road()->over() || (mine && mine->GetServerPos() == Road()->mySeat() &&
+                                Road()->table()->state().ToText() != restored);
+    }, 30));
+  }
   ASSERT_TRUE(RunUntil([&] { return At(Step::Done) || At(Step::Failed); }, 120)) << Road()->connectingText();
   ASSERT_TRUE(At(Step::Done)) << Road()->error();
   EXPECT_TRUE(Road()->rejoined());
-  EXPECT_TRUE(Road()->resynced());
   h_->Step();
   EXPECT_TRUE(h_->IsShown("LobbyCanvas/EndPanel"));
   // Losing the connection with the end panel up changes nothing.
