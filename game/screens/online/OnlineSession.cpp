@@ -103,8 +103,14 @@ double OnlineSession::ContinueSecondsLeft() {
   OnlineSession* s = Current();
   if (s && s->controller_) {
     const OnlineGameController& c = *s->controller_;
-    // Still cut off: the button waits for the connection to be gone.
-    if (c.CanContinue()) return s->manager_->client().IsConnected() ? 0 : c.ContinueSecondsLeft();
+    // The button waits for the connection to be gone and for the room to
+    // have seen it go: a return the room takes for the same connection
+    // leaves the seat in play, and the table never hands it back.
+    if (c.CanContinue()) {
+      const double left = c.ContinueSecondsLeft();
+      const bool seen = ContinueOffer::kSeconds - left >= kContinueGraceSeconds;
+      return s->manager_->client().IsConnected() || !seen ? 0 : left;
+    }
     // A road under way (the seat being taken back) is not offered twice.
     if (!c.over() && c.step() != OnlineGameController::Step::Lost) return 0;
   }

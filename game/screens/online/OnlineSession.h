@@ -53,6 +53,8 @@ class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
   // Whether the menu offers to go back to a match, and for how long.
   static bool ContinueOffered();
   static double ContinueSecondsLeft();
+  // How long after the loss the button first shows.
+  static constexpr double kContinueGraceSeconds = 1.5;
   // The match of this road began.
   bool matchStarted() const { return matchStarted_; }
   // The road is the continue button's, on its way back to a match.
