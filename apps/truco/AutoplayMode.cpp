@@ -26,6 +26,7 @@ int AutoplayMode::Run(const AutoplayModeOptions& options) {
   ClientServices services(engine);
   auto screens = ClientScreens::RegisterAll(engine.scenes());
   screens->matchOptions.debugTools = options.debug;
+  screens->login.askInWindow = false;  // headless: no one to show the provider's question
   if (options.login.mode != LoginMode::None && !LoginCommand::SignIn(engine, options.login)) return 1;
   AutoplayResult result = AutoplayRun::Play(engine, *screens, options.match);
   engine::KeyValueStore::Default().Save();

@@ -331,6 +331,7 @@ int FlowMode::Run(FlowModeOptions options) {
   engine::Engine engine(std::move(engineOptions));
   ClientServices services(engine);
   auto screens = ClientScreens::RegisterAll(engine.scenes());
+  screens->login.askInWindow = false;  // headless: no one to show the provider's question
   if (options.login.mode == LoginMode::None) options.login.mode = LoginMode::Guest;
   if (!LoginCommand::SignIn(engine, options.login)) return 1;
   engine::Object* canvas = engine::FindByPath("MenuCanvas");

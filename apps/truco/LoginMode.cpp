@@ -6,7 +6,6 @@
 #include "apps/truco/ClientServices.h"
 #include "apps/truco/ClientStartup.h"
 #include "game/screens/GameScreens.h"
-#include "game/screens/login/LoginScreen.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/store/KeyValueStore.h"
 #include "platform/social/AccountPrompt.h"
@@ -15,7 +14,6 @@ namespace truco {
 
 bool LoginCommand::SignIn(engine::Engine& engine, const LoginModeOptions& options) {
   if (!options.idpUser.empty()) social::AccountPrompt::Install(social::AccountPrompt::Fixed(options.idpUser));
-  LoginScreen::askInWindow = false;
   LoginRunOptions run;
   run.mode = options.mode;
   LoginRunResult result = LoginRun::SignIn(engine, run);
@@ -35,6 +33,7 @@ int LoginCommand::Run(const LoginModeOptions& options) {
   engine::Engine engine(std::move(engineOptions));
   ClientServices services(engine);
   auto screens = ClientScreens::RegisterAll(engine.scenes());
+  screens->login.askInWindow = false;  // headless: no one to show the provider's question
   return SignIn(engine, options) ? 0 : 1;
 }
 

@@ -22,7 +22,6 @@ std::string AnalyticsServiceManager::Text(const analytics::ParameterValue& value
 
 void AnalyticsServiceManager::Install(std::unique_ptr<analytics::AnalyticsService> service) {
   Current() = std::move(service);
-  initialized_ = false;
 }
 
 analytics::AnalyticsService& AnalyticsServiceManager::Service() {
@@ -34,18 +33,17 @@ analytics::AnalyticsService& AnalyticsServiceManager::Service() {
   return *Current();
 }
 
-void AnalyticsServiceManager::Initialize(const std::string& userId, const std::string& signUpMethod) {
+bool AnalyticsServiceManager::Initialize(const std::string& userId, const std::string& signUpMethod) {
   analytics::AnalyticsService& service = Service();
-  dependencyStatus_ = service.Available() ? "Available" : "Unavailable";
-  if (dependencyStatus_ != "Available") {
-    Logg::LogError(Tag, "Could not resolve all dependencies: " + dependencyStatus_);
-    return;
+  if (!service.Available()) {
+    Logg::LogError(Tag, "Could not resolve all dependencies: Unavailable");
+    return false;
   }
   service.SetCollectionEnabled(true);
   service.SetUserProperty(kSignUpMethod, signUpMethod);
   service.SetUserId(userId);
   service.SetSessionTimeout(kSessionTimeoutSeconds);
-  initialized_ = true;
+  return true;
 }
 
 void AnalyticsServiceManager::Raise(const std::string& eventName, const Args& args) {

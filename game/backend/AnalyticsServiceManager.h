@@ -25,16 +25,11 @@ class AnalyticsServiceManager {
   static void Install(std::unique_ptr<analytics::AnalyticsService> service);
   static analytics::AnalyticsService& Service();
 
-  static void Initialize(const std::string& userId, const std::string& signUpMethod);
-  static bool IsInitialized() { return initialized_; }
-  static const std::string& dependencyStatus() { return dependencyStatus_; }
+  // False, with the reason logged, when the service cannot be reached.
+  static bool Initialize(const std::string& userId, const std::string& signUpMethod);
   static void Raise(const std::string& eventName, const Args& args);
   // A parameter's value as text (the backend's copy, the log).
   static std::string Text(const analytics::ParameterValue& value);
-
- private:
-  inline static bool initialized_ = false;
-  inline static std::string dependencyStatus_ = "Unavailable";
 };
 
 }  // namespace truco

@@ -41,26 +41,29 @@ void FadePanel::FadeOut(Object* background, bool move) {
   self->StartTask(self->FadeOutTask(Ref<Object>(background), move));
 }
 
-bool FadePanel::IsAnyPanelShowing() {
-  Prune();
-  return !fadedPanels_.empty();
-}
+// Queries make no FadePanel: without one, nothing has faded.
+bool FadePanel::IsAnyPanelShowing() { return !FadedPanels().empty(); }
 
 bool FadePanel::IsFadingIn(const Object* background) {
-  auto it = marks_.find(background);
-  return it != marks_.end() && it->second.background && it->second.fadingIn;
+  return HasInstance() && instance()->Marked(background, &Marks::fadingIn);
 }
 
 bool FadePanel::IsFadingOut(const Object* background) {
-  auto it = marks_.find(background);
-  return it != marks_.end() && it->second.background && it->second.fadingOut;
+  return HasInstance() && instance()->Marked(background, &Marks::fadingOut);
 }
 
 std::vector<Object*> FadePanel::FadedPanels() {
-  Prune();
   std::vector<Object*> out;
-  for (auto& ref : fadedPanels_) out.push_back(ref.get());
+  if (!HasInstance()) return out;
+  FadePanel* self = instance();
+  self->Prune();
+  for (auto& ref : self->fadedPanels_) out.push_back(ref.get());
   return out;
+}
+
+bool FadePanel::Marked(const Object* background, bool Marks::*flag) const {
+  auto it = marks_.find(background);
+  return it != marks_.end() && it->second.background && it->second.*flag;
 }
 
 FadePanel::Marks& FadePanel::MarksOf(Object* background) {
@@ -70,8 +73,8 @@ FadePanel::Marks& FadePanel::MarksOf(Object* background) {
   return m;
 }
 
-bool FadePanel::Busy(const Ref<Object>& background) {
-  return background && (IsFadingIn(background.get()) || IsFadingOut(background.get()));
+bool FadePanel::Busy(const Ref<Object>& background) const {
+  return background && (Marked(background.get(), &Marks::fadingIn) || Marked(background.get(), &Marks::fadingOut));
 }
 
 FadeGroup* FadePanel::GroupOf(Object* background) {
@@ -89,7 +92,7 @@ void FadePanel::Prune() {
 }
 
 engine::Task FadePanel::FadeInTask(Ref<Object> background, bool move, float delayFade) {
-  std::function<bool()> busy = [background] { return Busy(background); };
+  std::function<bool()> busy = [this, background] { return Busy(background); };
   co_await engine::WaitWhile(busy);
   if (!background) co_return;
   OnStartFadeIn.Invoke(background.get());
@@ -136,7 +139,7 @@ engine::Task FadePanel::FadeInTask(Ref<Object> background, bool move, float dela
 }
 
 engine::Task FadePanel::FadeOutTask(Ref<Object> background, bool move) {
-  std::function<bool()> busy = [background] { return Busy(background); };
+  std::function<bool()> busy = [this, background] { return Busy(background); };
   co_await engine::WaitWhile(busy);
   if (!background) {
     engine::Debug::Log("FadeOut failed obj destroyed");

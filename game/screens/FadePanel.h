@@ -5,7 +5,8 @@
 // missing), so the whole popup fades together. A backdrop is in at most one
 // fade at a time: a second request waits for the first to end, so fading out
 // a popup that is still fading in shows it fully and then hides it.
-// Created on first use and kept across screens. All waits are game time.
+// Created on first use and kept across screens; the fades under way and
+// their listeners belong to that one object. All waits are game time.
 
 #include <functional>
 #include <map>
@@ -23,11 +24,11 @@ class FadeGroup;
 
 class FadePanel : public engine::SingletonPersistanceAuto<FadePanel> {
  public:
-  inline static float duration = 0.4f;
+  static constexpr float duration = 0.4f;
   // Seconds between opacity steps.
-  inline static float step = 0.05f;
+  static constexpr float step = 0.05f;
 
-  inline static FadeEvent OnStartFadeIn, OnEndFadeIn, OnStartFadeOut, OnEndFadeOut;
+  FadeEvent OnStartFadeIn, OnEndFadeIn, OnStartFadeOut, OnEndFadeOut;
 
   static void FadeIn(engine::Object* background, bool move = true, float delayFade = 0);
   static void FadeOut(engine::Object* background, bool move = true);
@@ -46,14 +47,15 @@ class FadePanel : public engine::SingletonPersistanceAuto<FadePanel> {
 
   engine::Task FadeInTask(engine::Ref<engine::Object> background, bool move, float delayFade);
   engine::Task FadeOutTask(engine::Ref<engine::Object> background, bool move);
-  static Marks& MarksOf(engine::Object* background);
-  static bool Busy(const engine::Ref<engine::Object>& background);
+  Marks& MarksOf(engine::Object* background);
+  bool Marked(const engine::Object* background, bool Marks::*flag) const;
+  bool Busy(const engine::Ref<engine::Object>& background) const;
   static FadeGroup* GroupOf(engine::Object* background);
   static void SetCanvasEnabled(engine::Object* background, bool on);
-  static void Prune();
+  void Prune();
 
-  inline static std::unordered_map<const engine::Object*, Marks> marks_;
-  inline static std::vector<engine::Ref<engine::Object>> fadedPanels_;
+  std::unordered_map<const engine::Object*, Marks> marks_;
+  std::vector<engine::Ref<engine::Object>> fadedPanels_;
 };
 
 }  // namespace truco

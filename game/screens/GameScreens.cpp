@@ -31,7 +31,6 @@
 #include "platform/engine/core/Object.h"
 #include "platform/engine/core/Ref.h"
 #include "platform/engine/core/SceneManager.h"
-#include "platform/engine/core/Templates.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Slider.h"
@@ -57,8 +56,7 @@ void EnsureApplicationImages() {
 void BuildLoadingScene(Scene&) {
   // Every pass through the loading screen brings a QMTools; after the first
   // start it finds the application's and goes away.
-  QMTools::RegisterTemplate();
-  engine::Templates::Instantiate(QMTools::kTemplate, nullptr);
+  QMTools::Make();
 
   LoadingPicture picture = UiBuilder::Loading("LoadingCanvas", 0);
   Object* canvas = picture.canvas;
@@ -103,29 +101,25 @@ void GameScreens::BuildMatchScreen() {
 std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes, MatchScreenLooks looks,
                                                    MatchRewards rewards) {
   auto screens = std::make_shared<GameScreens>(std::move(looks), std::move(rewards));
-  QMTools::applicationIsQuitting = false;
-  QMTools::RegisterTemplate();
   // Every text of every screen is drawn in the player's language.
   LocalizationManager::Install();
   // The shop's catalog comes with every sign-in: the menu's panels are built
   // before it, and a price nobody fetched sells nothing.
-  const auto& fetches = SignInSteps::Fetches();
-  if (std::none_of(fetches.begin(), fetches.end(), [](const SignInSteps::Named& s) { return s.name == "catalog"; }))
-    SignInSteps::AddFetch("catalog", [] { PurchaseManager::RefreshIAPItems(); });
+  screens->login.steps.AddFetch("catalog", [] { PurchaseManager::RefreshIAPItems(); });
   // So does the advert: it is served to the signed-in account, else the video button stays off.
-  if (std::none_of(fetches.begin(), fetches.end(), [](const SignInSteps::Named& s) { return s.name == "advert"; }))
-    SignInSteps::AddFetch("advert", [] { AdsManager::LoadRewardedAd(); });
+  screens->login.steps.AddFetch("advert", [] { AdsManager::LoadRewardedAd(); });
   scenes.RegisterScene("LoadingScene", BuildLoadingScene);
   // The menu opens under the login layer; "GameLogin" is the same screen,
   // for whoever restarts at the sign-in.
   engine::SceneDefinition menu;
   menu.name = "GameMenu";
-  menu.build = [](Scene&) {
+  GameScreens* self = screens.get();  // the scenes keep the screens alive
+  menu.build = [self](Scene&) {
     QMTools::Instance();
     EnsureApplicationImages();
     GameMenuScreen::Build();
     ContinueOnlineButton::Attach();
-    LoginScreen::Build();
+    LoginScreen::Build(self->login);
     MenuMainScreen::Build();
     MenuEconomy::Attach();
   };

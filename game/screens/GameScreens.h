@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "game/economy/MatchRewards.h"
+#include "game/screens/login/LoginScreen.h"
 #include "game/screens/match/MatchScene.h"
 #include "game/screens/MatchScreenLooks.h"
 #include "platform/engine/core/SceneManager.h"
@@ -43,6 +44,10 @@ class GameScreens {
 
   // Options of the next match screens (the automatic player, fast mode).
   MatchSceneOptions matchOptions;
+  // Options of the login layers the menu screens build: the steps after a
+  // sign-in (the shop's catalog and the advert from the start) and whether
+  // a window may ask the person.
+  LoginScreenOptions login;
   // The match screen made last (null fields when none).
   const MatchScene& lastMatch() const { return lastMatch_; }
 

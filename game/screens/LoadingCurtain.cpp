@@ -19,11 +19,14 @@ LoadingCurtain* LoadingCurtain::Cover(std::function<bool()> ready) {
     back->GetComponent<engine::Image>()->raycastTarget = true;
   auto* curtain = picture.canvas->AddComponent<LoadingCurtain>();
   curtain->ready_ = std::move(ready);
-  showing_ = curtain;
   return curtain;
 }
 
-bool LoadingCurtain::IsShowing() { return showing_ != nullptr; }
+bool LoadingCurtain::IsShowing() {
+  for (engine::Object* layer : engine::AllRootObjects())
+    if (!layer->IsDestroyed() && layer->GetComponent<LoadingCurtain>()) return true;
+  return false;
+}
 
 void LoadingCurtain::Start() { since_ = engine::Engine::Current().time().time; }
 
@@ -31,10 +34,6 @@ void LoadingCurtain::Update() {
   const bool late = engine::Engine::Current().time().time - since_ >= kMaxSeconds;
   if (framesReady_ == 0 && ready_ && !ready_() && !late) return;
   if (++framesReady_ > kFramesAfterReady) engine::Object::Destroy(gameObject());
-}
-
-void LoadingCurtain::OnDestroy() {
-  if (showing_ == this) showing_ = nullptr;
 }
 
 }  // namespace truco

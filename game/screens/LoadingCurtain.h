@@ -5,7 +5,8 @@
 // picture at once) is slow; under the still picture neither the half-made
 // screen nor the slow frame shows. The cover goes a few frames after the
 // screen says it is ready, once those frames have been drawn under it.
-// Touches stop at the cover.
+// Touches stop at the cover. The cover is its own layer; it is found among
+// the screens' layers, so nothing keeps a pointer to it.
 
 #include <functional>
 
@@ -30,13 +31,11 @@ class LoadingCurtain : public engine::Component {
 
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
  private:
   std::function<bool()> ready_;
   int framesReady_ = 0;
   double since_ = 0;
-  inline static LoadingCurtain* showing_ = nullptr;
 };
 
 }  // namespace truco

@@ -5,7 +5,6 @@
 #include "game/screens/UiSprites.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
-#include "platform/engine/core/Templates.h"
 #include "platform/engine/core/Time.h"
 #include "platform/engine/device/Device.h"
 #include "platform/engine/ui/Button.h"
@@ -19,11 +18,11 @@ using engine::Object;
 
 namespace {
 
-constexpr const char* kTemplate = "PanelBoxNotification";
+constexpr const char* kLayerName = "PanelBoxNotification";
 constexpr int kSortingOrder = 920;
 
 Object* Build(Object* parent) {
-  Object* layer = parent ? Object::Create(kTemplate, parent) : UiBuilder::Layer(kTemplate, kSortingOrder);
+  Object* layer = parent ? Object::Create(kLayerName, parent) : UiBuilder::Layer(kLayerName, kSortingOrder);
   if (parent) layer->rectTransform().Stretch();
   Object* background = UiBuilder::Backdrop(layer);
   Object* p = UiBuilder::Panel(background, "Panel", {1100, 620})->gameObject();
@@ -63,14 +62,9 @@ Object* Build(Object* parent) {
 
 }  // namespace
 
-void PanelBoxNotification::RegisterTemplate() {
-  if (!engine::Templates::Has(kTemplate)) engine::Templates::Register(kTemplate, Build);
-}
-
 PanelBoxNotification* PanelBoxNotification::Spawn(const std::string& head, const std::string& desc, bool loading,
                                                   NotificationButtons buttons) {
-  RegisterTemplate();
-  Object* o = engine::Templates::Instantiate(kTemplate, nullptr);
+  Object* o = Build(nullptr);
   auto* box = o ? o->GetComponent<PanelBoxNotification>() : nullptr;
   if (!box) return nullptr;
   box->Wire();
@@ -147,7 +141,7 @@ void PanelBoxNotification::OnButtonContinuar() {
 
 void PanelBoxNotification::OnButtonAtualizar() {
   SoundController::Play(GameSounds::clickNormal);
-  engine::Device::OpenUrl(gamePageUrl);
+  engine::Device::OpenUrl(kGamePageUrl);
 }
 
 void PanelBoxNotification::OnButtonSairGame() {

@@ -28,8 +28,8 @@ struct NotificationButtons {
 
 class PanelBoxNotification : public engine::Component {
  public:
-  // The game's web page, opened by the update button (a setting).
-  inline static std::string gamePageUrl = "https://truco.example.com/";
+  // The game's web page, opened by the update button.
+  static constexpr const char* kGamePageUrl = "https://truco.example.com/";
 
   engine::Image* imgLoading = nullptr;
   engine::Text* txtHead = nullptr;
@@ -44,10 +44,9 @@ class PanelBoxNotification : public engine::Component {
   float timer = 0;
   std::string dotText = "...";
 
-  // Made from the template "PanelBoxNotification" over the current screen.
+  // A new layer "PanelBoxNotification" over the current screen.
   static PanelBoxNotification* Spawn(const std::string& head, const std::string& desc, bool loading,
                                      NotificationButtons buttons = {});
-  static void RegisterTemplate();
 
   void OnEnable() override;
   void OnDisable() override;

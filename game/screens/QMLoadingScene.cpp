@@ -21,11 +21,12 @@ bool IsBlank(const std::string& s) {
 }  // namespace
 
 void QMLoadingScene::Awake() {
-  firstStart_ = IsBlank(nextSceneName);
-  if (firstStart_) ApplyQualityCheck();
+  QMTools* tools = QMTools::Instance();
+  firstStart_ = !tools || IsBlank(tools->nextSceneName);
+  if (firstStart_ && tools) ApplyQualityCheck(tools->quality);
 }
 
-void QMLoadingScene::ApplyQualityCheck() {
+void QMLoadingScene::ApplyQualityCheck(GraphicsQuality& quality) {
   ++quality.checks;
   if (quality.mobileDevice) quality.antiAliasing = 0;
   // Re-applying the present level; a level the build does not have falls back to 3.
@@ -58,9 +59,10 @@ engine::Task QMLoadingScene::Load() {
   engine::WaitForSecondsRealtime start(0.35);
   co_await start;
   auto& scenes = engine::Engine::Current().scenes();
-  if (!IsBlank(nextSceneName)) {
-    operation_ = scenes.LoadSceneAsync(nextSceneName);
-    nextSceneName.clear();
+  QMTools* tools = QMTools::Instance();
+  if (tools && !IsBlank(tools->nextSceneName)) {
+    operation_ = scenes.LoadSceneAsync(tools->nextSceneName);
+    tools->nextSceneName.clear();
   } else {
     operation_ = scenes.LoadSceneAsync(kFirstScreenPlace);
   }

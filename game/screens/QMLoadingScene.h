@@ -4,13 +4,15 @@
 // named) it loads the screen at place 2 and applies the graphics quality
 // check. The new screen is let in only after "100%" and a full bar have been
 // shown for a frame, so the last thing seen before it is the finished bar.
-// A target that is not a registered screen leads to place 2 instead.
+// A target that is not a registered screen leads to place 2 instead. The
+// target and the quality are kept by QMTools, which outlives the screens.
 
 #include <memory>
 #include <string>
 
 #include "platform/engine/core/Component.h"
 #include "platform/engine/core/Task.h"
+#include "game/screens/QMTools.h"
 
 namespace engine {
 class AsyncOperation;
@@ -20,23 +22,12 @@ class Text;
 
 namespace truco {
 
-// The quality values a device gets; the desktop keeps anti-aliasing.
-struct GraphicsQuality {
-  int level = 3;
-  int antiAliasing = 2;
-  bool mobileDevice = false;
-  int checks = 0;  // times the first-start check ran
-};
-
 class QMLoadingScene : public engine::Component {
  public:
   static constexpr const char* kSceneName = "LoadingScene";
   // The screen opened when no target is named.
   static constexpr int kFirstScreenPlace = 2;
   static constexpr int kMaxQualityLevel = 5;
-
-  inline static std::string nextSceneName;
-  inline static GraphicsQuality quality;
 
   engine::Slider* sliderLoading = nullptr;
   engine::Text* txtPercent = nullptr;
@@ -50,7 +41,7 @@ class QMLoadingScene : public engine::Component {
 
  private:
   engine::Task Load();
-  static void ApplyQualityCheck();
+  static void ApplyQualityCheck(GraphicsQuality& quality);
 
   float shown_ = 0;
   bool firstStart_ = false;

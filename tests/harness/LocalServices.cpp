@@ -53,7 +53,7 @@ LocalServices::LocalServices(const std::function<void(cloud::BackendOptions&)>& 
 
 void LocalServices::ConnectGame(engine::Engine& engine, const std::string& storeDirectory,
                                 const std::string& deviceId, const std::string& idpUser) {
-  UniqueDeviceLinkingPanel::deviceIdentifier = [deviceId] { return deviceId; };
+  UniqueDeviceLinkingPanel::Instance()->deviceIdentifier = [deviceId] { return deviceId; };
   // The services the reachability check asks.
   EXPECT_TRUE(ServiceAddress::Set(url_));
   BackendManager::Connect(url_, engine.dispatcher());
@@ -67,7 +67,6 @@ void LocalServices::DisconnectGame() {
   social::FacebookManager::Reset();
   social::GoogleManager::Reset();
   social::AccountPrompt::Install(nullptr);
-  UniqueDeviceLinkingPanel::deviceIdentifier = nullptr;
   BackendManager::Disconnect();
   ServiceAddress::Clear();
 }

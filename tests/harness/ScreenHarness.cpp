@@ -76,8 +76,6 @@ ScreenHarness::ScreenHarness(ScreenHarnessOptions options) : options_(std::move(
   log_ = std::make_unique<engine::LogCapture>();
   shownTexts_ = std::make_unique<ShownTextLog>();
   engine_->AddFrameHook(engine::FramePhase::Draw, [log = shownTexts_.get()] { log->Look(); });
-  // Class-wide screen state starts as on a fresh start.
-  QMLoadingScene::nextSceneName.clear();
   LocalizationManager::SetRunLanguage(options_.language);
   if (options_.registerScreens) options_.registerScreens(engine_->scenes());
   else {

@@ -62,7 +62,7 @@ void LoginFirstScreen::OnButtonFacebook() {
   SoundController::Play(GameSounds::clickNormal);
   engine::AnimUtils::Focus(facebook->gameObject(), 0.1f, 0.6f);
   loggingIn = true;
-  engine::ExecuteIn(this, static_cast<float>(kLockSeconds), [] { loggingIn = false; });
+  engine::ExecuteIn(this, static_cast<float>(kLockSeconds), [this] { loggingIn = false; });
   if (manager) manager->LoginFacebook();
 }
 
@@ -71,7 +71,7 @@ void LoginFirstScreen::OnButtonGoogle() {
   SoundController::Play(GameSounds::clickNormal);
   engine::AnimUtils::Focus(google->gameObject(), 0.1f, 0.6f);
   loggingIn = true;
-  engine::ExecuteIn(this, static_cast<float>(kLockSeconds), [] { loggingIn = false; });
+  engine::ExecuteIn(this, static_cast<float>(kLockSeconds), [this] { loggingIn = false; });
   if (manager) manager->LoginGoogle();
 }
 

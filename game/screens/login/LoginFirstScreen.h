@@ -26,7 +26,7 @@ class LoginFirstScreen : public engine::Component {
   engine::Button* offline = nullptr;
   LoginManager* manager = nullptr;
   // A Facebook or Google button was pressed and has not timed out.
-  inline static bool loggingIn = false;
+  bool loggingIn = false;
 
   void Awake() override;
   void OnEnable() override;

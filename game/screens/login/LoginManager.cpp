@@ -244,7 +244,7 @@ void LoginManager::OnSucceedLogin() {
 }
 
 void LoginManager::OnFailedLogin(const std::string& errorMessage, bool wipe) {
-  LoginFirstScreen::loggingIn = false;
+  if (loginFirstScreen) loginFirstScreen->loggingIn = false;
   lastError = errorMessage.empty() ? SocialErrorText::kGeneral : errorMessage;
   lastReason = lastError;
   Logg::LogWarn(Tag, std::string("OnFailedLogin wipe=") + (wipe ? "1" : "0") + " error=" + lastError);
@@ -288,7 +288,7 @@ engine::Task LoginManager::AfterLoginTask() {
     BackendLeaderboard::RetrieveMyScore();
     BackendInventory::RetrieveInventory([] { ProfileBlock::Refresh(); });
     ProfileBlock::Refresh();
-    for (const SignInSteps::Named& step : SignInSteps::Fetches()) {
+    for (const SignInSteps::Named& step : steps.Fetches()) {
       Logg::LogInfo(Tag, "LoggingAfter fetch " + step.name);
       step.fetch();
     }
@@ -297,7 +297,7 @@ engine::Task LoginManager::AfterLoginTask() {
     engine::WaitWhile checking = engine::WaitForTask(check);
     co_await checking;
     // Copied: a check may add steps or clear them while it runs.
-    const std::vector<SignInSteps::Named> checks = SignInSteps::Checks();
+    const std::vector<SignInSteps::Named> checks = steps.Checks();
     for (const SignInSteps::Named& step : checks) {
       auto done = std::make_shared<bool>(false);
       step.check([done] { *done = true; });
@@ -346,7 +346,7 @@ void LoginManager::LogOut() {
   engine::KeyValueStore::Default().DeleteAll();
   engine::KeyValueStore::Default().SaveSoon();
   ProfileBlock::Reset();
-  UniqueDeviceLinkingPanel::uniqueDeviceProcessed = false;
+  if (UniqueDeviceLinkingPanel::HasInstance()) UniqueDeviceLinkingPanel::instance()->uniqueDeviceProcessed = false;
   // The restart runs on the application object, which outlives this screen.
   if (QMTools* tools = QMTools::Instance()) {
     engine::ExecuteIn(tools, 0.2f, [] { engine::Engine::Current().scenes().LoadScene(0); });

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "game/screens/login/SignInSteps.h"
 #include "game/state/LoginMode.h"
 #include "platform/engine/core/Singleton.h"
 #include "platform/engine/core/Task.h"
@@ -42,6 +43,8 @@ class LoginManager : public engine::Singleton<LoginManager> {
   LoginFirstScreen* loginFirstScreen = nullptr;
   float fadeOutSpeedLogin = 0.6f;      // alpha per second
   float fadeInSpeedLogin = 0.6f;
+  // Run after each successful sign-in (set by the screen that builds the layer).
+  SignInSteps steps;
 
   void Start() override;
 
@@ -63,7 +66,7 @@ class LoginManager : public engine::Singleton<LoginManager> {
   // The login layer is up (its canvas enabled).
   static bool IsShowing();
   // The mode of the sign-in now running or last finished.
-  static LoginMode Mode() { return mode_; }
+  static LoginMode Mode() { return HasInstance() ? instance()->mode_ : LoginMode::None; }
   // Whether the guest welcome is owed to the account created by the last
   // sign-in; shown once.
   static inline bool welcomeDue = false;
@@ -88,7 +91,7 @@ class LoginManager : public engine::Singleton<LoginManager> {
   void SocialFailed(const std::string& message);
   void BackendFailed(const std::string& message);
 
-  inline static LoginMode mode_ = LoginMode::None;
+  LoginMode mode_ = LoginMode::None;
   bool hiding_ = false;
 };
 

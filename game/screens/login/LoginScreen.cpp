@@ -23,11 +23,11 @@ namespace truco {
 
 using engine::Object;
 
-LoginManager* LoginScreen::Build() {
+LoginManager* LoginScreen::Build(const LoginScreenOptions& options) {
   GuestPanel::Instance();
   UniqueDeviceLinkingPanel::Instance();
   // A headless run answers the provider itself (--idp-user); a window asks the person.
-  if (!social::AccountPrompt::Installed() && askInWindow) IdentityProviderDialog::Install();
+  if (!social::AccountPrompt::Installed() && options.askInWindow) IdentityProviderDialog::Install();
   auto warm = [](const std::string& url) { ImageDownloader::GetPic(url, {}, {}); };
   social::FacebookManager::warmPicture = warm;
   social::GoogleManager::warmPicture = warm;
@@ -57,6 +57,7 @@ LoginManager* LoginScreen::Build() {
   Object* managerObject = Object::Create("LoginManager");
   managerObject->SetActive(false);
   auto* manager = managerObject->AddComponent<LoginManager>();
+  manager->steps = options.steps;
   manager->canvas = canvas;
   manager->canvasGroup = group;
   manager->blocker = backImage;

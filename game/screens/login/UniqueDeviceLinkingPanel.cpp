@@ -27,7 +27,8 @@ constexpr int kSortingOrder = 750;
 }
 
 std::string UniqueDeviceLinkingPanel::GetDeviceAndroidDeviceId() {
-  return (deviceIdentifier ? deviceIdentifier() : engine::Device::UniqueIdentifier()) + "_Game";
+  UniqueDeviceLinkingPanel* panel = HasInstance() ? instance() : nullptr;
+  return (panel && panel->deviceIdentifier ? panel->deviceIdentifier() : engine::Device::UniqueIdentifier()) + "_Game";
 }
 
 std::string UniqueDeviceLinkingPanel::GetAndroidDeviceIdGuest() { return GetDeviceAndroidDeviceId() + "_Guest"; }
@@ -173,7 +174,7 @@ engine::Task UniqueDeviceLinkingPanel::Checking() {
         [self](const cloud::CombinedInfo& info) {
           if (!self) return;
           self->askInFlight_ = false;
-          if (!info.accountInfo || !uniqueDeviceProcessed) return;
+          if (!info.accountInfo || !self->uniqueDeviceProcessed) return;
           const std::string device = info.accountInfo->androidDeviceId;
           BackendManager::loginData.androidId = device;
           if (!device.empty() && device != GetDeviceAndroidDeviceId() && device != GetAndroidDeviceIdGuest()) {
@@ -183,7 +184,7 @@ engine::Task UniqueDeviceLinkingPanel::Checking() {
         [self](const cloud::ServiceError& e) {
           if (!self) return;
           self->askInFlight_ = false;
-          if (BackendManager::IsSessionRevoked(e) && uniqueDeviceProcessed) self->SignOutMoved();
+          if (BackendManager::IsSessionRevoked(e) && self->uniqueDeviceProcessed) self->SignOutMoved();
         });
   }
 }

@@ -38,9 +38,10 @@ class UniqueDeviceLinkingPanel : public engine::SingletonPersistance<UniqueDevic
   std::optional<bool> isNewDevice;
   std::string oldId;
   // The device step after the last sign-in has finished.
-  inline static bool uniqueDeviceProcessed = false;
-  // The platform's unique identifier (a seam: tests stand for two devices).
-  inline static std::function<std::string()> deviceIdentifier;
+  bool uniqueDeviceProcessed = false;
+  // Stands for the platform's unique identifier when set (tests stand for
+  // two devices in one process).
+  std::function<std::string()> deviceIdentifier;
 
   static UniqueDeviceLinkingPanel* Instance();
   static UniqueDeviceLinkingPanel* Spawn();

@@ -75,6 +75,8 @@ class Engine {
   int AddCloseListener(std::function<bool()> listener);
   void RemoveCloseListener(int id);
   bool quitRequested() const { return quitRequested_; }
+  // Everything is being destroyed (the engine is closing).
+  bool tearingDown() const { return tearingDown_; }
 
   size_t ObjectCount() const { return objects_.size(); }
 

@@ -48,13 +48,13 @@ TEST_F(DialogsTest, FadeOutDuringFadeInShowsFullyThenHides) {
   std::vector<std::string> events;
   float alphaAtEndOfFadeIn = -1;
   int ids[3] = {
-      FadePanel::OnEndFadeIn.Add([&](engine::Object* o) {
+      FadePanel::instance()->OnEndFadeIn.Add([&](engine::Object* o) {
         if (o != popup) return;
         events.push_back("endIn");
         alphaAtEndOfFadeIn = GroupAlpha(popup);
       }),
-      FadePanel::OnStartFadeOut.Add([&](engine::Object* o) { if (o == popup) events.push_back("startOut"); }),
-      FadePanel::OnEndFadeOut.Add([&](engine::Object* o) { if (o == popup) events.push_back("endOut"); }),
+      FadePanel::instance()->OnStartFadeOut.Add([&](engine::Object* o) { if (o == popup) events.push_back("startOut"); }),
+      FadePanel::instance()->OnEndFadeOut.Add([&](engine::Object* o) { if (o == popup) events.push_back("endOut"); }),
   };
 
   FadePanel::FadeIn(popup, true, 0);
@@ -70,9 +70,9 @@ TEST_F(DialogsTest, FadeOutDuringFadeInShowsFullyThenHides) {
   EXPECT_FALSE(FadePanel::IsAnyPanelShowing());
   // The panel is back in its place for the next showing.
   EXPECT_FLOAT_EQ(popup->GetChild(0)->rectTransform().anchoredPosition.y, 0.f);
-  FadePanel::OnEndFadeIn.Remove(ids[0]);
-  FadePanel::OnStartFadeOut.Remove(ids[1]);
-  FadePanel::OnEndFadeOut.Remove(ids[2]);
+  FadePanel::instance()->OnEndFadeIn.Remove(ids[0]);
+  FadePanel::instance()->OnStartFadeOut.Remove(ids[1]);
+  FadePanel::instance()->OnEndFadeOut.Remove(ids[2]);
 }
 
 TEST_F(DialogsTest, OpenDialogsKeepPressesFromTheScreenBelow) {
@@ -240,7 +240,7 @@ TEST_F(DialogsTest, NotificationButtons) {
       PanelBoxNotification::Spawn("Atualize", "Há uma nova versão.", false, {.close = true, .atualizar = true});
   EXPECT_FALSE(h.IsShown("PanelBoxNotification/background/Panel/SairGame"));
   ASSERT_TRUE(h.Press("PanelBoxNotification/background/Panel/Atualizar"));
-  EXPECT_TRUE(h.log().Contains("OpenUrl " + PanelBoxNotification::gamePageUrl));
+  EXPECT_TRUE(h.log().Contains(std::string("OpenUrl ") + PanelBoxNotification::kGamePageUrl));
   engine::Ref<engine::Object> ref(box->gameObject());
   ASSERT_TRUE(h.Press("PanelBoxNotification/background/Panel/Close"));
   h.Step();

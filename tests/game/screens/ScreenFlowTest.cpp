@@ -38,18 +38,17 @@ class ScreenFlowTest : public ::testing::Test {
 };
 
 TEST_F(ScreenFlowTest, FirstStartOpensPlaceTwoAndChecksQuality) {
-  const int checksBefore = QMLoadingScene::quality.checks;
   StartApplication();
   EXPECT_EQ(h.engine().scenes().GetActiveScene()->buildIndex(), QMLoadingScene::kFirstScreenPlace);
-  EXPECT_EQ(QMLoadingScene::quality.checks, checksBefore + 1);
   ASSERT_NE(QMTools::Instance(), nullptr);
+  EXPECT_EQ(QMTools::Instance()->quality.checks, 1);
   EXPECT_EQ(QMTools::Instance()->gameObject()->name(), "QMTools");
   EXPECT_EQ(h.log().Count("couldn't be loaded"), 0u);
 }
 
 TEST_F(ScreenFlowTest, LoadingShowsRisingPercentagesAndEndsOnHundredBeforeTheMatch) {
   StartApplication();
-  const int checksBefore = QMLoadingScene::quality.checks;
+  const int checksBefore = QMTools::Instance()->quality.checks;
   QMTools::LoadScene("GameScene");
   std::vector<int> seen;
   float lastBar = 0;
@@ -69,8 +68,8 @@ TEST_F(ScreenFlowTest, LoadingShowsRisingPercentagesAndEndsOnHundredBeforeTheMat
   EXPECT_EQ(seen.back(), 100);
   EXPECT_FLOAT_EQ(lastBar, 1.f);
   // A named target is not a first start.
-  EXPECT_EQ(QMLoadingScene::quality.checks, checksBefore);
-  EXPECT_TRUE(QMLoadingScene::nextSceneName.empty());
+  EXPECT_EQ(QMTools::Instance()->quality.checks, checksBefore);
+  EXPECT_TRUE(QMTools::Instance()->nextSceneName.empty());
 }
 
 TEST_F(ScreenFlowTest, LoadingCurtainGoesOnlyAfterFramesDrawnReady) {

@@ -20,6 +20,7 @@
 #include "game/screens/LoadSpinManager.h"
 #include "game/screens/login/AccountRestore.h"
 #include "game/screens/login/GuestPanel.h"
+#include "game/screens/GameScreens.h"
 #include "game/screens/login/LoginFirstScreen.h"
 #include "game/screens/login/LoginRun.h"
 #include "game/screens/login/ProfileBlock.h"
@@ -133,8 +134,6 @@ class LoginFlow : public ::testing::Test {
     std::error_code ec;  // a scratch directory left behind fails nothing
     for (const std::string& dir : stores_) std::filesystem::remove_all(dir, ec);
     social::AccountPrompt::Install(nullptr);
-    SignInSteps::Clear();
-    UniqueDeviceLinkingPanel::deviceIdentifier = nullptr;
     AnalyticsServiceManager::Install(nullptr);
     ServiceAddress::Clear();
     services_.reset();
@@ -149,7 +148,7 @@ class LoginFlow : public ::testing::Test {
     ScreenHarnessOptions o;
     o.storeDirectory = device.store;
     harness_ = std::make_unique<ScreenHarness>(o);
-    UniqueDeviceLinkingPanel::deviceIdentifier = [id = device.id] { return id; };
+    UniqueDeviceLinkingPanel::Instance()->deviceIdentifier = [id = device.id] { return id; };
     auto& dispatcher = harness_->engine().dispatcher();
     BackendManager::Connect(services_->url(), dispatcher);
     social::SocialConnection::Connect(services_->url(), dispatcher, device.store + "/social.json");
@@ -221,17 +220,18 @@ TEST_F(LoginFlow, GuestFirstStartThenSignsInByItself) {
 // never ends does not keep the player out of the menu.
 TEST_F(LoginFlow, OtherPartsJoinTheStepsAfterASignIn) {
   std::vector<std::string> order;
-  SignInSteps::AddFetch("leaderboards", [&] { order.push_back("fetch"); });
-  SignInSteps::AddCheck("weekly winners", [&](std::function<void()> done) {
+  Device phone{"phone14"};
+  ScreenHarness& h = Start(phone);
+  SignInSteps& steps = h.screens()->login.steps;
+  steps.AddFetch("leaderboards", [&] { order.push_back("fetch"); });
+  steps.AddCheck("weekly winners", [&](std::function<void()> done) {
     order.push_back("check");
     engine::ExecuteIn(QMTools::Instance(), 2.f, [&order, done] {
       order.push_back("check done");
       done();
     });
   });
-  SignInSteps::AddCheck("stuck", [&](std::function<void()>) { order.push_back("stuck"); });
-  Device phone{"phone14"};
-  ScreenHarness& h = Start(phone);
+  steps.AddCheck("stuck", [&](std::function<void()>) { order.push_back("stuck"); });
   ASSERT_TRUE(SignIn(LoginMode::Guest).signedIn);
   EXPECT_EQ(order, (std::vector<std::string>{"fetch", "check", "check done", "stuck"}));
   EXPECT_TRUE(h.log().Contains("LoggingAfter check weekly winners done"));
@@ -528,7 +528,7 @@ TEST_F(LoginFlow, FirstScreenWaitsLocksSocialTapsAndAsksBeforeQuitting) {
   // lock does nothing; cancelling fails the sign-in in words.
   Prefs::SetCreditos(42);
   ASSERT_TRUE(h.Press("LoginCanvas/FirstScreen/Facebook"));
-  EXPECT_TRUE(LoginFirstScreen::loggingIn) << LoginManager::lastError;
+  EXPECT_TRUE(h.Find("LoginCanvas/FirstScreen")->GetComponent<LoginFirstScreen>()->loggingIn) << LoginManager::lastError;
   h.Step();
   h.Press("LoginCanvas/FirstScreen/Facebook");
   ASSERT_TRUE(StepUntil([&] { return h.IsShown("IdentityProviderDialog/background"); }, 10));
