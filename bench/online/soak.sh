@@ -44,15 +44,18 @@ play_round() {  # first last
     for i in 1 2 3 4; do
       l=$(tail -n1 "$work/t$t-$i.out")
       [[ "$l" == *" divergences=0 "* ]] || ok=0
-      [[ "$l" == *" rejoined=1 "* ]] && back=$((back + 1))
+      if [[ "$l" == *" rejoined=1 "* ]]; then back=$((back + 1)); fi
       digests+="$(echo "$l" | field match_digest)"$'\n'
       local b a
       b=$(echo "$l" | field coins_before) a=$(echo "$l" | field coins_after)
       before=$((before + ${b:-0})) after=$((after + ${a:-0}))
     done
-    [ "$ok" -eq 1 ] && finished=$((finished + 1))
-    [ "$ok" -eq 1 ] && [ "$(printf '%s' "$digests" | sort -u | wc -l)" -eq 1 ] && agreed=$((agreed + 1))
+    if [ "$ok" -eq 1 ]; then
+      finished=$((finished + 1))
+      [ "$(printf '%s' "$digests" | sort -u | wc -l)" -eq 1 ] && agreed=$((agreed + 1))
+    fi
   done
+  return 0  # a last table that did not finish is counted, not a failure of the script
 }
 start=$(date +%s)
 for first in $(seq 1 "$atOnce" "$matches"); do

@@ -548,6 +548,18 @@ void OnlineGameController::UpdateWaiting() {
       if (!has && !p->isInactive) ++seatless;
     }
     const int occupied = manager_.SeatCount() + seatless;
+    // A person who sat down as the last bot came: more seats than the table
+    // has, which no seating fits. The newest bot gives its place.
+    if (manager_.SeatCount() > n && !(removedBot_ && manager_.Seat(removedBot_))) {
+      const std::vector<PlayerBehaviourOnline*> seats = manager_.GetOnlinePlayers();
+      for (auto it = seats.rbegin(); it != seats.rend(); ++it)
+        if ((*it)->CreatedAsBot() && (*it)->GetServerPos() == 0) {
+          Logg::LogInfo(Tag, "one seat too many: removing bot view=" + std::to_string((*it)->ViewId()));
+          removedBot_ = (*it)->ViewId();
+          manager_.client().Destroy(removedBot_);
+          break;
+        }
+    }
     if (occupied < n && now_ >= nextBotAt_) {
       SharedRandom names(options_.seed * 977 + std::uint64_t(botsAdded_));
       SeatIdentity bot;

@@ -206,6 +206,7 @@ class OnlineGameController : public rooms::RoomClientListener {
   int myView_ = 0;
   double panelOpened_ = 0;
   int botsPlanned_ = 0, botsAdded_ = 0;
+  int removedBot_ = 0;  // a bot's view on its way out (one seat too many)
   double nextBotAt_ = 0;
   std::set<std::string> usedNames_;
   std::string matchId_;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "game/backend/BackendManager.h"
+#include "game/match/rules/MatchConfig.h"
 #include "game/online/OnlineGameController.h"
 #include "game/online/OnlineManager.h"
 #include "game/online/PlayerBehaviourOnline.h"
@@ -212,6 +213,28 @@ TEST_F(OnlineLobbyRoad, AQuickGameWithNobodyWaitingMakesATableThatBotsFill) {
   ASSERT_TRUE(At(Step::Done)) << Road()->error();
   // A person alone against bots: the pot is twice the stake, from the house.
   EXPECT_EQ(Road()->pot(), 200);
+}
+
+// A person who sits down just as the last bot comes makes one seat too many:
+// the newest bot gives its place and the match starts.
+TEST_F(OnlineLobbyRoad, OneSeatTooManyInTheWaitingRoomCostsABotItsPlace) {
+  h_->Load("OnlineLobby");
+  ASSERT_TRUE(RunUntil([&] { return Browsing(); })) << Road()->error();
+  MatchConfig config;
+  config.qntPlayers = 1;
+  ASSERT_TRUE(Road()->CreateTable(config)) << Road()->refusal();
+  ASSERT_TRUE(RunUntil([&] { return At(Step::Waiting) && OnlineSession::Current()->manager()->localPlayerBehaviourOnline(); }));
+  OnlineManager& m = *OnlineSession::Current()->manager();
+  for (const char* name : {"Ruan Almeida", "Lorena Santos"}) {
+    SeatIdentity bot;
+    bot.bot = true;
+    bot.nicknameBot = name;
+    ASSERT_NE(m.GenerateOnlinePlayer(bot), 0);
+  }
+  ASSERT_TRUE(RunUntil([&] { return m.SeatCount() == 3 || !At(Step::Waiting); }, 10));
+  ASSERT_TRUE(RunUntil([&] { return At(Step::Playing) || Road()->over(); }, 30)) << Road()->connectingText();
+  EXPECT_TRUE(At(Step::Playing)) << Road()->error();
+  EXPECT_EQ(m.SeatCount(), 2);
 }
 
 TEST_F(OnlineLobbyRoad, RefusalsAreSaidInWordsAndLeaveThePlayerInTheLobby) {
