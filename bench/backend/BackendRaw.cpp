@@ -84,7 +84,22 @@ I NowMs() {
       .count();
 }
 
-int RunSqlite(const std::string& path, const std::string& scenario, double seconds, int batch, int accounts) {
+struct RawOptions {
+  int batch = 16;
+  int accounts = 16;
+  // Device ids spread over this many interleaved streams, named as
+  // backend-load's clients name theirs: each stream's ids land in a cluster
+  // of their own in the identity index, so a batch touches a leaf page per
+  // stream, as the service's does under that load.
+  int clients = 1;
+  // Each sign-up or change in a savepoint of its own (what rolling one back
+  // alone would cost).
+  bool savepoints = false;
+};
+
+int RunSqlite(const std::string& path, const std::string& scenario, double seconds, const RawOptions& options) {
+  const int batch = options.batch;
+  const int accounts = options.accounts;
   std::filesystem::remove(path);
   std::filesystem::remove(path + "-wal");
   std::filesystem::remove(path + "-shm");
@@ -150,8 +165,10 @@ int RunSqlite(const std::string& path, const std::string& scenario, double secon
   while (Clock::now() < deadline) {
     Exec(db, "BEGIN IMMEDIATE");
     for (int k = 0; k < batch; ++k, ++serial) {
+      if (options.savepoints) Exec(db, "SAVEPOINT job");
       if (scenario == "signup") {
-        signUp("raw" + run + "_" + std::to_string(serial));
+        signUp("raw" + run + "_" + std::to_string(serial % options.clients) + "_" +
+               std::to_string(serial / options.clients));
       } else {
         const I now = NowMs();
         const std::string& id = ids[static_cast<size_t>(serial) % ids.size()];
@@ -159,6 +176,7 @@ int RunSqlite(const std::string& path, const std::string& scenario, double secon
         const I after = add.Bind(1, 1).Bind(2, id).Bind(3, kCurrency).Run();
         ledger.Bind(1, id).Bind(2, kCurrency).Bind(3, 1).Bind(4, after).Bind(5, "load").Bind(6, now).Run();
       }
+      if (options.savepoints) Exec(db, "RELEASE job");
     }
     Exec(db, "COMMIT");
     done += batch;
@@ -167,8 +185,8 @@ int RunSqlite(const std::string& path, const std::string& scenario, double secon
   stop = true;
   checkpointer.join();
   sqlite3_close(db);
-  std::printf("engine=sqlite scenario=%s batch=%d seconds=%.2f requests=%lld rps=%.0f\n", scenario.c_str(), batch,
-              elapsed, static_cast<long long>(done), static_cast<double>(done) / elapsed);
+  std::printf("engine=sqlite scenario=%s batch=%d clients=%d savepoints=%d seconds=%.2f requests=%lld rps=%.0f\n",
+              scenario.c_str(), batch, options.clients, options.savepoints ? 1 : 0, elapsed, static_cast<long long>(done), static_cast<double>(done) / elapsed);
   return 0;
 }
 
@@ -236,14 +254,18 @@ int main(int argc, char** argv) {
   std::string sqlitePath, postgresUrl, scenario = "signup", pgbenchScenario;
   bool setup = false;
   double seconds = 5;
-  int batch = 16;
-  int accounts = 16;
+  RawOptions options;
+  int& batch = options.batch;
+  int& accounts = options.accounts;
   app.add_option("--sqlite", sqlitePath, "run on a fresh SQLite file at this path");
   app.add_option("--postgres", postgresUrl, "PostgreSQL URL for --setup");
   app.add_option("--scenario", scenario, "signup|currency")->check(CLI::IsMember({"signup", "currency"}));
   app.add_option("--seconds", seconds, "duration of the measured run")->check(CLI::PositiveNumber);
   app.add_option("--batch", batch, "statements' groups per transaction")->check(CLI::Range(1, 100000));
   app.add_option("--accounts", accounts, "accounts the currency scenario adds to")->check(CLI::Range(1, 100000));
+  app.add_option("--clients", options.clients, "device ids spread as this many backend-load clients name theirs")
+      ->check(CLI::Range(1, 100000));
+  app.add_flag("--savepoints", options.savepoints, "each sign-up or change in a savepoint of its own");
   app.add_option("--pgbench-script", pgbenchScenario, "print the pgbench script of signup|currency")
       ->check(CLI::IsMember({"signup", "currency"}));
   app.add_flag("--setup", setup, "create the accounts of the currency script on --postgres");
@@ -257,5 +279,5 @@ int main(int argc, char** argv) {
     std::cerr << "give --sqlite FILE, --postgres URL --setup, or --pgbench-script SCENARIO\n";
     return 2;
   }
-  return RunSqlite(sqlitePath, scenario, seconds, batch, accounts);
+  return RunSqlite(sqlitePath, scenario, seconds, options);
 }

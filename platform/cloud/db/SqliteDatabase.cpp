@@ -104,26 +104,61 @@ const std::vector<const char*>& SqliteDatabase::WriterPragmas() {
   return pragmas;
 }
 
+// A statement that changed the open batch, kept to run again should the batch
+// have to be rebuilt without the work that failed after it.
+struct SqliteDatabase::LoggedWrite {
+  sqlite3_stmt* stmt;  // owned by the writer's statement cache
+  std::vector<SqlValue> params;
+};
+
+namespace {
+
+bool BindAll(sqlite3_stmt* stmt, const std::vector<SqlValue>& params) {
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  for (size_t i = 0; i < params.size(); ++i) {
+    const int index = static_cast<int>(i + 1);
+    int rc = SQLITE_OK;
+    if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
+      rc = sqlite3_bind_int64(stmt, index, *n);
+    } else if (const auto* s = std::get_if<std::string>(&params[i])) {
+      rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+    } else {
+      rc = sqlite3_bind_null(stmt, index);
+    }
+    if (rc != SQLITE_OK) return false;
+  }
+  return true;
+}
+
+// An INSERT, UPDATE or DELETE that changed no row left the database as it
+// was: there is nothing of it to run again.
+bool IsRowWrite(std::string_view sql) {
+  const size_t start = sql.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  auto startsWith = [&](std::string_view word) {
+    if (sql.size() - start < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+      if (std::toupper(static_cast<unsigned char>(sql[start + i])) != word[i]) return false;
+    }
+    return true;
+  };
+  return startsWith("INSERT") || startsWith("UPDATE") || startsWith("DELETE") || startsWith("REPLACE");
+}
+
+}  // namespace
+
 class SqliteDatabase::Session : public SqlSession {
  public:
-  explicit Session(Connection& connection) : connection_(connection) {}
+  // With a log, every statement that changes the database is kept in it.
+  explicit Session(Connection& connection, std::vector<LoggedWrite>* log = nullptr)
+      : connection_(connection), log_(log) {}
 
   SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params) override {
     sqlite3_stmt* stmt = connection_.Prepare(sql);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    for (size_t i = 0; i < params.size(); ++i) {
-      const int index = static_cast<int>(i + 1);
-      int rc = SQLITE_OK;
-      if (const auto* n = std::get_if<std::int64_t>(&params[i])) {
-        rc = sqlite3_bind_int64(stmt, index, *n);
-      } else if (const auto* s = std::get_if<std::string>(&params[i])) {
-        rc = sqlite3_bind_text(stmt, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-      } else {
-        rc = sqlite3_bind_null(stmt, index);
-      }
-      if (rc != SQLITE_OK) throw SqlError(sqlite3_errmsg(connection_.db));
-    }
+    if (!BindAll(stmt, params)) throw SqlError(sqlite3_errmsg(connection_.db));
+    const bool logged = log_ && !sqlite3_stmt_readonly(stmt);
+    const std::int64_t changesBefore = logged ? sqlite3_total_changes64(connection_.db) : 0;
     SqlResult result;
     const int columns = sqlite3_column_count(stmt);
     for (;;) {
@@ -150,11 +185,15 @@ class SqliteDatabase::Session : public SqlSession {
     }
     result.affected = sqlite3_changes(connection_.db);
     sqlite3_reset(stmt);
+    if (logged && (sqlite3_total_changes64(connection_.db) != changesBefore || !IsRowWrite(sql))) {
+      log_->push_back({stmt, params});
+    }
     return result;
   }
 
  private:
   Connection& connection_;
+  std::vector<LoggedWrite>* log_;
 };
 
 SqliteDatabase::SqliteDatabase(std::string path, SqliteOptions options)
@@ -476,12 +515,17 @@ bool SqliteDatabase::RunJobLocked(Job& job, std::vector<CommitDone>* lost, std::
     return false;
   }
   job.batch = batchId_;
-  Session session(*writer_);
+  // No savepoint per job: its sub-journal copies every page the job touches
+  // (a third of a sign-up's cost). A job that fails after changing something
+  // is undone by rebuilding the batch: rolled back, and the changes of the
+  // jobs before it run again, in order, on the same committed state, which
+  // gives the same rows. Jobs seldom fail after a write.
+  std::vector<LoggedWrite> log;
+  Session session(*writer_, &log);
   try {
-    if (job.write) session.Exec("SAVEPOINT job", {});
     (*job.work)(session);
+    std::move(log.begin(), log.end(), std::back_inserter(batchLog_));
     if (job.write) {
-      session.Exec("RELEASE job", {});
       ++batchWrites_;
       if (!batchWritten_) {
         std::lock_guard state(stateMutex_);
@@ -490,10 +534,7 @@ bool SqliteDatabase::RunJobLocked(Job& job, std::vector<CommitDone>* lost, std::
     }
   } catch (...) {
     job.error = std::current_exception();
-    if (job.write && !sqlite3_get_autocommit(db_)) {
-      sqlite3_exec(db_, "ROLLBACK TO job", nullptr, nullptr, nullptr);
-      sqlite3_exec(db_, "RELEASE job", nullptr, nullptr, nullptr);
-    }
+    if (!log.empty() && !sqlite3_get_autocommit(db_)) RebuildBatchLocked();
     if (sqlite3_get_autocommit(db_)) {
       // SQLite gave the whole transaction up (I/O error, full disk): the
       // work of the batch so far is lost with it.
@@ -504,12 +545,29 @@ bool SqliteDatabase::RunJobLocked(Job& job, std::vector<CommitDone>* lost, std::
       openBatch_ = 0;
       batchWritten_ = false;
       batchWrites_ = 0;
+      batchLog_.clear();
       std::move(waiting_.begin(), waiting_.end(), std::back_inserter(*lost));
       waiting_.clear();
       *lostError = failedError_;
     }
   }
   return opened;
+}
+
+// Leaves the writer out of any transaction when it cannot rebuild the batch:
+// the caller then treats the batch as lost.
+void SqliteDatabase::RebuildBatchLocked() {
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+  for (const LoggedWrite& write : batchLog_) {
+    int rc = BindAll(write.stmt, write.params) ? SQLITE_ROW : SQLITE_ERROR;
+    while (rc == SQLITE_ROW) rc = sqlite3_step(write.stmt);
+    sqlite3_reset(write.stmt);
+    if (rc != SQLITE_DONE) {
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return;
+    }
+  }
 }
 
 void SqliteDatabase::Flush() {
@@ -544,6 +602,7 @@ void SqliteDatabase::CommitBatchLocked(std::vector<CommitDone>* waiting, std::st
   openBatch_ = 0;
   batchWritten_ = false;
   batchWrites_ = 0;
+  batchLog_.clear();
   waiting->swap(waiting_);
 }
 

@@ -4,8 +4,8 @@
 // connections beside it, each read in a snapshot of its own, so reads never
 // wait for the writer nor for each other. One writer at a time is what SQLite
 // allows anyway. Prepared statements are kept per connection and SQL text.
-// Transactions are committed together (group commit), each inside its own
-// savepoint so one that fails is rolled back alone, and the commit's WAL
+// Transactions are committed together (group commit); one that fails is
+// rolled back alone (the batch rebuilt without it), and the commit's WAL
 // write is shared: those that arrive from other threads while one runs or,
 // with DeferCommits, all those of one turn of the server's event loop. A
 // thread that wrote into the open batch reads on the writer until it is
@@ -71,6 +71,7 @@ class SqliteDatabase : public Database {
   class Session;
   struct Connection;
   struct Job;
+  struct LoggedWrite;
   void RunBatch(const std::vector<Job*>& batch);
   // Runs work in the open batch (opening it first), queued behind the work
   // of other threads.
@@ -80,6 +81,7 @@ class SqliteDatabase : public Database {
   bool RunJobLocked(Job& job, std::vector<CommitDone>* lost, std::string* lostError);
   void CommitBatchLocked(std::vector<CommitDone>* waiting, std::string* error);
   void RestartWalLocked();
+  void RebuildBatchLocked();
 
   // True when this thread wrote into the batch still open: its reads must
   // see that work, which only the writer can show before the commit.
@@ -116,6 +118,8 @@ class SqliteDatabase : public Database {
   std::string failedError_;
   std::vector<CommitDone> waiting_;
   std::size_t batchWrites_ = 0;  // under mutex_
+  // What the open batch's jobs changed, in order (under mutex_).
+  std::vector<LoggedWrite> batchLog_;
   std::atomic<std::uint64_t> commits_{0};
   std::atomic<std::uint64_t> committedWrites_{0};
   // Set by the checkpointer when the WAL has grown past its limit.

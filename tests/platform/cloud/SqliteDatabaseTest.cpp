@@ -250,6 +250,74 @@ TEST_F(SqliteDatabaseTest, FailedWorkIsRolledBackAloneAndAFailedCommitFailsEvery
   EXPECT_EQ(AccountsSeenOutside(), 3);
 }
 
+// A job that fails after writing is undone by rebuilding the batch from the
+// changes of the jobs before it: they must come back exactly, row ids and
+// values read back included, a table made in the batch too, and a failure
+// that changed nothing leaves the batch as it is.
+TEST_F(SqliteDatabaseTest, WorkThatFailsAfterWritingIsUndoneAloneAndTheWorkBeforeItKeepsItsRowsAndValues) {
+  SqliteDatabase& db = Open(true);
+  auto addLedger = [](SqlSession& s, std::int64_t delta) {
+    s.Exec("INSERT INTO ledger (account_id, currency, delta, balance, reason, created_at) "
+           "VALUES ('A', 'GO', $1, 0, 'test', 1)", {delta});
+    return s.Exec("SELECT MAX(id) FROM ledger").rows[0].Int(0);
+  };
+  auto add = [](SqlSession& s, std::int64_t delta) {
+    return s.Exec("UPDATE balances SET amount = amount + $1 WHERE account_id = 'A' AND currency = 'GO' "
+                  "AND amount + $1 >= 0 RETURNING amount", {delta});
+  };
+  const std::uint64_t mark = db.CommitMark();
+  std::int64_t firstId = 0, secondId = 0, amount = 0;
+  db.Transact([&](SqlSession& s) {
+    AddAccount(s, "A");
+    s.Exec("INSERT INTO balances (account_id, currency, amount) VALUES ('A', 'GO', 100)");
+    firstId = addLedger(s, 100);
+    add(s, 5);
+  });
+  EXPECT_THROW(db.Transact([&](SqlSession& s) {
+                 addLedger(s, 1000);
+                 add(s, 1000);
+                 AddAccount(s, "B");
+                 throw std::runtime_error("refused after writing");
+               }),
+               std::runtime_error);
+  db.Transact([&](SqlSession& s) {
+    amount = add(s, 1).rows.at(0).Int(0);
+    secondId = addLedger(s, 1);
+  });
+  EXPECT_THROW(db.Transact([&](SqlSession& s) {
+                 if (add(s, -1000000).Empty()) throw std::runtime_error("overdrawn");
+               }),
+               std::runtime_error);
+  db.Transact([](SqlSession& s) { s.Exec("CREATE TABLE notes (n INTEGER)"); });
+  EXPECT_THROW(db.Transact([](SqlSession& s) {
+                 s.Exec("INSERT INTO notes (n) VALUES (1)");
+                 throw std::runtime_error("refused");
+               }),
+               std::runtime_error);
+  db.Transact([](SqlSession& s) { s.Exec("INSERT INTO notes (n) VALUES (2)"); });
+  std::string committed = "not yet";
+  db.AfterCommit(mark, [&](const std::string& error) { committed = error; });
+  db.Flush();
+
+  EXPECT_EQ(committed, "");
+  EXPECT_EQ(amount, 106);
+  EXPECT_EQ(secondId, firstId + 1) << "the undone row's id is taken again";
+  EXPECT_EQ(AccountsSeenOutside(), 1);
+  std::int64_t balance = 0, ledgerRows = 0, ledgerSum = 0;
+  std::string notes;
+  db.Read([&](SqlSession& s) {
+    balance = s.Exec("SELECT amount FROM balances WHERE account_id = 'A'").rows.at(0).Int(0);
+    const SqlResult ledger = s.Exec("SELECT COUNT(*), SUM(delta) FROM ledger");
+    ledgerRows = ledger.rows.at(0).Int(0);
+    ledgerSum = ledger.rows.at(0).Int(1);
+    for (const SqlRow& row : s.Exec("SELECT n FROM notes ORDER BY n").rows) notes += std::to_string(row.Int(0));
+  });
+  EXPECT_EQ(balance, 106);
+  EXPECT_EQ(ledgerRows, 2);
+  EXPECT_EQ(ledgerSum, 101);
+  EXPECT_EQ(notes, "2");
+}
+
 TEST_F(SqliteDatabaseTest, ClosingCommitsTheOpenBatchAndAnswersItsReplies) {
   SqliteDatabase& db = Open(true);
   const std::uint64_t mark = db.CommitMark();
