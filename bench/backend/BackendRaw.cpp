@@ -25,6 +25,7 @@
 
 #include "platform/cloud/db/Database.h"
 #include "platform/cloud/db/SqliteDatabase.h"
+#include "platform/cloud/db/SqliteWalBuffer.h"
 #include "platform/cloud/server/BackendStore.h"
 #include "platform/cloud/server/Crypto.h"
 #include "platform/cloud/server/StoreStatements.h"
@@ -95,6 +96,8 @@ struct RawOptions {
   // Each sign-up or change in a savepoint of its own (what rolling one back
   // alone would cost).
   bool savepoints = false;
+  // The WAL written through the service's SqliteWalBuffer.
+  bool walBuffer = false;
 };
 
 int RunSqlite(const std::string& path, const std::string& scenario, double seconds, const RawOptions& options) {
@@ -114,7 +117,9 @@ int RunSqlite(const std::string& path, const std::string& scenario, double secon
     schema.Close();
   }
   sqlite3* db = nullptr;
-  Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr), db, path);
+  Check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                       options.walBuffer ? cloud::SqliteWalBuffer::VfsName() : nullptr),
+        db, path);
   sqlite3_busy_timeout(db, 5000);
   for (const char* pragma : cloud::SqliteDatabase::WriterPragmas()) Exec(db, pragma);
   for (const char* pragma : cloud::SqliteDatabase::ConnectionPragmas()) Exec(db, pragma);
@@ -185,8 +190,8 @@ int RunSqlite(const std::string& path, const std::string& scenario, double secon
   stop = true;
   checkpointer.join();
   sqlite3_close(db);
-  std::printf("engine=sqlite scenario=%s batch=%d clients=%d savepoints=%d seconds=%.2f requests=%lld rps=%.0f\n",
-              scenario.c_str(), batch, options.clients, options.savepoints ? 1 : 0, elapsed, static_cast<long long>(done), static_cast<double>(done) / elapsed);
+  std::printf("engine=sqlite scenario=%s batch=%d clients=%d savepoints=%d wal_buffer=%d seconds=%.2f requests=%lld rps=%.0f\n",
+              scenario.c_str(), batch, options.clients, options.savepoints ? 1 : 0, options.walBuffer ? 1 : 0, elapsed, static_cast<long long>(done), static_cast<double>(done) / elapsed);
   return 0;
 }
 
@@ -266,6 +271,7 @@ int main(int argc, char** argv) {
   app.add_option("--clients", options.clients, "device ids spread as this many backend-load clients name theirs")
       ->check(CLI::Range(1, 100000));
   app.add_flag("--savepoints", options.savepoints, "each sign-up or change in a savepoint of its own");
+  app.add_flag("--wal-buffer", options.walBuffer, "the WAL written as the service writes it, one write per commit");
   app.add_option("--pgbench-script", pgbenchScenario, "print the pgbench script of signup|currency")
       ->check(CLI::IsMember({"signup", "currency"}));
   app.add_flag("--setup", setup, "create the accounts of the currency script on --postgres");

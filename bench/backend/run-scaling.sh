@@ -72,7 +72,7 @@ baseline_once() {  # scenario cores
   if [ "$engine" = sqlite ]; then
     local line
     line=$(taskset -c "$first" "$build/bench/backend/backend-raw" --sqlite "$work/raw.sqlite3" --scenario "$1" \
-      --seconds "$seconds" --batch 16 --accounts "$clients" | tail -1)
+      --seconds "$seconds" --batch 16 --accounts "$clients" --clients "$clients" | tail -1)
     rm -f "$work"/raw.sqlite3*
     field rps "$line"
   else

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "platform/cloud/db/Schema.h"
+#include "platform/cloud/db/SqliteWalBuffer.h"
 
 namespace cloud {
 namespace {
@@ -211,9 +212,10 @@ bool SqliteDatabase::Open(std::string* error) {
       if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     }
     writer_ = std::make_unique<Connection>();
+    const char* vfs = !inMemory && options_.bufferWal ? SqliteWalBuffer::VfsName() : nullptr;
     if (sqlite3_open_v2(path_.c_str(), &writer_->db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+                        vfs) != SQLITE_OK) {
       if (error) *error = "cannot open " + path_ + ": " + (writer_->db ? sqlite3_errmsg(writer_->db) : "out of memory");
       writer_.reset();
       return false;

@@ -38,6 +38,9 @@ struct SqliteOptions {
   // Reader connections; 0: one per hardware thread (at most 16). An
   // in-memory database has none: it reads on the writer.
   int readers = 0;
+  // The writer's WAL frames gathered into one write per commit
+  // (SqliteWalBuffer) rather than two writes per frame.
+  bool bufferWal = true;
 };
 
 class SqliteDatabase : public Database {
