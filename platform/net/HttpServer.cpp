@@ -164,11 +164,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     Reply(HttpResponse::Error(status, code, message), version, false);
   }
 
+  // Read from the socket once: a connection's peer does not change.
   std::string RemoteAddress() {
     if (!remoteAddress_.empty()) return remoteAddress_;
     beast::error_code ec;
     auto endpoint = stream_.socket().remote_endpoint(ec);
-    return ec ? std::string() : endpoint.address().to_string();
+    if (ec) return {};
+    remoteAddress_ = endpoint.address().to_string();
+    return remoteAddress_;
   }
 
   void Reply(const HttpResponse& response, unsigned version, bool keepAlive) {

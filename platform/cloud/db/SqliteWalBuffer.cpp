@@ -17,6 +17,8 @@ constexpr const char* kName = "truco-wal-buffer";
 // A WAL frame's header; its bytes 4-7 (the database's size in pages) are
 // non-zero only in the frame that commits.
 constexpr int kFrameHeader = 24;
+// The default VFS writes less than 128 KiB per call (it was never asked more).
+constexpr std::size_t kMaxWrite = 120 << 10;
 // Past this the buffer is written out even before the commit.
 constexpr std::size_t kMaxBuffered = 8 << 20;
 
@@ -37,9 +39,13 @@ struct WalFile {
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<WalFile*>(f)->real; }
 
 int Flush(WalFile* w) {
-  if (w->buffer->empty()) return SQLITE_OK;
-  const int rc = w->real->pMethods->xWrite(w->real, w->buffer->data(), static_cast<int>(w->buffer->size()), w->start);
-  gFileWrites.fetch_add(1, std::memory_order_relaxed);
+  int rc = SQLITE_OK;
+  for (std::size_t done = 0; done < w->buffer->size() && rc == SQLITE_OK; done += kMaxWrite) {
+    const std::size_t n = std::min(kMaxWrite, w->buffer->size() - done);
+    rc = w->real->pMethods->xWrite(w->real, w->buffer->data() + done, static_cast<int>(n),
+                                   w->start + static_cast<sqlite3_int64>(done));
+    gFileWrites.fetch_add(1, std::memory_order_relaxed);
+  }
   w->buffer->clear();
   return rc;
 }
@@ -70,7 +76,7 @@ int Append(WalFile* w, const char* bytes, int amount, sqlite3_int64 offset) {
   if (!buffer.empty() && (offset != end || buffer.size() + static_cast<std::size_t>(amount) > kMaxBuffered)) {
     if (const int rc = Flush(w); rc != SQLITE_OK) return rc;
   }
-  if (static_cast<std::size_t>(amount) > kMaxBuffered) return w->real->pMethods->xWrite(w->real, bytes, amount, offset);
+  if (static_cast<std::size_t>(amount) > kMaxWrite) return w->real->pMethods->xWrite(w->real, bytes, amount, offset);
   if (buffer.empty()) w->start = offset;
   buffer.insert(buffer.end(), bytes, bytes + amount);
   return SQLITE_OK;

@@ -64,19 +64,23 @@ TEST_F(SqliteWalBufferTest, ACommitIsInTheFilesWhenItReturnsWithOneWritePerCommi
   const std::string pad(2000, 'x');
   for (int c = 0; c < kCommits; ++c) {
     db.Transact([&](SqlSession& s) {
-      for (int i = 0; i < 10; ++i) {
+      for (int i = 0; i < 100; ++i) {  // rows of a page and more: a commit of about 600 KiB
         s.Exec("INSERT INTO accounts (id, created_at, display_name) VALUES ($1, 1, $2)",
                {std::to_string(c) + "-" + std::to_string(i), pad});
       }
     });
     if (c == kCommits / 2) {
-      EXPECT_EQ(CountsOfCopy(path_, (dir_ / "half.sqlite3").string()), "ok " + std::to_string((c + 1) * 10) + " ");
+      EXPECT_EQ(CountsOfCopy(path_, (dir_ / "half.sqlite3").string()), "ok " + std::to_string((c + 1) * 100) + " ");
     }
   }
   const auto after = SqliteWalBuffer::Written();
-  EXPECT_GE(after.frameWrites - before.frameWrites, 2u * 4 * kCommits) << "two writes per frame, several frames";
-  EXPECT_LE(after.fileWrites - before.fileWrites, static_cast<unsigned long long>(kCommits) + 2);
-  EXPECT_EQ(CountsOfCopy(path_, (dir_ / "copy.sqlite3").string()), "ok " + std::to_string(kCommits * 10) + " ");
+  const auto asked = after.frameWrites - before.frameWrites;
+  const auto made = after.fileWrites - before.fileWrites;
+  EXPECT_GE(asked, 2u * 100 * kCommits) << "two writes per frame, a frame or more per row";
+  // Commits of about 600 KiB: a write per 120 KiB of each.
+  EXPECT_GE(made, 4u * kCommits);
+  EXPECT_LE(made, 7u * kCommits);
+  EXPECT_EQ(CountsOfCopy(path_, (dir_ / "copy.sqlite3").string()), "ok " + std::to_string(kCommits * 100) + " ");
   db.Close();
 }
 
