@@ -50,7 +50,7 @@ void PrizePopup::OnDestroy() {
 bool PrizePopup::Showing() const { return popup->activeSelf(); }
 
 void PrizePopup::ShowGainCoins(int coin) {
-  title->text = LocalizationManager::Get("Parabéns, você ganhou!");
+  title->text = LocalizationManager::Get("PARÁBENS GANHOU");
   description->text = FormatterUtils::ToStringNumber(coin) + " " + LocalizationManager::Get("Moedas");
   description->color = kYellow;
   coinGraphic->SetActive(true);
