@@ -4,11 +4,15 @@
 #include <cstdio>
 #include <iostream>
 
+#include "apps/truco/ClientScreens.h"
 #include "apps/truco/ClientServices.h"
 #include "apps/truco/ClientStartup.h"
 #include "game/online/BackendStakeLedger.h"
 #include "game/online/OnlineGameController.h"
 #include "game/online/OnlineManager.h"
+#include "game/screens/GameScreens.h"
+#include "game/screens/match/online/OnlineMatchDriver.h"
+#include "game/screens/match/online/OnlineMatchScreen.h"
 #include "game/state/Prefs.h"
 #include "game/state/ServiceAddress.h"
 #include "platform/engine/core/Engine.h"
@@ -51,6 +55,8 @@ int OnlineMode::Run(const OnlineModeOptions& options) {
   engineOptions.seed = options.seed;
   engine::Engine engine(std::move(engineOptions));
   ClientServices services(engine);
+  // The match is played on the real match screen, as in the window.
+  auto screens = ClientScreens::RegisterAll(engine.scenes());
   net::IoThread io;
   io.Start();
   int code = 1;
@@ -72,6 +78,8 @@ int OnlineMode::Run(const OnlineModeOptions& options) {
     go.dropTrick = options.dropTrick;
     go.continueAfterDrop = options.continueAfterDrop;
     go.quitHand = options.quitHand;
+    // The screen's automatic player presses the controls for this seat.
+    go.autoplay = false;
     OnlineGameController controller(manager, ledger, go);
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
@@ -80,14 +88,34 @@ int OnlineMode::Run(const OnlineModeOptions& options) {
     controller.Start(0, 0);
     // A whole match of five games takes well under two hours of its own clock.
     const double limit = 2 * 3600 / options.timeScale + 120;
-    while (!controller.over()) {
+    bool opened = false;
+    double lastReal = 0;
+    auto frame = [&] {
       engine.dispatcher().WaitForPost(std::chrono::milliseconds(2));
       const double real = realSeconds();
-      const double next = real * options.timeScale;
-      engine.Step(std::max(next - game, 1e-6));
-      game = next;
+      // A long frame (the match screen loading on a busy machine) is not
+      // time the table lived through: a third of a second at most, as the window's clock.
+      const double step = std::min((real - lastReal) * options.timeScale, 1.0 / 3);
+      lastReal = real;
+      engine.Step(std::max(step, 1e-6));
+      game += step;
       controller.Update(game, real);
-      if (real > limit) controller.Cancel();
+      // Opened while the stakes are taken, so the screen is ready for the deal.
+      using Step = OnlineGameController::Step;
+      if (!opened && (controller.step() == Step::Staking || controller.step() == Step::Playing))
+        opened = OnlineMatchScreen::Open(controller, true);
+      return real;
+    };
+    while (!controller.over())
+      if (frame() > limit) controller.Cancel();
+    // The screen shows the last cards a moment after the table played them.
+    std::string screenFault;
+    if (opened && controller.table() && controller.table()->finished()) {
+      const double until = realSeconds() + 30 / options.timeScale + 5;
+      auto* driver = OnlineMatchScreen::Current();
+      while (driver && !driver->broken() && !driver->CaughtUp() && frame() < until) driver = OnlineMatchScreen::Current();
+      screenFault = driver ? driver->Mismatch() : "the match screen is gone";
+      if (!screenFault.empty()) std::cerr << "online: the match screen did not follow the table: " << screenFault << "\n";
     }
     for (const std::string& notice : manager.notices()) std::cerr << "notice: " << notice << "\n";
     if (const OnlineTable* t = controller.table(); t && t->firstTakeoverSeconds() >= 0)
@@ -98,7 +126,7 @@ int OnlineMode::Run(const OnlineModeOptions& options) {
     manager.client().Disconnect();
     engine::KeyValueStore::Default().Save();
     std::cout << controller.Line() << std::endl;
-    code = controller.Succeeded() ? 0 : 1;
+    code = controller.Succeeded() && screenFault.empty() ? 0 : 1;
   }
   io.Stop();
   return code;

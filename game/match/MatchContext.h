@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "game/match/Deck.h"
 #include "game/match/MatchSettings.h"
+#include "game/match/rules/TrucoState.h"
 #include "platform/engine/core/Random.h"
 
 namespace truco {
@@ -42,6 +45,21 @@ class MatchContext {
   // The rules' seed, taken from outside (online, the one the table's master
   // shares); unset, the controller draws one from the engine and keeps it here.
   std::optional<std::uint64_t> rulesSeed;
+  // The rules' config when it is not the settings' (online: the table's, with its person's seats).
+  std::optional<MatchConfig> config;
+  // The match from a state under way (an online client back at its table); unset, from the first deal.
+  std::optional<TrucoState> startState;
+  // The seat this device plays (online, its seat in the room's common
+  // numbers): the table is shown turned so that this seat sits at the bottom.
+  int localSeat = 1;
+  // Who sits where online, by seat (index 0 seat 1); empty offline.
+  struct SeatProfile {
+    std::string nickname;
+    int avatar = 0;
+    int level = 1;
+    bool bot = false;
+  };
+  std::vector<SeatProfile> seatProfiles;
   engine::Random looksRandom{0x7a11ce5ULL};
   MatchRewardSink rewards;
   MatchObserver* observer = nullptr;  // the simulator's log, tests; may be null

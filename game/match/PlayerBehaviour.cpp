@@ -7,6 +7,14 @@
 
 namespace truco {
 
+bool PlayerBehaviour::IsLocal() const {
+  return idPlayer == (trucoController ? trucoController->context->localSeat : 1);
+}
+
+bool PlayerBehaviour::IsAlly() const {
+  return idTeam == (trucoController ? trucoController->LocalTeam() : 1);
+}
+
 void PlayerBehaviour::Awake() {
   if (!trucoController) trucoController = engine::FindObjectOfType<TrucoController>();
 }

@@ -43,7 +43,9 @@ class PlayerBehaviour : public engine::Component {
   // The seat's cards in the state, in dealt order ("" past the hand's end).
   std::array<std::string, 3> GetCards() const;
   std::string GetCardsStr() const;
-  bool IsLocal() const { return idPlayer == 1; }
+  bool IsLocal() const;
+  // On the team of this device's seat.
+  bool IsAlly() const;
 };
 
 }  // namespace truco

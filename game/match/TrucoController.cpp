@@ -76,7 +76,19 @@ engine::Task TrucoController::MatchStart() {
     Debug::LogError("Match not started: " + problem);
     co_return;
   }
-  state_ = TrucoState(settings().Config());
+  state_ = TrucoState(context->config ? *context->config : settings().Config());
+  if (context->startState && context->startState->handNumber > 0) {
+    // Under way: the hand as it stands is dealt on the table, then its seats are asked.
+    state_ = *context->startState;
+    if (state_.IsOver()) {
+      EndMatch();
+      co_return;
+    }
+    if (state_.CurrentSeat() != kChanceSeat) {
+      co_await view().ShowDeal();
+      view().ShowScore();
+    }
+  }
   StartNewGame(true);
 }
 
@@ -95,7 +107,14 @@ SeatSource& TrucoController::SourceOf(int seat) {
 
 bool TrucoController::Awaits(int seat) const {
   if (seat == kChanceSeat) return awaiting_ && state_.CurrentSeat() == kChanceSeat;
+  if (localHanded_ && seat == LocalSeat()) return false;
   return awaiting_ && seat >= 1 && !state_.LegalActions(seat).empty();
+}
+
+int TrucoController::LocalSeat() const {
+  for (int seat = 1; seat <= kMaxSeats; ++seat)
+    if (sources_[seat] ? sources_[seat]->IsLocal() : seat == 1) return seat;
+  return 1;
 }
 
 void TrucoController::PromptSeats() {
@@ -112,7 +131,13 @@ void TrucoController::PromptSeats() {
   }
 }
 
-bool TrucoController::Submit(const TrucoAction& asked) {
+bool TrucoController::Submit(const TrucoAction& asked) { return Accept(asked, *rulesSource_, false); }
+
+bool TrucoController::SubmitDrawn(const TrucoAction& action, RandomSource& draws) {
+  return Accept(action, draws, true);
+}
+
+bool TrucoController::Accept(const TrucoAction& asked, RandomSource& draws, bool decided) {
   TrucoAction action = asked;
   // The controls never offer a raise past twelve, but one may still arrive
   // (a network command): it stands as the accept it holds, instead of
@@ -126,12 +151,18 @@ bool TrucoController::Submit(const TrucoAction& asked) {
                (awaiting_ ? " not allowed now" : " the table is not waiting"));
     return false;
   }
+  if (!decided && localDecider && SourceOf(action.seat).IsLocal()) {
+    if (localHanded_ || !localDecider(action)) return false;
+    localHanded_ = true;
+    return true;
+  }
   const int levelBefore = state_.trucoId;
-  TrucoEvents events = state_.Apply(action, *rulesSource_);
+  TrucoEvents events = state_.Apply(action, draws);
   if (!events.ok()) {
     Debug::LogError(std::string("action refused by the rules: ") + events.error);
     return false;
   }
+  if (action.seat == LocalSeat()) localHanded_ = false;
   TellObserver(events);
   tableMemory.Observe(events);
   if (onLocalAction && SourceOf(action.seat).IsLocal()) onLocalAction(action);

@@ -62,10 +62,24 @@ class TrucoController : public engine::Component {
   SeatSource& SourceOf(int seat);
   // Every action of a local seat, once applied (online sends it to the table).
   std::function<void(const TrucoAction&)> onLocalAction;
+  // Set (an online table), a local seat's action is handed here instead of
+  // applied: the table decides when it applies and hands it back, with the
+  // draws it made, through SubmitDrawn. True: taken.
+  std::function<bool(const TrucoAction&)> localDecider;
+  // An action whose draws were made elsewhere (the online table's), applied
+  // with those; refused like Submit.
+  bool SubmitDrawn(const TrucoAction& action, RandomSource& draws);
+  // The seat of the person at this device: the first whose source is local (1 offline).
+  int LocalSeat() const;
+  int LocalTeam() const { return TrucoState::TeamOf(LocalSeat()); }
+  // A team as this device shows it: 1 its own (blue), 2 the rivals; 0 stays 0.
+  int ShownTeam(int team) const { return team == 0 || LocalTeam() == 1 ? team : 3 - team; }
   // The decision point being waited for; grows with every prompt.
   long PromptId() const { return promptId_; }
   // The controller waits for `seat`'s action now (seat 0: the deal).
   bool Awaits(int seat) const;
+  // The controller waits for some action (no card or notice is being shown).
+  bool WaitingForActions() const { return awaiting_; }
 
   // --- wiring (set by the screen before the first frame) ----------------
   std::vector<PlayerBehaviour*> players;
@@ -91,7 +105,7 @@ class TrucoController : public engine::Component {
 
   // --- match flow ----------------------------------------------------------
   void StartNewGame(bool isFirst);
-  // Seat 1 may call truco now.
+  // The local seat may call truco now.
   bool LocalPlayerCanTruco() const;
 
   // --- results ----------------------------------------------------------------
@@ -143,6 +157,7 @@ class TrucoController : public engine::Component {
   void EndMatch();
   // The next hand's deal: a shuffle, or the next forced ordering.
   TrucoAction ShuffledDeal();
+  bool Accept(const TrucoAction& asked, RandomSource& draws, bool decided);
   class Dealer final : public SeatSource {
    public:
     void Prompt(TrucoController& controller, int, long) override { controller.Submit(controller.ShuffledDeal()); }
@@ -156,6 +171,7 @@ class TrucoController : public engine::Component {
   std::unique_ptr<SeatSource> botSource_;
   long promptId_ = 0;
   bool awaiting_ = false;
+  bool localHanded_ = false;  // the local seat's action is with the localDecider
   bool matchOver_ = false;
   int forcedWinner_ = 0;
 };

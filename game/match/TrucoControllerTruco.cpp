@@ -13,7 +13,8 @@ namespace truco {
 using engine::Debug;
 
 bool TrucoController::LocalPlayerCanTruco() const {
-  return Awaits(1) && state_.phase == TrucoPhase::Play && state_.CanCallTruco(1);
+  const int me = LocalSeat();
+  return Awaits(me) && state_.phase == TrucoPhase::Play && state_.CanCallTruco(me);
 }
 
 void TrucoController::DebugScore(int team1, int team2) {
@@ -49,7 +50,7 @@ void TrucoController::EndMatch() {
   RewardBase reward;
   const int goldBonus = GetPcoBonus() + 50, descBonus = 5;
   if (context->rewards.matchFinished) context->rewards.matchFinished();
-  const bool won = state_.matchWinner == 1;
+  const bool won = state_.matchWinner == LocalTeam();
   if (won && context->rewards.pay) reward = context->rewards.pay(goldBonus, descBonus);
   view().ShowMatchEnd(reward, goldBonus, descBonus);
   if (won && settings().campanha != 0 && context->rewards.cupMatchWon) context->rewards.cupMatchWon();

@@ -640,6 +640,14 @@ void OnlineGameController::UpdateStaking() {
   else if (now_ - stepSince_ > options_.waitingLimitSeconds) Fail("A partida não começou a tempo.");
 }
 
+MatchConfig OnlineGameController::RoomConfig() const {
+  MatchConfig c;
+  c.qntPlayers = manager_.MaxPlayers() / 2;
+  c.modalidade = manager_.GetRoomProp(kModalidade).AsInt(1);
+  c.melhorDe = manager_.GetRoomProp(kMelhorDe).AsInt(1);
+  return c;
+}
+
 OnlineTableOptions OnlineGameController::TableOptions() {
   OnlineTableOptions o;
   const int n = manager_.MaxPlayers();

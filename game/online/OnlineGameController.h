@@ -113,6 +113,11 @@ class OnlineGameController : public rooms::RoomClientListener {
   const std::string& connectingText() const { return connectingText_; }
   const std::string& error() const { return error_; }
   const OnlineTable* table() const { return table_.get(); }
+  OnlineManager& manager() const { return manager_; }
+  // The table's variant, size and best-of as the room holds them (in the room).
+  MatchConfig RoomConfig() const;
+  // The match's id, the master's (set from the stake on).
+  const std::string& matchId() const { return matchId_; }
   OnlineTable* table() { return table_.get(); }
   // "result=win games=1-0 team=1 seat=1 humans=2 bots=0 pot=200 coins_before=.. coins_after=.. match_digest=.. divergences=0"
   std::string Line() const;

@@ -22,6 +22,21 @@ std::string HandText(const TrucoState& s, int seat) {
   return out;
 }
 
+// Passes the draws on and keeps them.
+class RecordingSource final : public RandomSource {
+ public:
+  RecordingSource(RandomSource& inner, std::vector<int>& out) : inner_(inner), out_(out) {}
+  int Range(int min, int maxExclusive) override {
+    const int v = inner_.Range(min, maxExclusive);
+    out_.push_back(v);
+    return v;
+  }
+
+ private:
+  RandomSource& inner_;
+  std::vector<int>& out_;
+};
+
 bool IsCall(const TrucoAction& a) { return a.kind == TrucoAction::CallTruco || a.kind == TrucoAction::ProposeTruco; }
 
 // Put in a seat's queue when its person is gone; never sent.
@@ -33,6 +48,7 @@ std::string CardsStream(int seat, int hand) { return "cards" + std::to_string(se
 
 OnlineTable::OnlineTable(OnlineTableOptions options, OnlineTableLink& link)
     : options_(options), link_(link), state_(options.config), own_(options.seed) {
+  start_ = state_;
   lastChat_.fill(-1e9);
   balloon_.fill(-1);
   overrideStep_.fill(-1);
@@ -418,13 +434,16 @@ void OnlineTable::ApplyLocal(const TrucoAction& a, RandomSource& random) {
 }
 
 void OnlineTable::Apply(const TrucoAction& a, RandomSource& random) {
-  const TrucoEvents events = state_.Apply(a, random);
+  std::vector<int> draws;
+  RecordingSource recording(random, draws);
+  const TrucoEvents events = state_.Apply(a, recording);
   if (!events.ok()) {
     // Every input was checked before; a refusal here is a fault of ours.
     error_ = std::string("refused by the rules: ") + events.error;
     Logg::LogError(Tag, error_);
     return;
   }
+  applied_.push_back({a, std::move(draws)});
   if (a.kind != TrucoAction::Signal) {
     ++step_;
     if (a.kind != TrucoAction::Deal) {

@@ -42,6 +42,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/match/rules/SeatChoices.h"
 #include "game/match/rules/TrucoState.h"
@@ -69,6 +70,13 @@ struct OnlineTableOptions {
   // Nothing of the master's streams for this long: this client is out of step.
   double outOfStepSeconds = 15;
   std::uint64_t seed = 1;  // this client's own draws (shuffles as master, the automatic player)
+};
+
+// One action as the table applied it, with the numbers its rules drew: a
+// screen's controller applies the same list and holds the same state.
+struct OnlineApplied {
+  TrucoAction action;
+  std::vector<int> draws;
 };
 
 // Where the table's calls go: through the proxy of server seat `seat`, to
@@ -115,6 +123,15 @@ class OnlineTable {
   double ClockRemaining() const;
   // Every event applied, for screens and tests.
   std::function<void(const TrucoEvent&)> onEvent;
+  // Every action applied, in order, since startState() (the first deal's
+  // state, or the one a rejoin restored).
+  const std::vector<OnlineApplied>& applied() const { return applied_; }
+  const TrucoState& startState() const { return start_; }
+  // The person's decision is handed over and not applied yet.
+  bool DecisionPending() const { return decided_.has_value(); }
+  // Off: only Decide() (and the clock) decide this client's seat, as when a
+  // match screen plays the table.
+  void SetAutoplay(bool on) { options_.autoplay = on; }
   // Test switch: the automatic player never acts, so the seat's clock must.
   bool holdLocal = false;
 
@@ -196,6 +213,8 @@ class OnlineTable {
   std::array<std::deque<OnlineCommand>, kMaxSeats + 1> queued_;
   std::array<bool, kMaxSeats + 1> coverNext_{};
   std::optional<TrucoAction> decided_;
+  std::vector<OnlineApplied> applied_;
+  TrucoState start_;
   std::map<std::string, std::pair<std::deque<std::string>, std::deque<std::string>>> checks_;
   std::array<double, kMaxSeats + 1> lastChat_{};
   std::array<int, kMaxSeats + 1> balloon_{};

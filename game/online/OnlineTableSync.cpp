@@ -173,6 +173,7 @@ bool OnlineTable::Restore(const std::string& stateText, double elapsed, const st
   state_ = *state;
   // Whose seats are people's is the room's word, never a peer's text.
   state_.config.humanSeats = options_.config.humanSeats;
+  start_ = state_;
   step_ = step;
   // The clock of the decision under way goes on from the master's time at the next tick.
   stepKey_ = -1;

@@ -7,7 +7,6 @@
 #include "game/economy/MatchRewards.h"
 #include "game/economy/PurchaseManager.h"
 #include "game/i18n/LocalizationManager.h"
-#include "game/screens/match/MatchView.h"
 #include "game/match/MatchContext.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/LoadingCurtain.h"
@@ -19,6 +18,8 @@
 #include "game/screens/economy/MenuEconomy.h"
 #include "game/screens/login/LoginScreen.h"
 #include "game/screens/login/SignInSteps.h"
+#include "game/screens/match/MatchView.h"
+#include "game/screens/match/online/OnlineMatchScreen.h"
 #include "game/screens/menu/GameMenuScreen.h"
 #include "game/screens/menu/MatchMenuPanels.h"
 #include "game/screens/menu/MenuMainScreen.h"
@@ -88,9 +89,12 @@ void GameScreens::BuildMatchScreen() {
   QMTools::Instance();
   EnsureApplicationImages();
   OfflineGameController::LoadLocalTeamProfile();
-  MatchScene scene = MatchScene::Build(matchOptions);
-  if (scene.context) scene.context->rewards = Rewards(rewards_);
+  // An online table (OnlineMatchScreen::Open) plays on the same screen.
+  const bool online = OnlineMatchScreen::Pending() != nullptr;
+  MatchScene scene = MatchScene::Build(online ? OnlineMatchScreen::Options(matchOptions) : matchOptions);
+  if (scene.context && !online) scene.context->rewards = Rewards(rewards_);
   if (looks_.dress) looks_.dress(scene);
+  if (online) OnlineMatchScreen::Attach(scene);
   MatchMenuPanels::Attach(scene);
   // Seen only once the table is dressed and drawn.
   engine::Ref<MatchView> table(scene.view);

@@ -11,7 +11,7 @@ namespace truco {
 
 void AutoPlayer::Update() {
   TrucoController* tc = trucoController;
-  if (!tc || tc->matchOver() || tc->players.empty() || !tc->Awaits(1)) return;
+  if (!tc || tc->matchOver() || tc->players.empty() || !tc->Awaits(tc->LocalSeat())) return;
   Act();
 }
 
@@ -20,7 +20,7 @@ void AutoPlayer::Act() {
   InterfaceController& ui = *interfaceController;
   EngineRandomSource random(tc.rulesRandom());
   TrucoEvents draws;
-  const TrucoSeatView view = tc.state().MakeSeatView(1);
+  const TrucoSeatView view = tc.state().MakeSeatView(tc.LocalSeat());
   const TrucoAction a = SeatChoices::AutoLocal(view, memory_, random, &draws);
   tc.TellObserver(draws);
   switch (a.kind) {

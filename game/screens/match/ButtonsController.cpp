@@ -52,46 +52,46 @@ void ButtonsController::OnButtonTrucar() {
     Debug::Log("Não pode trucar");
     return;
   }
-  Propose(TrucoAction::Make(TrucoAction::CallTruco, 1));
+  Propose(TrucoAction::Make(TrucoAction::CallTruco, trucoController->LocalSeat()));
 }
 
 void ButtonsController::OnButtonAceitarTruco() {
   interfaceController->panelTrucar->SetActive(false);
   interfaceController->PlaySound(GameSounds::clickNormal);
-  Propose(TrucoAction::Make(TrucoAction::AnswerTruco, 1, Accept));
+  Propose(TrucoAction::Make(TrucoAction::AnswerTruco, trucoController->LocalSeat(), Accept));
 }
 
 void ButtonsController::OnButtonCorrerTruco() {
   interfaceController->panelTrucar->SetActive(false);
   interfaceController->PlaySound(GameSounds::clickNormal);
-  Propose(TrucoAction::Make(TrucoAction::AnswerTruco, 1, Run));
+  Propose(TrucoAction::Make(TrucoAction::AnswerTruco, trucoController->LocalSeat(), Run));
 }
 
 void ButtonsController::OnButtonAumentarTruco() {
   interfaceController->panelTrucar->SetActive(false);
   interfaceController->PlaySound(GameSounds::clickNormal);
-  Propose(TrucoAction::Make(TrucoAction::AnswerTruco, 1, Rise));
+  Propose(TrucoAction::Make(TrucoAction::AnswerTruco, trucoController->LocalSeat(), Rise));
 }
 
 void ButtonsController::OnButtonAceitarTrucoPco() {
   interfaceController->PlaySound(GameSounds::clickNormal);
-  Propose(TrucoAction::Make(TrucoAction::AnswerProposal, 1, 1));
+  Propose(TrucoAction::Make(TrucoAction::AnswerProposal, trucoController->LocalSeat(), 1));
 }
 
 void ButtonsController::OnButtonNegarTrucoPco() {
   interfaceController->PlaySound(GameSounds::clickNormal);
-  Propose(TrucoAction::Make(TrucoAction::AnswerProposal, 1, 0));
+  Propose(TrucoAction::Make(TrucoAction::AnswerProposal, trucoController->LocalSeat(), 0));
 }
 
 void ButtonsController::OnButtonAceitaOnze() {
   interfaceController->panelOnze->SetActive(false);
-  Propose(TrucoAction::Make(TrucoAction::DecideSpecialHand, 1, 1));
+  Propose(TrucoAction::Make(TrucoAction::DecideSpecialHand, trucoController->LocalSeat(), 1));
   interfaceController->PlaySound(GameSounds::clickNormal);
 }
 
 void ButtonsController::OnButtonRecusaOnze() {
   interfaceController->panelOnze->SetActive(false);
-  Propose(TrucoAction::Make(TrucoAction::DecideSpecialHand, 1, 0));
+  Propose(TrucoAction::Make(TrucoAction::DecideSpecialHand, trucoController->LocalSeat(), 0));
   interfaceController->PlaySound(GameSounds::clickNormal);
 }
 
@@ -103,7 +103,8 @@ void ButtonsController::OnButtonCorrer() {
 }
 
 void ButtonsController::OnButtonCobrir() {
-  if (!trucoController->Awaits(1) || !trucoController->state().CanCover(1)) {
+  if (!trucoController->Awaits(trucoController->LocalSeat()) ||
+      !trucoController->state().CanCover(trucoController->LocalSeat())) {
     Debug::Log("Cobrir fail not jogadorDaVez");
     return;
   }
@@ -113,8 +114,8 @@ void ButtonsController::OnButtonCobrir() {
 }
 
 bool ButtonsController::PlayCard(int idCard) {
-  const bool covered = playerCobrindo && trucoController->state().CanCover(1);
-  if (!Propose(TrucoAction::Make(TrucoAction::PlayCard, 1, idCard, covered))) return false;
+  const bool covered = playerCobrindo && trucoController->state().CanCover(trucoController->LocalSeat());
+  if (!Propose(TrucoAction::Make(TrucoAction::PlayCard, trucoController->LocalSeat(), idCard, covered))) return false;
   playerCobrindo = false;
   trucoController->view().ShowCovering();
   return true;
@@ -128,7 +129,7 @@ void ButtonsController::OnButtonOpenSinais() {
 void ButtonsController::OnButtonCallSinal(int idSinal) {
   // On the person's turn the signal is part of the match (partners and a
   // replay see it); at any other time it is only shown.
-  if (!Propose(TrucoAction::Make(TrucoAction::Signal, 1, idSinal))) trucoController->view().ShowSignal(1, idSinal);
+  if (!Propose(TrucoAction::Make(TrucoAction::Signal, trucoController->LocalSeat(), idSinal))) trucoController->view().ShowSignal(trucoController->LocalSeat(), idSinal);
   interfaceController->panelSinais->SetActive(!interfaceController->panelSinais->activeSelf());
 }
 

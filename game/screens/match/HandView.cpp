@@ -49,7 +49,7 @@ HandView* HandView::Attach(engine::Object* canvasPlayerHand, TrucoController* co
 
 bool HandView::CardsPlayable() const {
   const TrucoController& tc = *controller_;
-  return tc.Awaits(1) && tc.state().phase == TrucoPhase::Play;
+  return tc.Awaits(tc.LocalSeat()) && tc.state().phase == TrucoPhase::Play;
 }
 
 void HandView::LateUpdate() {
@@ -57,7 +57,7 @@ void HandView::LateUpdate() {
   const bool playable = CardsPlayable();
   const engine::Color lit = engine::Color::White();
   const engine::Color dim{0.8f, 0.8f, 0.8f, 1};
-  const PlayerBehaviour* me = controller_->Seat(1);
+  const PlayerBehaviour* me = controller_->Seat(controller_->LocalSeat());
   const SeatView* seat = me ? me->gameObject()->GetComponent<SeatView>() : nullptr;
   const SeatView::DealtCards dealt = seat ? seat->CountDealt() : SeatView::DealtCards{};
   for (engine::Object* card : gameObject()->children()) {

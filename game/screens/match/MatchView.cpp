@@ -180,7 +180,9 @@ engine::Task MatchView::ShowDeal() {
                " cards=" + tc.players[i]->GetCardsStr());
   if (!TrucoController::IsOnline() && seats > 2)
     for (PlayerBehaviour* seat : tc.players)
-      if (seat->idPlayer != 1 && seat->idTeam == 1) seat->StartTask(SignalManilhas(seat, &tc));
+      if (!seat->IsLocal() && seat->idTeam == TrucoState::TeamOf(tc.LocalSeat()) &&
+          !tc.state().config.IsHuman(seat->idPlayer))
+        seat->StartTask(SignalManilhas(seat, &tc));
   co_await engine::WaitForSeconds(0.2);
   const TrucoState& s = tc.state();
   if (tc.settings().modalidade != MINEIRO && scenarioController) {
@@ -196,8 +198,9 @@ engine::Task MatchView::ShowDeal() {
 
 void MatchView::CreateLocalHandCards() {
   TrucoController& tc = *scene.trucoController;
-  if (!tc.Seat(1) || !scene.interfaceController) return;
-  const TrucoSeat& local = tc.state().seats[0];
+  const int me = tc.LocalSeat();
+  if (!tc.Seat(me) || !scene.interfaceController) return;
+  const TrucoSeat& local = tc.state().seats[size_t(me - 1)];
   for (int i = 0; i < local.cardCount; ++i) {
     const Card& dealt = local.pCards[i];
     engine::Object* o = MakeCardPicture(scene.interfaceController->canvasPlayerHand, "CardSettings",
@@ -281,10 +284,11 @@ void MatchView::ShowTrickEnd(const TrucoEvent& trick, const TrucoEvent* hand) {
     team1 = hand->team1 - (hand->winner == 1 ? hand->value : 0);
     team2 = hand->team2 - (hand->winner == 2 ? hand->value : 0);
   }
-  ShowScore(team1, team2);
+  const TrucoController& tc = *scene.trucoController;
+  ShowScore(tc.LocalTeam() == 1 ? team1 : team2, tc.LocalTeam() == 1 ? team2 : team1);
   if (trick.team != 0) {
     PlayerBehaviour* winner = Seat(trick.seat);
-    if (winner && winner->idTeam == 1) {
+    if (winner && winner->idTeam == tc.LocalTeam()) {
       Notify("Seu time venceu a rodada!");
       PlaySound(GameSounds::pointWin);
     } else {
@@ -296,7 +300,9 @@ void MatchView::ShowTrickEnd(const TrucoEvent& trick, const TrucoEvent* hand) {
     PlaySound(GameSounds::pointEmpate);
   }
   if (!hand) return;
-  const std::array<int, 3> tricks = {s.vencedoresRodada[0], s.vencedoresRodada[1], s.vencedoresRodada[2]};
+  // Told as this device's team sees it.
+  const std::array<int, 3> tricks = {tc.ShownTeam(s.vencedoresRodada[0]), tc.ShownTeam(s.vencedoresRodada[1]),
+                                     tc.ShownTeam(s.vencedoresRodada[2])};
   const HandEndNotice notice = HandEndNoticeFor(DecideHand(std::span<const int>(tricks.data(), size_t(s.rodadasCount))));
   Notify(std::string(notice.message));
   if (notice.hasSound) PlaySound(notice.sound);
@@ -342,7 +348,7 @@ void MatchView::CheckCardColor() {
     if (!image) continue;
     if (shownTable_[i].value == shownWinning_.value) {
       image->color = shownWinning_.teamWinning == 0   ? ui->clrYellow
-                     : shownWinning_.teamWinning == 1 ? ui->clrBlue
+                     : scene.trucoController->ShownTeam(shownWinning_.teamWinning) == 1 ? ui->clrBlue
                                                       : ui->clrRed;
     } else {
       image->color = ui->clrWhite;
@@ -354,15 +360,17 @@ void MatchView::CheckCardColor() {
 
 void MatchView::ShowScore() {
   const TrucoState& s = scene.trucoController->state();
-  ShowScore(s.time01Point, s.time02Point);
+  const bool first = scene.trucoController->LocalTeam() == 1;
+  ShowScore(first ? s.time01Point : s.time02Point, first ? s.time02Point : s.time01Point);
 }
 
-void MatchView::ShowScore(int team1, int team2) {
+void MatchView::ShowScore(int ours, int theirs) {
   InterfaceController* ui = scene.interfaceController;
   if (!ui) return;
   const TrucoState& s = scene.trucoController->state();
-  ui->txtTentoPartidaBlue->text = std::to_string(team1);
-  ui->txtTentoPartidaRed->text = std::to_string(team2);
+  const TrucoController& tc = *scene.trucoController;
+  ui->txtTentoPartidaBlue->text = std::to_string(ours);
+  ui->txtTentoPartidaRed->text = std::to_string(theirs);
   if (s.rodadasCount == 0) {
     ui->btnCobrir->gameObject()->SetActive(false);
     ui->btnCorrer->gameObject()->SetActive(false);
@@ -370,12 +378,12 @@ void MatchView::ShowScore(int team1, int team2) {
   using IC = InterfaceController;
   for (int i = 0; i < 3; ++i) {
     const char* m = IC::kBtnBlack;
-    if (i < s.rodadasCount) m = s.vencedoresRodada[i] == 0 ? IC::kBtnYellow : s.vencedoresRodada[i] == 1 ? IC::kBtnBlue : IC::kBtnRed;
+    if (i < s.rodadasCount) m = s.vencedoresRodada[i] == 0 ? IC::kBtnYellow : tc.ShownTeam(s.vencedoresRodada[i]) == 1 ? IC::kBtnBlue : IC::kBtnRed;
     SetMarker(ui->imgVencedorRodada[i], trickMarkers_[i], m);
   }
   for (int i = 0; i < 5; ++i) {
     const char* m = IC::kBtnBlack;
-    if (i < s.jogosCount) m = s.vencedoresJogos[i] == 1 ? IC::kBtnBlue : IC::kBtnRed;
+    if (i < s.jogosCount) m = tc.ShownTeam(s.vencedoresJogos[i]) == 1 ? IC::kBtnBlue : IC::kBtnRed;
     SetMarker(ui->imgJogos[i], gameMarkers_[i], m);
   }
 }
@@ -394,15 +402,17 @@ void MatchView::ShowCallButton() {
   InterfaceController* ui = scene.interfaceController;
   if (!ui) return;
   const TrucoState& s = scene.trucoController->state();
-  if (s.trucoTeam == 1) ui->SetTextTrucar("Trucado");
-  else if (s.trucoTeam == 2) ui->SetTextTrucar(std::string(TrucoTextValue(s.trucoId, scene.trucoController->settings().modalidade)));
+  const int caller = scene.trucoController->ShownTeam(s.trucoTeam);
+  if (caller == 1) ui->SetTextTrucar("Trucado");
+  else if (caller == 2) ui->SetTextTrucar(std::string(TrucoTextValue(s.trucoId, scene.trucoController->settings().modalidade)));
   else ui->SetTextTrucar("Trucar");
 }
 
 void MatchView::ShowCovering() {
   InterfaceController* ui = scene.interfaceController;
   if (!ui) return;
-  if (scene.trucoController->state().time01cobriu) ui->btnCobrir->gameObject()->SetActive(false);
+  const TrucoState& st = scene.trucoController->state();
+  if (scene.trucoController->LocalTeam() == 1 ? st.time01cobriu : st.time02cobriu) ui->btnCobrir->gameObject()->SetActive(false);
   const ButtonsController* controls = scene.buttonsController;
   ui->txtCobrir->text = controls && controls->playerCobrindo ? "Cobrindo" : "Cobrir";
 }
@@ -493,7 +503,7 @@ void MatchView::PartnersSayTheirCards() {
                                  "Três cartas boas..."};
   const TrucoState& s = scene.trucoController->state();
   for (PlayerBehaviour* seat : scene.trucoController->players) {
-    if (seat->idTeam != 1 || seat->idPlayer == 1) continue;
+    if (seat->idTeam != TrucoState::TeamOf(scene.trucoController->LocalSeat()) || seat->IsLocal()) continue;
     const TrucoSeat& hand = s.seats[seat->idPlayer - 1];
     int good = 0;
     for (int k = 0; k < hand.cardCount; ++k)
@@ -507,7 +517,7 @@ void MatchView::ShowTrucoWait() {
   InterfaceController* ui = scene.interfaceController;
   if (!ui) return;
   const TrucoState& s = scene.trucoController->state();
-  ui->panelTrucar->SetActive(s.trucoTeam == 2);
+  ui->panelTrucar->SetActive(scene.trucoController->ShownTeam(s.trucoTeam) == 2);
   ui->btnAumentarTento->gameObject()->SetActive(s.trucoId < 3);
   ui->panelInvisible->SetActive(true);
   ui->panelWaitingTruco->SetActive(true);
@@ -552,7 +562,7 @@ void MatchView::ShowAnswerResolved(const TrucoEvent& e) {
 void MatchView::ShowSpecialHandOffer(int team) {
   InterfaceController* ui = scene.interfaceController;
   if (!ui) return;
-  if (team == 1) {
+  if (scene.trucoController->ShownTeam(team) == 1) {
     ui->panelOnze->SetActive(true);
     FillSpecialHandPanel();
   }
@@ -571,7 +581,9 @@ void MatchView::HideSpecialHand() {
 bool MatchView::LocalTeamFacesSpecialHand() const {
   const TrucoState& s = scene.trucoController->state();
   const int modalidade = scene.trucoController->settings().modalidade;
-  return MeetsSpecialHandThreshold(s.time01Point, modalidade) && !MeetsSpecialHandThreshold(s.time02Point, modalidade);
+  const bool first = scene.trucoController->LocalTeam() == 1;
+  const int ours = first ? s.time01Point : s.time02Point, theirs = first ? s.time02Point : s.time01Point;
+  return MeetsSpecialHandThreshold(ours, modalidade) && !MeetsSpecialHandThreshold(theirs, modalidade);
 }
 
 void MatchView::FillSpecialHandPanel() {
@@ -605,7 +617,7 @@ void MatchView::FillSpecialHandPanel() {
 void MatchView::ShowMatchEnd(const MatchRewardSink::Balances& reward, int goldBonus, int descBonus) {
   TrucoController& tc = *scene.trucoController;
   InterfaceController* ui = scene.interfaceController;
-  const bool won = tc.state().matchWinner == 1;
+  const bool won = tc.state().matchWinner == tc.LocalTeam();
   PlaySound(won ? GameSounds::pointWin : GameSounds::pointLose);
   if (!ui) return;
   ShowScore();

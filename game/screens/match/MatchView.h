@@ -73,6 +73,9 @@ class MatchView final : public engine::Component, public MatchPresenter {
   ScenarioController* scenarioController = nullptr;
   int levelBackgroundIndex = 0;
   std::vector<engine::Object*> cardsPositions;  // card places by seat number - 1
+  // Where seat `seat` shows round the table, 1 the bottom (this device's
+  // seat; online the table is turned to it).
+  int ShownNumber(int seat) const;
   bool tableReady = false;
   void Start() override;
   void LateUpdate() override;
@@ -145,6 +148,8 @@ class MatchView final : public engine::Component, public MatchPresenter {
   engine::Task BuildTable();
   void InstantiateBackground(const TableLayout& layout);
   void InstantiateOfflinePlayers();
+  // The seats of an online table, from the context's profiles.
+  void InstantiateOnlinePlayers();
   void SetupCardsPositions();
   PlayerBehaviour* InstantiatePlayers(const std::string& playerObj, int position, int idAvatar,
                                       const std::string& urlAvatar, bool predefinedAvatar, int level,
@@ -155,7 +160,8 @@ class MatchView final : public engine::Component, public MatchPresenter {
   // balloon) under `parent`, named `name` (its place: "playerTop"...).
   static engine::Object* MakeSeat(const std::string& name, engine::Object* parent);
 
-  void ShowScore(int team1, int team2);
+  // The points of this device's team and of the rivals.
+  void ShowScore(int ours, int theirs);
   void ShowCallButton();
   void ShowTrucoCall(int seat, bool showPartnersCards);
   void PartnersSayTheirCards();

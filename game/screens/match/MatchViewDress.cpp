@@ -175,7 +175,7 @@ void MatchView::UpdateHud() {
     if (!ui.imgJogos[i]) continue;
     const TrucoState& s = tc.state();
     ui.imgJogos[i]->color = i >= s.jogosCount            ? MatchColors::Empty()
-                            : s.vencedoresJogos[i] == 1 ? MatchColors::TeamBlue()
+                            : tc.ShownTeam(s.vencedoresJogos[i]) == 1 ? MatchColors::TeamBlue()
                                                         : MatchColors::TeamRed();
   }
   if (txtHandValue) txtHandValue->text = "Mão vale " + std::to_string(tc.state().tentoPartida);

@@ -335,7 +335,7 @@ void MatchView::UpdatePanels() {
   Object* notice = ui.messageInstantiated.get();
   const bool noticeShown = notice && notice->activeSelf();
   txtWaitingTruco->gameObject()->parent()->SetActive(!ui.panelTrucar->activeSelf() && !noticeShown);
-  txtWaitingTruco->text = tc.state().trucoTeam == 1 ? "Aguardando a resposta do time rival..." : "Aguardando a resposta...";
+  txtWaitingTruco->text = tc.ShownTeam(tc.state().trucoTeam) == 1 ? "Aguardando a resposta do time rival..." : "Aguardando a resposta...";
 
   const bool mineiro = modalidade == MINEIRO;
   // Filled while hidden, as the hand is dealt, so the frame it opens finds
@@ -373,7 +373,7 @@ void MatchView::UpdatePanels() {
   }
   if (Object* games = ui.panelEndGame->Find("txtGames")) {
     const TrucoState& s = tc.state();
-    const int mine = int(std::count(s.vencedoresJogos.begin(), s.vencedoresJogos.begin() + s.jogosCount, 1));
+    const int mine = int(std::count(s.vencedoresJogos.begin(), s.vencedoresJogos.begin() + s.jogosCount, tc.LocalTeam()));
     std::string line = "Jogos: " + std::to_string(mine) + " x " + std::to_string(s.jogosCount - mine);
     auto* text = games->GetComponent<engine::Text>();
     if (text->text != line) {

@@ -1,11 +1,14 @@
 // The table before play: its layout, the seats and the card places.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "game/art/TableLayout.h"
 #include "game/audio/SoundController.h"
 #include "game/audio/TextController.h"
 #include "game/economy/Itens.h"
+#include "game/match/MatchContext.h"
 #include "game/match/PlayerBehaviour.h"
 #include "game/match/TrucoController.h"
 #include "game/screens/match/BalloonController.h"
@@ -38,7 +41,8 @@ engine::Task MatchView::BuildTable() {
   const auto& layouts = TableLayout::All();
   levelBackgroundIndex = engine::Engine::Current().random().Range(0, int(layouts.size()));
   InstantiateBackground(layouts[levelBackgroundIndex]);
-  InstantiateOfflinePlayers();
+  if (!scene.trucoController->context->seatProfiles.empty()) InstantiateOnlinePlayers();
+  else InstantiateOfflinePlayers();
   SetupCardsPositions();
   tableReady = true;
 }
@@ -61,10 +65,37 @@ void MatchView::InstantiateBackground(const TableLayout& layout) {
   scenarioController = ScenarioController::Build(layout, parent);
 }
 
+int MatchView::ShownNumber(int seat) const {
+  const int n = 2 * scene.trucoController->settings().qntPlayers;
+  const int me = scene.trucoController->context->localSeat;
+  if (seat < 1 || seat > n || me < 1 || me > n) return seat;
+  const int d = seat - me + 1;
+  return d > 0 ? d : d + n;
+}
+
 void MatchView::SetupCardsPositions() {
   const int qntPlayers = scene.trucoController->settings().qntPlayers;
+  // By seat, each where its seat shows.
   for (int seat = 1; seat <= 2 * qntPlayers; ++seat)
-    cardsPositions.push_back(scenarioController->canvasCardsOnTable[TableLayout::SeatPlace(qntPlayers, seat)]);
+    cardsPositions.push_back(
+        scenarioController->canvasCardsOnTable[TableLayout::SeatPlace(qntPlayers, ShownNumber(seat))]);
+}
+
+void MatchView::InstantiateOnlinePlayers() {
+  // The seat templates by where they show, for 1, 2 and 3 players a team.
+  static const std::vector<std::vector<const char*>> kShown = {
+      {"playerBottom", "playerTop"},
+      {"playerBottom", "playerTopSideRight", "playerTop", "playerTopSideLeft"},
+      {"playerBottom", "playerBottomSideRight", "playerTopSideRight", "playerTop", "playerTopSideLeft",
+       "playerBottomSideLeft"}};
+  const auto& names = kShown[size_t(std::clamp(scene.trucoController->settings().qntPlayers, 1, 3) - 1)];
+  const auto& profiles = scene.trucoController->context->seatProfiles;
+  for (int seat = 1; seat <= int(names.size()); ++seat) {
+    const MatchContext::SeatProfile p =
+        seat <= int(profiles.size()) ? profiles[size_t(seat - 1)] : MatchContext::SeatProfile{};
+    // Online the bots sit as people do: a name, a portrait, a frame.
+    InstantiatePlayers(names[size_t(ShownNumber(seat) - 1)], seat, p.avatar, "", false, p.level, p.nickname);
+  }
 }
 
 void MatchView::InstantiateOfflinePlayers() {
@@ -95,7 +126,8 @@ PlayerBehaviour* MatchView::InstantiatePlayers(const std::string& playerObj, int
                                                const std::string& nickname, std::optional<bool> botFemale,
                                                int avatarIdBot) {
   TrucoController& tc = *scene.trucoController;
-  engine::Object* place = scenarioController->seats[TableLayout::SeatPlace(tc.settings().qntPlayers, position)];
+  engine::Object* place =
+      scenarioController->seats[TableLayout::SeatPlace(tc.settings().qntPlayers, ShownNumber(position))];
   engine::Object* o = MakeSeat(playerObj, place);
   o->rectTransform().anchoredPosition = {0, 0};
   o->rectTransform().localScale = {1, 1, 1};

@@ -76,10 +76,10 @@ void SeatView::UpdatePlayerUI(int idAvatar, const std::string& nickname, int lev
 
 void SeatView::UpdateMoldura(bool moldura) {
   if (!imgMoldura) return;
-  const int team = seat_ ? seat_->idTeam : 0;
+  const bool ally = seat_ && seat_->IsAlly();
   imgMoldura->color = moldura ? engine::Color::Yellow()
-                      : team == 1 ? engine::Color::Rgb8(40, 110, 230)
-                                  : engine::Color::Rgb8(220, 40, 40);
+                      : ally  ? engine::Color::Rgb8(40, 110, 230)
+                              : engine::Color::Rgb8(220, 40, 40);
 }
 
 void SeatView::Layout(Object* overlay) {
@@ -148,7 +148,7 @@ void SeatView::Layout(Object* overlay) {
     auto* pill = plate->AddComponent<engine::Image>();
     pill->sprite = MatchArt::Pill();
     pill->type = engine::ImageType::Sliced;
-    pill->color = s.idTeam == 1 ? engine::Color::Rgb8(150, 190, 255) : engine::Color::Rgb8(255, 160, 150);
+    pill->color = s.IsAlly() ? engine::Color::Rgb8(150, 190, 255) : engine::Color::Rgb8(255, 160, 150);
     pill->raycastTarget = false;
     Object* name = txtPlayerName->gameObject();
     name->SetParent(plate);
@@ -192,7 +192,7 @@ void SeatView::UpdateFrame() {
   if (!frame || frame->color == engine::Color::White()) return;
   // The seat tells its frame by tint: gold for a person's own, else the team's.
   const FrameKind kind = frame->color == engine::Color::Yellow() ? FrameKind::Special
-                         : seat_->idTeam == 1                    ? FrameKind::Ally
+                         : seat_->IsAlly()                       ? FrameKind::Ally
                                                                  : FrameKind::Enemy;
   frame->sprite = MatchArt::Frame(kind);
   frame->color = engine::Color::White();
