@@ -660,7 +660,7 @@ OnlineTableOptions OnlineGameController::TableOptions() {
   bots_ = 0;
   for (int s = 1; s <= n; ++s) {
     PlayerBehaviourOnline* p = manager_.FindSeat(s);
-    o.bot[size_t(s)] = p && p->GetIsBot();
+    o.bot[size_t(s)] = p && p->CreatedAsBot();
     if (p && p->CreatedAsBot()) ++bots_;
     else o.config.humanSeats |= 1u << s;
   }

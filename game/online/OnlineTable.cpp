@@ -48,6 +48,11 @@ std::string CardsStream(int seat, int hand) { return "cards" + std::to_string(se
 
 OnlineTable::OnlineTable(OnlineTableOptions options, OnlineTableLink& link)
     : options_(options), link_(link), state_(options.config), own_(options.seed) {
+  // A person's seat starts as theirs even if its proxy says bot already (its
+  // person left before this table was made): the bot takes it over only at
+  // the lost mark in the seat's calls, at the same decision on every client.
+  for (int s = 1; s <= kMaxSeats; ++s)
+    if (options_.config.IsHuman(s)) options_.bot[size_t(s)] = false;
   start_ = state_;
   lastChat_.fill(-1e9);
   balloon_.fill(-1);

@@ -181,6 +181,45 @@ TEST(OnlineTableTest, WhenTheMasterIsCutTheNextOneCarriesOnItsStreamsAndBots) {
   EXPECT_TRUE(seen) << "no seed left the others a hand behind";
 }
 
+TEST(OnlineTableTest, ATableThatStartsLateTakesALostSeatOverAtTheSameDecisionAsTheOthers) {
+  // Client 3's stake is slow: its table starts while the others play, around
+  // the moment a person is cut (the master, whose switch comes too, or not).
+  struct Case {
+    const char* what;
+    size_t cut;
+    double cutAt, startAt;
+  } cases[] = {
+      {"the master cut and switched before the start", 0, 3, 3.1},
+      {"the master cut in the start's tick", 0, 3, 3},
+      {"the master cut just after the start", 0, 3.1, 3},
+      {"a person cut before the start", 1, 3, 3.1},
+      {"the master cut long before the start", 0, 2, 12},
+  };
+  for (const Case& k : cases)
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+      Room room(Config(PAULISTA_SUJO, 2), {1, 2, 3, 4}, seed);
+      room.Late(3);
+      bool cut = false, started = false;
+      ASSERT_TRUE(room.Play(4 * 3600, [&] {
+        if (!started && room.now() >= k.startAt - 1e-9) {
+          room.Start(3);
+          started = true;
+        }
+        if (!cut && room.now() >= k.cutAt - 1e-9) {
+          room.Cut(k.cut);
+          cut = true;
+        }
+      })) << k.what << " seed " << seed << ": " << room.table(3).error();
+      std::vector<size_t> left;
+      for (size_t i = 0; i < room.size(); ++i)
+        if (i != k.cut) left.push_back(i);
+      ExpectSameMatch(room, left);
+      const int seat = int(k.cut) + 1;
+      EXPECT_TRUE(room.table(3).TakenOver(seat)) << k.what << " seed " << seed;
+      EXPECT_GT(room.table(3).botTurns(), 0) << k.what << " seed " << seed;
+    }
+}
+
 TEST(OnlineTableTest, APersonWhoComesBackGetsTheSeatAndTheWholeTableBackFromTheMaster) {
   // The returner at an odd and at an even seat, the master on either side.
   struct Case {

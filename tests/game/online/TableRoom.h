@@ -50,6 +50,8 @@ class Room {
     }
     alive_.assign(clients_.size(), true);
     pausedUntil_.assign(clients_.size(), 0);
+    started_.assign(clients_.size(), true);
+    held_.resize(clients_.size());
   }
 
   void Post(int from, int seat, const OnlineCommand& c, bool toAll) {
@@ -62,6 +64,10 @@ class Room {
       auto [to, seat, c, fromMaster] = wire_.front();
       wire_.pop_front();
       if (!alive_[size_t(to)]) continue;
+      if (!started_[size_t(to)]) {
+        held_[size_t(to)].emplace_back(to, seat, c, fromMaster);
+        continue;
+      }
       OnlineTable& t = *clients_[size_t(to)].table;
       if (c.method == kSeatLostNotice) t.SeatLost(seat);
       else if (c.method == kMasterNotice) t.MasterChanged(to == master_);
@@ -76,7 +82,11 @@ class Room {
       if (each) each();
       bool done = true;
       for (size_t i = 0; i < clients_.size(); ++i) {
-        if (!alive_[i] || now_ < pausedUntil_[i]) continue;
+        if (!alive_[i]) continue;
+        if (!started_[i] || now_ < pausedUntil_[i]) {
+          done = false;
+          continue;
+        }
         auto& c = clients_[i];
         c.table->Tick(now_);
         Deliver();
@@ -93,6 +103,7 @@ class Room {
   void Cut(size_t i) {
     alive_[i] = false;
     const int seat = clients_[i].table->options().mySeat;
+    lost_.push_back(seat);
     for (size_t j = 0; j < clients_.size(); ++j)
       if (alive_[j]) wire_.emplace_back(int(j), seat, OnlineCommand{kSeatLostNotice, {}}, false);
     if (int(i) == master_) {
@@ -116,6 +127,22 @@ class Room {
     alive_[i] = true;
     return clients_[i].table->Restore(master.state().ToText(), master.StepElapsed(), master.SyncText());
   }
+  // Client i's table is not made yet (its stake still on the way): what the
+  // room relays to it waits, in order, as the client's manager holds it.
+  void Late(size_t i) { started_[i] = false; }
+  // Client i's table starts now, from the room as its client sees it: the
+  // current master, the seats of who left already marked as bots by their
+  // proxies; then it hears everything it was sent before.
+  void Start(size_t i) {
+    OnlineTableOptions o = clients_[i].table->options();
+    o.master = int(i) == master_;
+    for (int s : lost_) o.bot[size_t(s)] = true;
+    clients_[i].table = std::make_unique<OnlineTable>(o, clients_[i]);
+    started_[i] = true;
+    wire_.insert(wire_.begin(), held_[i].begin(), held_[i].end());
+    held_[i].clear();
+    Deliver();
+  }
   int master() const { return master_; }
   // Client i stops answering without the room noticing (a hung master).
   void Silence(size_t i) { alive_[i] = false; }
@@ -133,6 +160,9 @@ class Room {
   std::vector<Client> clients_;
   std::vector<bool> alive_;
   std::vector<double> pausedUntil_;
+  std::vector<bool> started_;
+  std::vector<std::deque<std::tuple<int, int, OnlineCommand, bool>>> held_;
+  std::vector<int> lost_;
   int master_ = 0;
   std::deque<std::tuple<int, int, OnlineCommand, bool>> wire_;
   double now_ = 0;
