@@ -156,7 +156,8 @@ void OnlineTable::Tick(double now, double realNow) {
 }
 
 bool OnlineTable::Stalled() {
-  if (now_ - stepStart_ > options_.stallSeconds && error_.empty()) {
+  // On the wall clock: a peer is slow in real seconds, however fast the match's clock runs.
+  if (realNow_ - stepRealStart_ > options_.stallSeconds && error_.empty()) {
     error_ = "the table stopped answering (seat " + std::to_string(state_.CurrentSeat()) + " on turn)";
     Logg::LogError(Tag, error_);
     link_.Notice("A mesa parou de responder.");
@@ -166,7 +167,9 @@ bool OnlineTable::Stalled() {
 
 bool OnlineTable::WaitMaster() {
   if (masterWaitSince_ < 0) masterWaitSince_ = realNow_;
-  if (realNow_ - masterWaitSince_ > options_.outOfStepSeconds && error_.empty()) {
+  // Before the first deal the master's table may still be starting (its
+  // stake, its screen): only the stall bounds that wait.
+  if (step_ > 0 && realNow_ - masterWaitSince_ > options_.outOfStepSeconds && error_.empty()) {
     error_ = "out of step: nothing from the master for " + std::to_string(int(options_.outOfStepSeconds)) + " s";
     Logg::LogError(Tag, "SyncRodada failed Max time reached UNSYNC " + error_);
     link_.Notice("Conexão perdida: a mesa ficou fora de sincronia.");
@@ -310,6 +313,7 @@ bool OnlineTable::Advance() {
   if (stepKey_ != step_) {
     stepKey_ = step_;
     stepStart_ = now_ - resumeElapsed_;
+    stepRealStart_ = realNow_;
     resumeElapsed_ = 0;
   }
   const int seat = state_.CurrentSeat();

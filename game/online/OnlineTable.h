@@ -65,9 +65,10 @@ struct OnlineTableOptions {
   double onzeSeconds = 20;   // the special hand's decision
   double botDelaySeconds = 5;
   double thinkSeconds = 0.6;  // the automatic player's pause
-  // Nothing from the seat on turn for this long: the table is given up.
+  // Nothing from the seat on turn for this long (real seconds): the table is given up.
   double stallSeconds = 90;
-  // Nothing of the master's streams for this long: this client is out of step.
+  // Nothing of the master's streams for this long (real seconds) once the
+  // match is dealt: this client is out of step.
   double outOfStepSeconds = 15;
   std::uint64_t seed = 1;  // this client's own draws (shuffles as master, the automatic player)
 };
@@ -198,7 +199,7 @@ class OnlineTable {
   MatchDigest digest_;
   double now_ = 0, realNow_ = 0;
   long stepKey_ = -1;
-  double stepStart_ = 0;
+  double stepStart_ = 0, stepRealStart_ = 0;
   int step_ = 0;  // decisions applied (signals aside)
   std::deque<DeckOrdering> decks_;
   std::deque<int> numbers_;  // shared numbers not used yet, the next step's first

@@ -64,7 +64,8 @@ for i in 1 2 3 4; do
   quit+=("$pid")
 done
 
-for _ in $(seq 1 600); do grep -q "match starts" "$work/kill-1.err" 2>/dev/null && break; sleep 0.05; done
+# Its screen loads during the stakes: on a busy machine that takes a while.
+for _ in $(seq 1 2400); do grep -q "match starts" "$work/kill-1.err" 2>/dev/null && break; sleep 0.05; done
 grep -q "match starts seat=1 .* master=1" "$work/kill-1.err" || fail "kill: the first client is not the master"
 sleep 1.5
 # The client itself, not the timeout around it.

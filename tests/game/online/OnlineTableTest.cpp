@@ -266,6 +266,13 @@ TEST(OnlineTableTest, AClientThatHearsNothingFromTheMasterFor15SecondsGivesUp) {
   EXPECT_EQ(room.table(1).error().rfind("out of step", 0), 0u) << room.table(1).error();
   EXPECT_NEAR(room.now() - silentAt, 15, 5.5) << "the wait for the master is bounded by 15 s, not the 90 s stall";
   EXPECT_FALSE(room.client(1).notices.empty()) << "the player is told";
+
+  // Before the first deal the master may still be starting its table: only the stall ends that wait.
+  Room early(Config(PAULISTA_SUJO, 1), {1, 2});
+  early.Silence(0);
+  EXPECT_FALSE(early.Play(3600));
+  EXPECT_EQ(early.table(1).error().rfind("the table stopped answering", 0), 0u) << early.table(1).error();
+  EXPECT_NEAR(early.now(), 90, 1);
 }
 
 TEST(OnlineTableTest, TheSyncTextRoundTripsAndRefusesWhatIsNotATable) {
