@@ -377,6 +377,12 @@ OnlineGameController::QuickResult OnlineGameController::QuickGame() {
 
 void OnlineGameController::LeaveTable() { Refuse(""); }
 
+bool OnlineGameController::LeaveMatch() {
+  if (step_ != Step::Playing || !table_) return false;
+  Quit();
+  return true;
+}
+
 void OnlineGameController::NoFunds(std::int64_t stake) {
   Logg::LogInfo(Tag, "not enough funds stake=" + std::to_string(stake));
   const std::string why = "Para essa modalidade é necessário aposta mínima de " + std::to_string(stake) + " moedas.";

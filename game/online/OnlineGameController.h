@@ -104,6 +104,9 @@ class OnlineGameController : public rooms::RoomClientListener {
   std::int64_t refusedStake() const { return refusedStake_; }
   // Leaves the table being joined or waited at, back to the lobby (browse mode).
   void LeaveTable();
+  // The person leaves the match under way for good: its stake stays in the
+  // pot and the road reports the loss. False when no match is being played.
+  bool LeaveMatch();
   // Every choice from the lobby is refused with this reason when set (a test's switch).
   static inline bool testNoFunds = false;
 

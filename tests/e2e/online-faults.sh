@@ -56,7 +56,15 @@ for i in 1 2 3 4; do
 done
 # The first client made the table and is its master; it is killed once the match runs.
 kill_pids=()
-for i in 1 2 3 4; do client kill "$i"; kill_pids+=("$pid"); sleep 0.2; done
+for i in 1 2 3 4; do
+  client kill "$i"
+  kill_pids+=("$pid")
+  # The others join only once the first made the table, however slow its start.
+  if [ "$i" -eq 1 ]; then
+    for _ in $(seq 1 1200); do grep -q "OnJoinedRoom room=kill" "$work/kill-1.err" 2>/dev/null && break; sleep 0.05; done
+  fi
+  sleep 0.2
+done
 # Client 2 leaves for good when hand 2 is dealt.
 quit=()
 for i in 1 2 3 4; do

@@ -145,6 +145,11 @@ void ButtonsController::OnButtonSair(int action) {
     return;
   }
   if (holdLeavingFromEndPanel && interfaceController->panelEndGame->activeSelf() && holdLeavingFromEndPanel()) return;
+  if (onLeave) {
+    interfaceController->panelExitGame->SetActive(false);
+    onLeave();
+    return;
+  }
   QuitGame();
 }
 

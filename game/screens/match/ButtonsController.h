@@ -29,6 +29,8 @@ class ButtonsController : public engine::Component {
   // shown instead), and the match's contact form.
   std::function<bool()> holdLeavingFromEndPanel;
   std::function<void()> openReport;
+  // Set by an online match: leaving goes there instead of the menu.
+  std::function<void()> onLeave;
   // The leave question was asked by the window's close button: leaving
   // closes the game instead of going back to the menu.
   bool quitOnLeave = false;

@@ -67,6 +67,8 @@ void OnlineSession::Restart(const std::string& continueRoom) {
   continuing_ = !continueRoom.empty();
   ledger_ = std::make_unique<ExpiringStakeLedger>(backendLedger_);
   matchStarted_ = false;
+  onMatchScreen_ = false;
+  overAt_ = -1;
   OnlineGameOptions o;
   o.browse = continueRoom.empty();
   o.continueRoom = continueRoom;
@@ -141,13 +143,30 @@ void OnlineSession::Update() {
   const int previous = lastStep_;
   lastStep_ = step;
   if (step != previous) FollowLoss(previous, step);
+  if (controller_->over()) return BackToLobby();
   if (controller_->step() != Step::Playing) return;
   // Back from a lost connection the match screen opens again on the restored table.
   if (!matchStarted_ || (step != previous && previous == int(Step::Rejoining))) {
     matchStarted_ = true;
     Logg::LogInfo("OnlineSession", "the match starts");
-    if (startMatch) startMatch(*this);
+    if (startMatch) {
+      onMatchScreen_ = true;
+      startMatch(*this);
+    }
   }
+}
+
+void OnlineSession::BackToLobby() {
+  if (!onMatchScreen_) return;
+  const double now = engine::Time::time();
+  if (overAt_ < 0) overAt_ = now;
+  if (now - overAt_ < kEndShowSeconds) return;
+  onMatchScreen_ = false;
+  // A match that broke off is told on the lost-connection screen.
+  engine::SceneManager& scenes = engine::Engine::Current().scenes();
+  if (scenes.GetActiveScene() && scenes.GetActiveScene()->name() != "GameScene") return;
+  // The lobby shows the result (or the error) of the road it finds over.
+  scenes.LoadScene("OnlineLobby");
 }
 
 void OnlineSession::OnDestroy() {

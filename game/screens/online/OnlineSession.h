@@ -60,10 +60,13 @@ class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
   // The road is the continue button's, on its way back to a match.
   bool continuing() const { return continuing_; }
 
-  // Where a started match goes: the match screen for the joined table.
-  // Unset, the lobby follows the match itself and the automatic player
-  // plays the seat.
+  // Where a started match goes: the match screen for the joined table
+  // (GameScreens sets it). Unset, the lobby follows the match itself and
+  // the automatic player plays the seat. Once the match's road is over the
+  // session brings the lobby back, which shows the result.
   static inline std::function<void(OnlineSession&)> startMatch;
+  // Seconds the last cards stay on the match screen before the lobby comes back.
+  static constexpr double kEndShowSeconds = 5;
   // The real clock the network waits are bounded on; unset, the steady clock.
   static inline std::function<double()> realClock;
 
@@ -75,6 +78,8 @@ class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
 
  private:
   double RealNow() const;
+  // Once the match shown on the match screen is over, the lobby again.
+  void BackToLobby();
   // The lost-connection screen when the road broke off mid-match.
   void FollowLoss(int previous, int step);
 
@@ -86,6 +91,8 @@ class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
   bool matchStarted_ = false;
   bool continuing_ = false;
   int lastStep_ = -1;
+  bool onMatchScreen_ = false;
+  double overAt_ = -1;
   double realStart_ = 0;
 };
 

@@ -9,12 +9,14 @@
 #include "game/online/OnlineTable.h"
 #include "game/online/PlayerBehaviourOnline.h"
 #include "game/screens/match/BalloonController.h"
+#include "game/screens/match/ButtonsController.h"
 #include "game/screens/match/InterfaceController.h"
 #include "game/screens/match/MatchScene.h"
 #include "game/screens/match/MatchView.h"
 #include "game/screens/match/SeatView.h"
 #include "game/screens/match/online/OnlineMatchScreen.h"
 #include "game/util/Logg.h"
+#include "platform/engine/ui/Button.h"
 
 namespace truco {
 
@@ -58,6 +60,9 @@ void OnlineMatchDriver::Wire(OnlineGameController& game, MatchScene& scene) {
   }
   Wire(table, scene, SharedSeed(game.matchId()), &manager.notices());
   game_ = &game;
+  // Leaving an online match forfeits it; its road then reports the loss.
+  OnlineGameController* road = &game;
+  if (scene.buttonsController) scene.buttonsController->onLeave = [road] { road->LeaveMatch(); };
 }
 
 void OnlineMatchDriver::Wire(OnlineTable& table_in, MatchScene& scene, std::uint64_t seed,
@@ -99,6 +104,9 @@ void OnlineMatchDriver::Update() {
     return;
   }
   network_->Pump(*controller_);
+  // No rematch online: a new match is a table in the lobby.
+  if (interface_ && interface_->btnRevanche && controller_->matchOver())
+    interface_->btnRevanche->gameObject()->SetActive(false);
   if (broken() && !brokenTold_) {
     brokenTold_ = true;
     if (interface_)
