@@ -163,8 +163,11 @@ engine::Task MatchView::ShowDeal() {
   const int seats = tc.SeatCount();
   for (int pass = 0; pass < 3; ++pass) {
     for (int p = 0; p < seats; ++p) {
-      co_await engine::WaitForSeconds(0.1);
       PlayerBehaviour* seat = tc.players[p];
+      // A hand under way (a table restored mid-hand): only the cards the seat still holds.
+      const int id = seat->idPlayer;
+      if (id >= 1 && id <= seats && pass >= tc.state().seats[size_t(id - 1)].cardCount) continue;
+      co_await engine::WaitForSeconds(0.1);
       PlaySound(GameSounds::cardPlace);
       engine::Object* hand = LookOf(seat)->rectCardsHand ? LookOf(seat)->rectCardsHand : seat->gameObject();
       engine::Object* picture = MakeCardPicture(hand, "HandCard", nullptr);

@@ -8,6 +8,7 @@
 #include "game/screens/match/AutoPlayer.h"
 #include "game/screens/match/MatchScene.h"
 #include "game/screens/match/MatchView.h"
+#include "game/screens/match/SeatView.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
 #include "tests/game/online/TableRoom.h"
@@ -131,6 +132,40 @@ TEST(OnlineMatchDriverTest, TheLocalSeatsTapWaitsForTheTable) {
   ASSERT_FALSE(t.room.table(1).applied().empty());
   EXPECT_EQ(t.room.table(1).applied().back().action.card, first.card);
   EXPECT_EQ(t.driver->Mismatch(), "");
+}
+
+// A screen opened on a table restored mid-hand (a person back at the table)
+// deals each seat the cards it still holds, not a fresh hand's three.
+TEST(OnlineMatchDriverTest, AScreenOnATableRestoredMidHandShowsTheCardsEachSeatHolds) {
+  Room room(Config(1, 2, 1), {1, 2, 3, 4});
+  ASSERT_FALSE(room.Play(4 * 3600, {}, [&](size_t) {
+    const TrucoState& s = room.table(0).state();
+    if (s.handNumber == 2 && s.tableCount == 2) room.Silence(0);  // stop every table here
+  }));
+  const OnlineTable& master = room.table(0);
+  ASSERT_EQ(master.state().tableCount, 2);
+  engine::Engine engine(engine::EngineOptions{.seed = 5});
+  Room::Client sink;
+  OnlineTableOptions o = room.table(1).options();
+  OnlineTable back(o, sink);
+  ASSERT_TRUE(back.Restore(master.state().ToText(), 0, master.SyncText()));
+  back.SetAutoplay(false);
+  MatchSceneOptions mo;
+  mo.settings = MatchSettings{.qntPlayers = 2, .melhorDe = 1, .modalidade = 1};
+  mo.fastMode = true;
+  MatchScene scene = MatchScene::Build(mo);
+  auto* driver = engine::Object::Create("OnlineMatch")->AddComponent<OnlineMatchDriver>();
+  driver->Wire(back, scene, 99, nullptr);
+  for (int frame = 0; frame < 200; ++frame) engine.Step(0.05);
+  ASSERT_EQ(driver->Mismatch(), "");
+  const TrucoState& s = back.state();
+  for (int seat = 1; seat <= 4; ++seat) {
+    if (seat == o.mySeat) continue;
+    const SeatView* look = SeatView::Of(scene.trucoController->Seat(seat));
+    ASSERT_NE(look, nullptr);
+    const SeatView::DealtCards dealt = look->CountDealt();
+    EXPECT_EQ(dealt.landed + dealt.flying, s.seats[size_t(seat - 1)].cardCount) << "seat " << seat;
+  }
 }
 
 }  // namespace
