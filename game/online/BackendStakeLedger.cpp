@@ -1,6 +1,8 @@
 #include "game/online/BackendStakeLedger.h"
 
 #include "game/backend/BackendManager.h"
+#include "game/backend/ServiceErrorText.h"
+#include "game/util/Logg.h"
 #include "platform/cloud/client/BackendClient.h"
 
 namespace truco {
@@ -11,7 +13,7 @@ cloud::BackendClient* Signed(const StakeLedger::Done& done) {
   cloud::BackendClient* c = BackendManager::Client();
   if (c && c->IsLoggedIn()) return c;
   StakeAnswer a;
-  a.error = "not signed in";
+  a.error = ServiceErrorText::Of(cloud::ErrorCode::NotAuthenticated);
   done(a);
   return nullptr;
 }
@@ -32,7 +34,8 @@ std::function<void(const cloud::ServiceError&)> Refused(const StakeLedger::Done&
   return [done](const cloud::ServiceError& e) {
     StakeAnswer a;
     a.insufficient = e.name == "InsufficientFunds";
-    a.error = e.message.empty() ? e.name : e.message;
+    Logg::LogWarn("BackendStakeLedger", "refused: " + e.name + " " + e.message);
+    a.error = ServiceErrorText::Of(e);
     done(a);
   };
 }
@@ -55,7 +58,8 @@ void BackendStakeLedger::Balance(Done done) {
       },
       [done](const cloud::ServiceError& e) {
         StakeAnswer a;
-        a.error = e.message;
+        Logg::LogWarn("BackendStakeLedger", "balance refused: " + e.name + " " + e.message);
+        a.error = ServiceErrorText::Of(e);
         done(a);
       });
 }

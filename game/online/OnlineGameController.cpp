@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "game/backend/BackendManager.h"
+#include "game/backend/ServiceErrorText.h"
 #include "game/online/HumanBotNames.h"
+#include "game/online/RoomErrorText.h"
 #include "game/online/SharedRandom.h"
 #include "game/state/Prefs.h"
 #include "game/util/Logg.h"
@@ -117,7 +119,8 @@ void OnlineGameController::Start(double now, double realNow) {
       [this, alive](const std::string& message) {
         if (!alive.lock()) return;
         awaiting_ = false;
-        Fail("Não foi possível entrar como convidado: " + message);
+        Logg::LogWarn(Tag, "guest sign-in refused: " + message);
+        Fail("Não foi possível entrar como convidado. Tente de novo.");
       });
 }
 
@@ -155,8 +158,9 @@ void OnlineGameController::ConnectRooms() {
       [this, alive](const cloud::ServiceError& e) {
         if (!alive.lock()) return;
         awaiting_ = false;
-        if (rejoining_) return Lose("Error: " + e.message, ConnectionLoss::Unreachable);
-        Fail("Error: " + e.message);
+        Logg::LogWarn(Tag, "room ticket refused: " + e.message);
+        if (rejoining_) return Lose(ServiceErrorText::Of(e), ConnectionLoss::Unreachable);
+        Fail(ServiceErrorText::Of(e));
       });
 }
 
@@ -238,7 +242,8 @@ void OnlineGameController::Continue() {
       },
       [this](const cloud::ServiceError& e) {
         awaiting_ = false;
-        Lose("Error: " + e.message, ConnectionLoss::Unreachable);
+        Logg::LogWarn(Tag, "room ticket refused: " + e.message);
+        Lose(ServiceErrorText::Of(e), ConnectionLoss::Unreachable);
       });
 }
 
@@ -447,12 +452,12 @@ void OnlineGameController::OnJoinRoomFailed(const std::string& code, const std::
   if (rejoining_)
     return FailMatch(code == "room_not_found" || code == "room_closed" ? ConnectionLoss::RoomClosed
                                                                        : ConnectionLoss::SeatRefused,
-                     "Não foi possível voltar à mesa: " + message);
+                     "Não foi possível voltar à mesa: " + RoomErrorText::Of(code));
   if (code == "room_not_found" && !createTried_) return CreateRoom(options_.roomName);
   if (code == "room_not_found") return Refuse("Esta mesa não existe mais.");
   if (code == "room_full") return Refuse("Jogo Cheio");
   if (code == "room_closed") return Refuse("A mesa já começou ou foi fechada.");
-  Refuse("Não foi possível entrar na mesa: " + message);
+  Refuse("Não foi possível entrar na mesa: " + RoomErrorText::Of(code));
 }
 
 void OnlineGameController::OnCreateRoomFailed(const std::string& code, const std::string& message) {
@@ -464,7 +469,7 @@ void OnlineGameController::OnCreateRoomFailed(const std::string& code, const std
     manager_.client().JoinRoom(options_.roomName);
     return;
   }
-  Refuse("Não foi possível criar a mesa: " + message);
+  Refuse("Não foi possível criar a mesa: " + RoomErrorText::Of(code));
 }
 
 void OnlineGameController::OnJoinRandomFailed(const std::string& code, const std::string& message) {
@@ -613,7 +618,7 @@ void OnlineGameController::UpdateStaking() {
     Logg::LogInfo(Tag, "SpendingCoins bidAmount=" + std::to_string(stake));
     ledger_.Balance([this, room, seatProof, stake](const StakeAnswer& before) {
       if (over()) return;
-      if (!before.ok) return Fail("Error: " + before.error);
+      if (!before.ok) return Fail(before.error);
       coinsBefore_ = before.balance;
       ledger_.Stake(room, matchId_, stake, seatProof, [this, stake](const StakeAnswer& a) {
         awaiting_ = false;
@@ -623,7 +628,7 @@ void OnlineGameController::UpdateStaking() {
           refusedStake_ = stake;
           return Refuse("Moedas insuficientes: a aposta desta mesa é de " + std::to_string(stake) + " moedas.");
         }
-        if (!a.ok) return Fail("Error: " + a.error);
+        if (!a.ok) return Fail(a.error);
         staked_ = true;
         manager_.SetLocalPlayerProp(kStaked, matchId_);
       });
@@ -701,7 +706,7 @@ void OnlineGameController::UpdatePlaying() {
       manager_.client().DropConnection();
       return Lose("Conexão perdida: a mesa ficou fora de sincronia.", ConnectionLoss::OutOfStep);
     }
-    return FailMatch(ConnectionLoss::NoAnswer, table_->error());
+    return FailMatch(ConnectionLoss::NoAnswer, table_->errorText());
   }
   if (table_->finished()) return Report();
   // A client killed mid-match never writes its loss: the continue button's
@@ -738,7 +743,7 @@ void OnlineGameController::Quit() {
   ledger_.Forfeit(room, matchId_, [this](const StakeAnswer& a) {
     awaiting_ = false;
     if (over()) return;
-    if (!a.ok) return Fail("Error: " + a.error);
+    if (!a.ok) return Fail(a.error);
     pot_ = a.pot;
     coinsAfter_ = a.balance;
     settleState_ = a.state;
@@ -900,7 +905,7 @@ void OnlineGameController::Report() {
                  [this](const StakeAnswer& a) {
                    awaiting_ = false;
                    if (over()) return;
-                   if (!a.ok) return Fail("Error: " + a.error);
+                   if (!a.ok) return Fail(a.error);
                    Settled(a);
                  });
 }

@@ -62,7 +62,8 @@ OnlineTable::OnlineTable(OnlineTableOptions options, OnlineTableLink& link)
 void OnlineTable::Diverge(const std::string& what) {
   ++divergences_;
   Logg::LogError(Tag, "divergence " + what + " hand=" + std::to_string(state_.handNumber));
-  link_.Notice("Mesa fora de sincronia: " + what);
+  // The details are for the log; the player reads that the tables disagree.
+  link_.Notice("Mesa fora de sincronia.");
 }
 
 void OnlineTable::Receive(int seat, const OnlineCommand& c, bool fromMaster) {
@@ -160,7 +161,8 @@ bool OnlineTable::Stalled() {
   if (realNow_ - stepRealStart_ > options_.stallSeconds && error_.empty()) {
     error_ = "the table stopped answering (seat " + std::to_string(state_.CurrentSeat()) + " on turn)";
     Logg::LogError(Tag, error_);
-    link_.Notice("A mesa parou de responder.");
+    errorText_ = "A mesa parou de responder.";
+    link_.Notice(errorText_);
   }
   return false;
 }
@@ -172,7 +174,8 @@ bool OnlineTable::WaitMaster() {
   if (step_ > 0 && realNow_ - masterWaitSince_ > options_.outOfStepSeconds && error_.empty()) {
     error_ = "out of step: nothing from the master for " + std::to_string(int(options_.outOfStepSeconds)) + " s";
     Logg::LogError(Tag, "SyncRodada failed Max time reached UNSYNC " + error_);
-    link_.Notice("Conexão perdida: a mesa ficou fora de sincronia.");
+    errorText_ = "Conexão perdida: a mesa ficou fora de sincronia.";
+    link_.Notice(errorText_);
     return false;
   }
   return Stalled();
@@ -449,6 +452,7 @@ void OnlineTable::Apply(const TrucoAction& a, RandomSource& random) {
   if (!events.ok()) {
     // Every input was checked before; a refusal here is a fault of ours.
     error_ = std::string("refused by the rules: ") + events.error;
+    errorText_ = "A partida parou por um erro do jogo.";
     Logg::LogError(Tag, error_);
     return;
   }

@@ -113,6 +113,8 @@ class OnlineTable {
   bool finished() const { return state_.IsOver(); }
   // Set when the table cannot go on (a stall, a refused shared value).
   const std::string& error() const { return error_; }
+  // The same in the player's words.
+  const std::string& errorText() const { return errorText_; }
   int divergences() const { return divergences_; }
   std::string MatchDigestHex() const { return digest_.HexValue(); }
   int chatsShown() const { return chatsShown_; }
@@ -221,7 +223,7 @@ class OnlineTable {
   std::array<int, kMaxSeats + 1> balloon_{};
   std::array<double, kMaxSeats + 1> balloonUntil_{};
   double lastSent_ = -1e9;
-  std::string error_;
+  std::string error_, errorText_;
   int divergences_ = 0;
   int chatsShown_ = 0, chatsIgnored_ = 0, timeouts_ = 0;
 };

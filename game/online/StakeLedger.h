@@ -16,7 +16,7 @@ namespace truco {
 struct StakeAnswer {
   bool ok = false;
   bool insufficient = false;  // the balance does not cover the stake
-  std::string error;          // in words, when not ok
+  std::string error;          // in the player's words, when not ok
   std::string state;          // "open", "paid" or "refunded"
   std::int64_t pot = 0;
   std::int64_t payout = 0;

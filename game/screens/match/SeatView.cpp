@@ -160,6 +160,8 @@ void SeatView::Layout(Object* overlay) {
     txtPlayerName->wrap = false;
     txtPlayerName->ellipsis = true;
     txtPlayerName->minFontSize = 18;
+    // A name, never a text of the tables: a nickname that reads like one stays as typed.
+    txtPlayerName->translate = false;
   }
 
   if (BalloonController* b = ballonController) {
