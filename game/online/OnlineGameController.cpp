@@ -120,7 +120,7 @@ void OnlineGameController::Start(double now, double realNow) {
         if (!alive.lock()) return;
         awaiting_ = false;
         Logg::LogWarn(Tag, "guest sign-in refused: " + message);
-        Fail("Não foi possível entrar como convidado. Tente de novo.");
+        Fail("Não foi possível entrar como convidado. Verifique sua conexão e tente de novo.");
       });
 }
 

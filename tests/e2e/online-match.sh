@@ -111,7 +111,7 @@ refused() {  # name expected-text args...
   grep -q "^online: .*$text" "$work/$name.err" || fail "$name: $(grep '^online:' "$work/$name.err")"
 }
 # Nobody answers at that address.
-refused unreachable "Could not reach the server" --server "http://127.0.0.1:9" --room r1
+refused unreachable "entrar como convidado. Verifique sua conexão" --server "http://127.0.0.1:9" --room r1
 # A table that fills while someone joins it.
 "$truco" --headless --online --autoplay --server "$url" --data-dir "$work/full-1" --no-log-file --room full \
   --seed 1 --time-scale "$scale" >"$work/full-1.out" 2>"$work/full-1.err" & first=$!
