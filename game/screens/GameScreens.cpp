@@ -27,8 +27,6 @@
 #include "game/screens/online/BadConnectionScreen.h"
 #include "game/screens/online/ContinueOnlineButton.h"
 #include "game/screens/online/OnlineLobbyScreen.h"
-#include "game/online/OnlineGameController.h"
-#include "game/screens/online/OnlineSession.h"
 #include "game/state/Prefs.h"
 #include "platform/engine/core/Engine.h"
 #include "platform/engine/core/Object.h"
@@ -138,10 +136,6 @@ std::shared_ptr<GameScreens> GameScreens::Register(engine::SceneManager& scenes,
   scenes.RegisterScene(std::move(login));
   scenes.RegisterScene(std::move(menu));
   OnlineLobbyScreen::Register(scenes);
-  // A match the lobby starts is played on the match screen, by the person.
-  OnlineSession::startMatch = [](OnlineSession& session) {
-    if (OnlineGameController* road = session.controller()) OnlineMatchScreen::Open(*road);
-  };
 
   engine::SceneDefinition match;
   match.name = "GameScene";

@@ -3,14 +3,10 @@
 # client grants, and headless clients that sign in as their guests, meet at
 # a named table and play it to the end. Every client of a table must print
 # the same match digest; partners the same result, rivals the other.
-#   online-match.sh TRUCO TRUCO_SERVER [SCALE] [PART]
-# PART, one of variant1 variant2 variant3 pair refusals, runs that part
-# alone with its own server (the parts run side by side); none runs all.
+#   online-match.sh TRUCO TRUCO_SERVER [SCALE]
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-truco="$1" server="$2" scale="${3:-20}" part="${4:-all}"
-case "$part" in all|variant1|variant2|variant3|pair|refusals) ;; *) echo "unknown part: $part" >&2; exit 2 ;; esac
-wants() { [ "$part" = all ] || [ "$part" = "$1" ]; }
+truco="$1" server="$2" scale="${3:-20}"
 work=$(mktemp -d)
 trap 'stop_server; rm -rf "$work"' EXIT
 start_server "$work/server.log" "$server" --no-client-grants --port 0 --data-dir "$work/server"
@@ -31,7 +27,6 @@ play() {
   for i in $(seq 1 "$clients"); do tail -n1 "$work/$room-$i.out"; done >"$work/$room.lines"
 }
 
-ledger() { sqlite3 "$work/server/backend.sqlite3" "$1"; }
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p; s/^$1=\([^ ]*\).*/\1/p" | head -n1; }
 line_re='^result=(win|lose) games=[0-9]+-[0-9]+ team=[12] seat=[1-6] humans=[1-6] bots=[0-5] pot=[0-9]+ coins_before=[0-9]+ coins_after=[0-9]+ match_digest=[0-9a-f]{16} divergences=0 rejoined=0 resynced=0 bot_turns=0$'
 
@@ -64,18 +59,14 @@ signin() {  # room clients
     "$truco" --headless --login guest --server "$url" --data-dir "$work/$1-$i" --no-log-file >/dev/null 2>&1 &
   done
 }
-for variant in 1 2 3; do
-  wants "variant$variant" || continue
-  signin "duo-$variant" 2; signin "quad-$variant" 4; signin "six-$variant" 6
-done
-if wants pair; then signin pair 2; fi
+for variant in 1 2 3; do signin "duo-$variant" 2; signin "quad-$variant" 4; signin "six-$variant" 6; done
+signin pair 2
 wait_all() { local p; for p in $(jobs -p); do [ "$p" = "$server_pid" ] || wait "$p" || fail "a guest did not sign in"; done; }
 wait_all
 
 # Each variant's three tables at once (a loaded machine seats fewer in time).
 tables=()
 for variant in 1 2 3; do
-  wants "variant$variant" || continue
   round=()
   play "duo-$variant" 2 1 "$variant" 1 & round+=("duo-$variant:$!:2")
   play "quad-$variant" 4 2 "$variant" 1 & round+=("quad-$variant:$!:4")
@@ -89,16 +80,14 @@ for variant in 1 2 3; do
 done
 
 # Two people at a table of four: the waiting room seats two bots.
-if wants pair; then
-  play pair 2 2 1 1
-  check pair 2
-  grep -q ' bots=2 ' "$work/pair.lines" || fail "pair: $(cat "$work/pair.lines")"
-  tables+=(pair:0:2)
-fi
+play pair 2 2 1 1
+check pair 2
+grep -q ' bots=2 ' "$work/pair.lines" || fail "pair: $(cat "$work/pair.lines")"
 
 # The backend's ledger: each stake once, the pot once to each winner, and
 # every balance as the stakes and the pot say.
-for t in "${tables[@]}"; do
+ledger() { sqlite3 "$work/server/backend.sqlite3" "$1"; }
+for t in "${tables[@]}" pair:0:2; do
   IFS=: read -r room _ humans <<<"$t"
   [ "$(ledger "SELECT count(*) FROM ledger WHERE reason LIKE 'stake $room/%'")" -eq "$humans" ] || fail "$room: stakes"
   winners=$(grep -c '^result=win' "$work/$room.lines" || true)
@@ -113,7 +102,6 @@ for t in "${tables[@]}"; do
 done
 
 # Refusals, each in words on stderr and exit 1.
-if wants refusals; then
 refused() {  # name expected-text args...
   local name=$1 text=$2; shift 2
   if "$truco" --headless --online --autoplay --data-dir "$work/$name" --no-log-file --time-scale "$scale" "$@" \
@@ -155,7 +143,6 @@ wait "$rich" || fail "the table the poor guest left did not play: $(tail -n1 "$w
 # Alone against the bot that took the seat: the house puts in the second stake.
 [[ "$(tail -n1 "$work/rich.out")" == *" humans=1 bots=1 pot=200 "* ]] || fail "rich: $(tail -n1 "$work/rich.out")"
 [ "$(ledger "SELECT count(*) FROM ledger WHERE reason LIKE 'stake broke/%'")" -eq 1 ] || fail "the poor guest paid"
-fi
 
 # A quick game: the first finds no open table and makes one (two against
 # two, so bots leave a seat for a while), the second joins it once the
@@ -164,7 +151,6 @@ quick() {
   "$truco" --headless --online --autoplay --server "$url" --data-dir "$work/quick-$1" --no-log-file --quick \
     --players 2 --seed "$1" --time-scale "$scale" >"$work/quick-$1.out" 2>"$work/quick-$1.err"
 }
-if wants pair; then
 quick 1 & q1=$!
 for _ in $(seq 1 400); do grep -q "Esperando" "$work/quick-1.err" && break; sleep 0.05; done
 sleep 1.3  # a lobby list is at most a second and a snapshot old
@@ -172,5 +158,4 @@ quick 2 & q2=$!
 wait "$q1" && wait "$q2" || fail "quick: $(tail -n1 "$work/quick-1.out") / $(tail -n1 "$work/quick-2.out")"
 tail -qn1 "$work/quick-1.out" "$work/quick-2.out" >"$work/quick.lines"
 check quick 2
-fi
 echo ok
