@@ -568,6 +568,9 @@ void OnlineGameController::UpdateWaiting() {
           Logg::LogInfo(Tag, "one seat too many: removing bot view=" + std::to_string((*it)->ViewId()));
           removedBot_ = (*it)->ViewId();
           manager_.client().Destroy(removedBot_);
+          // The seating written before the extra seat came no longer fits:
+          // write it again once the table has its count back.
+          seatedFor_ = -1;
           break;
         }
     }
