@@ -626,10 +626,10 @@ void MatchView::ShowMatchEnd(const MatchRewardSink::Balances& reward, int goldBo
   ShowScore();
   ui->panelEndGame->SetActive(true);
   const bool cup = tc.settings().campanha != 0;
-  if (cup || TrucoController::IsOnline()) ui->btnRevanche->gameObject()->SetActive(false);
+  if (cup || TrucoController::IsOnline() || !showsRewards) ui->btnRevanche->gameObject()->SetActive(false);
   ui->txtEndGameWin->gameObject()->SetActive(won);
   ui->txtEndGameLose->gameObject()->SetActive(!won);
-  if (!won) {
+  if (!won || !showsRewards) {
     ui->txtGoldReward->gameObject()->SetActive(false);
     ui->txtExpReward->gameObject()->SetActive(false);
     ui->imageGoldReward->gameObject()->SetActive(false);

@@ -102,6 +102,10 @@ class MatchView final : public engine::Component, public MatchPresenter {
   void SetCardFaces(std::vector<engine::SpritePtr> faces);
   engine::SpritePtr CardImage(int number, int suit);
 
+  // Off online: the end panel shows no rematch and no reward lines (the
+  // backend pays the pot, which the online match screen shows there).
+  bool showsRewards = true;
+
   // Only the local team is at the special hand's score: the next hand opens its panel.
   bool LocalTeamFacesSpecialHand() const;
   // The special hand's panel as it shows (title, vira, the team's cards),

@@ -383,7 +383,7 @@ void MatchView::UpdatePanels() {
   }
   if (ui.panelEndGame->activeSelf())
     if (Object* none = ui.panelEndGame->Find("txtNoReward"))
-      none->SetActive(ui.txtEndGameLose->gameObject()->activeSelf() && !ui.panelEndGameReward->activeSelf());
+      none->SetActive(showsRewards && ui.txtEndGameLose->gameObject()->activeSelf() && !ui.panelEndGameReward->activeSelf());
 }
 
 }  // namespace truco

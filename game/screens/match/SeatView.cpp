@@ -218,7 +218,7 @@ void SeatView::UpdateTurn() {
   if (!shown) return;
   const float t = now - turnSince_;
   // Online turns are timed and the clock owns the fill; offline it sweeps in.
-  if (!TrucoController::IsOnline())
+  if (!TrucoController::IsOnline() && !timed)
     marker->GetComponent<engine::Image>()->fillAmount = std::min(1.f, t / 0.35f);
   if (glow_) glow_->color.a = 0.3f + 0.2f * float(std::sin(t * 4.0));
 }

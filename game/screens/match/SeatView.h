@@ -45,6 +45,8 @@ class SeatView : public engine::Component {
   engine::Object* rectCardsHand = nullptr;
   std::vector<engine::Ref<engine::Object>> listCardsOnHandObjs;
   BalloonController* ballonController = nullptr;
+  // Online the turn clock fills the ring (TurnClocks); offline it sweeps in.
+  bool timed = false;
 
   // The seat's name, picture and frame as the table shows them; the seat's
   // internal name (logs, the special hand's panel) follows.

@@ -2,6 +2,7 @@
 
 #include "game/audio/SoundController.h"
 #include "game/online/OnlineGameController.h"
+#include "game/online/OnlineResultTexts.h"
 #include "game/screens/UiBuilder.h"
 #include "game/util/FormatterUtils.h"
 #include "platform/engine/core/Object.h"
@@ -24,7 +25,7 @@ OnlineEndPanel* OnlineEndPanel::Build(engine::Object* parent) {
   engine::Button* menu = UiBuilder::MakeButton(box, "Menu", "Menu", UiColors::Gray(), {320, 100},
                                                [p] { p->OnButtonMenu(); });
   menu->gameObject()->rectTransform().anchoredPosition = {-220, -230};
-  engine::Button* lobby = UiBuilder::MakeButton(box, "Lobby", "Voltar ao lobby", UiColors::Green(), {400, 100},
+  engine::Button* lobby = UiBuilder::MakeButton(box, "Lobby", OnlineResultTexts::kLobby, UiColors::Green(), {400, 100},
                                                 [p] { p->OnButtonLobby(); });
   lobby->gameObject()->rectTransform().anchoredPosition = {220, -230};
   back->SetActive(false);
@@ -32,17 +33,11 @@ OnlineEndPanel* OnlineEndPanel::Build(engine::Object* parent) {
 }
 
 void OnlineEndPanel::Show(const OnlineGameController& road) {
-  bool won = false;
-  if (const OnlineTable* table = road.table())
-    won = table->state().matchWinner == TrucoState::TeamOf(road.mySeat());
+  const bool won = OnlineResultTexts::Won(road);
   SoundController::Play(won ? GameSounds::pointWin : GameSounds::pointLose);
-  if (title) title->text = won ? "Você venceu!" : "Você perdeu!";
-  if (potText)
-    potText->text = road.settleState() == "refunded" ? "As apostas foram devolvidas."
-                                                     : "Pote: " + FormatterUtils::ToStringNumber(road.pot()) + " moedas";
-  if (coinsText)
-    coinsText->text = "Moedas: " + FormatterUtils::ToStringNumber(road.coinsBefore()) + " -> " +
-                      FormatterUtils::ToStringNumber(road.coinsAfter());
+  if (title) title->text = OnlineResultTexts::Title(won);
+  if (potText) potText->text = OnlineResultTexts::Pot(road);
+  if (coinsText) coinsText->text = OnlineResultTexts::Coins(road);
   gameObject()->SetActive(true);
 }
 

@@ -14,7 +14,9 @@
 #include "game/screens/match/MatchScene.h"
 #include "game/screens/match/MatchView.h"
 #include "game/screens/match/SeatView.h"
+#include "game/screens/match/online/OnlineMatchEnd.h"
 #include "game/screens/match/online/OnlineMatchScreen.h"
+#include "game/screens/match/online/TurnClocks.h"
 #include "game/util/Logg.h"
 #include "platform/engine/ui/Button.h"
 
@@ -63,6 +65,7 @@ void OnlineMatchDriver::Wire(OnlineGameController& game, MatchScene& scene) {
   // Leaving an online match forfeits it; its road then reports the loss.
   OnlineGameController* road = &game;
   if (scene.buttonsController) scene.buttonsController->onLeave = [road] { road->LeaveMatch(); };
+  if (interface_) gameObject()->GetOrAddComponent<OnlineMatchEnd>()->Wire(game, *controller_, *interface_, scene.view);
 }
 
 void OnlineMatchDriver::Wire(OnlineTable& table_in, MatchScene& scene, std::uint64_t seed,
@@ -86,6 +89,8 @@ void OnlineMatchDriver::Wire(OnlineTable& table_in, MatchScene& scene, std::uint
   OnlineTable* table = table_;
   controller.localDecider = [table](const TrucoAction& a) { return !table->DecisionPending() && table->Decide(a); };
   controller.SeedRules(seed);
+  clocks_ = gameObject()->GetOrAddComponent<TurnClocks>();
+  clocks_->Wire(*table_, *network_, controller, interface_);
 }
 
 void OnlineMatchDriver::Update() {

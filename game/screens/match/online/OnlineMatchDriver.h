@@ -27,6 +27,7 @@ class MatchScene;
 class OnlineGameController;
 class OnlineTable;
 class TrucoController;
+class TurnClocks;
 
 class OnlineMatchDriver : public engine::Component {
  public:
@@ -44,6 +45,8 @@ class OnlineMatchDriver : public engine::Component {
 
   OnlineGameController* game() const { return game_; }
   const NetworkSeatSource* network() const { return network_.get(); }
+  // The table's clocks as the screen draws them.
+  const TurnClocks* clocks() const { return clocks_; }
   // The controller's state stopped following the table's.
   bool broken() const { return network_ && !network_->error().empty(); }
   // The screen applied every action the table applied so far.
@@ -62,6 +65,7 @@ class OnlineMatchDriver : public engine::Component {
   OnlineTable* table_ = nullptr;
   const std::vector<std::string>* notices_ = nullptr;
   std::unique_ptr<NetworkSeatSource> network_;
+  TurnClocks* clocks_ = nullptr;
   LocalSeatSource local_;
   std::array<std::string, kMaxSeats + 1> balloons_{};
   std::size_t noticesShown_ = 0;

@@ -1,0 +1,60 @@
+#include "game/screens/match/online/OnlineMatchEnd.h"
+
+#include "game/audio/GameSounds.h"
+#include "game/match/TrucoController.h"
+#include "game/online/OnlineGameController.h"
+#include "game/online/OnlineResultTexts.h"
+#include "game/screens/QMTools.h"
+#include "game/screens/match/InterfaceController.h"
+#include "game/screens/match/MatchStyle.h"
+#include "game/screens/match/MatchView.h"
+#include "game/util/Logg.h"
+#include "platform/engine/core/Object.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+
+namespace truco {
+
+using engine::Object;
+
+void OnlineMatchEnd::Wire(const OnlineGameController& road, TrucoController& controller, InterfaceController& ui,
+                          MatchView* view) {
+  road_ = &road;
+  controller_ = &controller;
+  ui_ = &ui;
+  // The backend pays online: no rematch, no local reward lines.
+  if (view) view->showsRewards = false;
+  Build();
+}
+
+void OnlineMatchEnd::Build() {
+  Object* panel = ui_->panelEndGame;
+  if (panel->Find("txtPot")) return;
+  potText = MatchStyle::Label(panel, "txtPot", "", 38, {0, -95}, {900, 60}, MatchColors::Gold());
+  coinsText = MatchStyle::Label(panel, "txtCoins", "", 32, {0, -160}, {900, 54}, MatchColors::Cream(), false);
+  // Where the rematch stands offline.
+  Object* o = Object::Create("btnLobby", panel);
+  o->AddComponent<engine::Image>();
+  lobbyButton = o->AddComponent<engine::Button>();
+  MatchStyle::Label(o, "Text", OnlineResultTexts::kLobby, 34, {0, 0}, {340, 96});
+  MatchStyle::Place(o, {-210, -318}, {360, 108});
+  MatchStyle::StyleButton(lobbyButton, MatchColors::Green(), 34);
+  lobbyButton->AddListener([this] { OnButtonLobby(); });
+}
+
+void OnlineMatchEnd::LateUpdate() {
+  if (!road_ || !ui_ || !ui_->panelEndGame->activeSelf()) return;
+  ui_->btnRevanche->gameObject()->SetActive(false);
+  const std::string pot = OnlineResultTexts::Pot(*road_), coins = OnlineResultTexts::Coins(*road_);
+  if (potText->text != pot) potText->text = pot;
+  if (coinsText->text != coins) coinsText->text = coins;
+}
+
+void OnlineMatchEnd::OnButtonLobby() {
+  if (ui_) ui_->PlaySound(GameSounds::clickNormal);
+  Logg::LogError("OnlineMatchEnd", "arrumar lobby");
+  QMTools::LoadScene("OnlineLobby");
+}
+
+}  // namespace truco
