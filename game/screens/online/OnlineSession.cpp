@@ -5,6 +5,8 @@
 #include "game/online/ContinueOffer.h"
 #include "game/online/OnlineGameController.h"
 #include "game/online/OnlineManager.h"
+#include "game/screens/match/online/OnlineMatchDriver.h"
+#include "game/screens/match/online/OnlineMatchScreen.h"
 #include "game/screens/online/ExpiringStakeLedger.h"
 #include "game/state/Prefs.h"
 #include "game/state/ServiceAddress.h"
@@ -68,6 +70,7 @@ void OnlineSession::Restart(const std::string& continueRoom) {
   ledger_ = std::make_unique<ExpiringStakeLedger>(backendLedger_);
   matchStarted_ = false;
   onMatchScreen_ = false;
+  endShown_ = false;
   overAt_ = -1;
   OnlineGameOptions o;
   o.browse = continueRoom.empty();
@@ -158,6 +161,11 @@ void OnlineSession::Update() {
 
 void OnlineSession::BackToLobby() {
   if (!onMatchScreen_) return;
+  // A settled match whose end panel came up stays there: its button brings the lobby.
+  if (const OnlineMatchDriver* d = OnlineMatchScreen::Current();
+      d && d->EndShown() && controller_->step() == OnlineGameController::Step::Done)
+    endShown_ = true;
+  if (endShown_) return;
   const double now = engine::Time::time();
   if (overAt_ < 0) overAt_ = now;
   if (now - overAt_ < kEndShowSeconds) return;

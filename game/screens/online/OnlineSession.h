@@ -63,9 +63,11 @@ class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
   // Where a started match goes: the match screen for the joined table
   // (GameScreens sets it). Unset, the lobby follows the match itself and
   // the automatic player plays the seat. Once the match's road is over the
-  // session brings the lobby back, which shows the result.
+  // session brings the lobby back, which shows the result, unless the match
+  // screen's end panel shows the settled match (its button goes back).
   static inline std::function<void(OnlineSession&)> startMatch;
-  // Seconds the last cards stay on the match screen before the lobby comes back.
+  // Seconds the last cards stay on the match screen before the lobby comes
+  // back (the end panel did not show, or the road failed).
   static constexpr double kEndShowSeconds = 5;
   // The real clock the network waits are bounded on; unset, the steady clock.
   static inline std::function<double()> realClock;
@@ -92,6 +94,7 @@ class OnlineSession : public engine::SingletonPersistance<OnlineSession> {
   bool continuing_ = false;
   int lastStep_ = -1;
   bool onMatchScreen_ = false;
+  bool endShown_ = false;  // the match screen's end panel showed the settled match
   double overAt_ = -1;
   double realStart_ = 0;
 };

@@ -121,6 +121,10 @@ void OnlineMatchDriver::Update() {
   ShowNotices();
 }
 
+bool OnlineMatchDriver::EndShown() const {
+  return controller_ && controller_->matchOver() && interface_ && interface_->panelEndGame->activeInHierarchy();
+}
+
 bool OnlineMatchDriver::CaughtUp() const {
   return table_ && network_ && network_->handed() == table_->applied().size();
 }

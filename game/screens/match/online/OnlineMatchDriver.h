@@ -49,6 +49,8 @@ class OnlineMatchDriver : public engine::Component {
   const TurnClocks* clocks() const { return clocks_; }
   // The controller's state stopped following the table's.
   bool broken() const { return network_ && !network_->error().empty(); }
+  // The match's end panel shows.
+  bool EndShown() const;
   // The screen applied every action the table applied so far.
   bool CaughtUp() const;
   // Empty when the screen's match state is the table's, value for value; otherwise how not.

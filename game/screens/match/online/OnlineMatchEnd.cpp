@@ -33,19 +33,20 @@ void OnlineMatchEnd::Build() {
   if (panel->Find("txtPot")) return;
   potText = MatchStyle::Label(panel, "txtPot", "", 38, {0, -95}, {900, 60}, MatchColors::Gold());
   coinsText = MatchStyle::Label(panel, "txtCoins", "", 32, {0, -160}, {900, 54}, MatchColors::Cream(), false);
-  // Where the rematch stands offline.
+  // The one way on: leaving mid-match forfeits, so the panel's "Sair" has no
+  // match to leave; the lobby holds the way to the menu.
+  if (Object* leave = panel->Find("btnSairEndGame")) leave->SetActive(false);
   Object* o = Object::Create("btnLobby", panel);
   o->AddComponent<engine::Image>();
   lobbyButton = o->AddComponent<engine::Button>();
   MatchStyle::Label(o, "Text", OnlineResultTexts::kLobby, 34, {0, 0}, {340, 96});
-  MatchStyle::Place(o, {-210, -318}, {360, 108});
+  MatchStyle::Place(o, {0, -318}, {420, 108});
   MatchStyle::StyleButton(lobbyButton, MatchColors::Green(), 34);
   lobbyButton->AddListener([this] { OnButtonLobby(); });
 }
 
 void OnlineMatchEnd::LateUpdate() {
   if (!road_ || !ui_ || !ui_->panelEndGame->activeSelf()) return;
-  ui_->btnRevanche->gameObject()->SetActive(false);
   const std::string pot = OnlineResultTexts::Pot(*road_), coins = OnlineResultTexts::Coins(*road_);
   if (potText->text != pot) potText->text = pot;
   if (coinsText->text != coins) coinsText->text = coins;

@@ -4,7 +4,7 @@
 // and the local rewards, what the backend did with the pot (the wait for it
 // while the result is reported, the pot paid or the stakes given back, the
 // coins before and after) and the lobby button, which goes back to
-// "OnlineLobby" for another table. "Sair" leaves to the menu as offline.
+// "OnlineLobby" for another table (the lobby holds the way to the menu).
 // Paths: "panelEndGame/txtPot", "panelEndGame/txtCoins", "panelEndGame/btnLobby".
 // Main thread only.
 
