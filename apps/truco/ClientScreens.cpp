@@ -5,6 +5,7 @@
 #include "game/screens/GameScreens.h"
 #include "game/screens/menu/MenuReviewScreens.h"
 #include "game/screens/online/OnlineLobbyScreen.h"
+#include "game/screens/match/online/OnlineMatchReview.h"
 #include "platform/engine/core/SceneManager.h"
 #ifdef TRUCO_HAVE_MATCH_VIEW
 #include "game/screens/match/MatchView.h"
@@ -23,6 +24,7 @@ std::shared_ptr<GameScreens> ClientScreens::RegisterAll(engine::SceneManager& sc
   scenes.RegisterScene(ArtGalleryScreen::Definition());
   MenuReviewScreens::Register(scenes);
   OnlineLobbyScreen::RegisterReviewScreens(scenes);
+  OnlineMatchReview::Register(scenes);
   return screens;
 }
 
